@@ -1,0 +1,190 @@
+// The keyboard's own window: class, creation, the window procedure, the message
+// loop, timers, capture and the foreground hook.
+//
+// The window procedure only translates messages into the handlers of
+// app/window.h; what each message does lives there.
+
+#include "platform/platform.h"
+
+// The project headers come before <windows.h>: input/target.h declares its own
+// EVENT_SYSTEM_FOREGROUND, which winuser.h defines as a macro.
+#include "app/window.h"
+#include "input/target.h"
+
+#include "platform/win32/win32.h"
+
+#include <windowsx.h>
+
+static_assert(MOUSEACTIVATE_NOACTIVATE == MA_NOACTIVATE);
+
+namespace {
+
+const wchar_t KEYBOARD_CLASS[] = L"Quillpane";
+const COLORREF BACKGROUND_COLOR = 0x1E1E1E;
+const DWORD KEYBOARD_EXSTYLE =
+    WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_COMPOSITED | WS_EX_NOACTIVATE;
+static_assert(KEYBOARD_EXSTYLE == 0x0A080088);
+
+HWND hwnd(plat::Window w) { return static_cast<HWND>(w); }
+
+LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        onCreate(window);
+        return 0;
+    case WM_DESTROY:
+        onDestroy();
+        return 0;
+    case WM_SIZE:
+        onSize(LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_PAINT:
+        onPaint();
+        return 0;
+    case WM_ERASEBKGND: // the paint handler fills every pixel itself
+    case WM_NCACTIVATE:
+        return 1;
+    case WM_ENDSESSION:
+        onEndSession(wParam != 0);
+        return 0;
+    case WM_MOUSEACTIVATE: // a click must leave the application under it active
+        return MA_NOACTIVATE;
+    case WM_TIMER:
+        onTimer(static_cast<int>(wParam));
+        return 0;
+    case WM_MOUSEMOVE:
+        onMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_LBUTTONDOWN:
+        onMouseDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_LBUTTONUP:
+        onMouseUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_CLIPBOARDUPDATE:
+        onClipboardUpdate();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void CALLBACK foregroundHookProc(HWINEVENTHOOK hook, DWORD event, HWND window, LONG objectId, LONG childId,
+                                 DWORD thread, DWORD time) {
+    foregroundEventProc(hook, event, window, objectId, childId, thread, time);
+}
+
+} // namespace
+
+namespace plat {
+
+// ----------------------------------------------------------- [own window]
+
+void makeProcessDpiAware() {
+    // Only the system directory is searched: a shcore.dll planted beside the
+    // executable must never be loaded.
+    HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!shcore) {
+        SetProcessDPIAware();
+        return;
+    }
+    using SetAwareness = HRESULT(WINAPI*)(int);
+    FARPROC proc = GetProcAddress(shcore, "SetProcessDpiAwareness");
+    if (proc) {
+        const int PROCESS_SYSTEM_DPI_AWARE = 1;
+        reinterpret_cast<SetAwareness>(reinterpret_cast<void (*)()>(proc))(PROCESS_SYSTEM_DPI_AWARE);
+    }
+    FreeLibrary(shcore);
+}
+
+void registerKeyboardClass(Instance instance) {
+    HINSTANCE module = static_cast<HINSTANCE>(instance);
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.style = 0;
+    wc.lpfnWndProc = keyboardWindowProc;
+    wc.cbClsExtra = 0;
+    wc.cbWndExtra = 0;
+    wc.hInstance = module;
+    wc.hIcon = LoadIconW(module, MAKEINTRESOURCEW(1));
+    wc.hIconSm = LoadIconW(module, MAKEINTRESOURCEW(1));
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = CreateSolidBrush(BACKGROUND_COLOR);
+    wc.lpszMenuName = nullptr;
+    wc.lpszClassName = KEYBOARD_CLASS;
+    RegisterClassExW(&wc);
+}
+
+Window createKeyboardWindow(Instance instance, int x, int y, int width, int height) {
+    return CreateWindowExW(KEYBOARD_EXSTYLE, KEYBOARD_CLASS, L"Quillpane", WS_POPUP | WS_VISIBLE, x, y, width,
+                           height, nullptr, nullptr, static_cast<HINSTANCE>(instance), nullptr);
+}
+
+void setLayeredAlpha(Window w, uint8_t alpha) { SetLayeredWindowAttributes(hwnd(w), 0, alpha, LWA_ALPHA); }
+
+bool clientRect(Window w, Rect* r) {
+    RECT rc = {};
+    if (!GetClientRect(hwnd(w), &rc)) return false;
+    *r = Rect{rc.left, rc.top, rc.right, rc.bottom};
+    return true;
+}
+
+void showNoActivate(Window w) { ShowWindow(hwnd(w), SW_SHOWNOACTIVATE); }
+
+void updateWindow(Window w) { UpdateWindow(hwnd(w)); }
+
+void resizeWindowTo(Window w, int width, int height) {
+    SetWindowPos(hwnd(w), HWND_TOPMOST, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void moveWindowTo(Window w, int x, int y) {
+    SetWindowPos(hwnd(w), HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void destroyWindow(Window w) { DestroyWindow(hwnd(w)); }
+
+int runMessageLoop() {
+    MSG msg = {};
+    // GetMessageW answers -1 on an error; ending there beats spinning on it.
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+void postQuit(int code) { PostQuitMessage(code); }
+
+void setTimer(Window w, int id, uint32_t ms) { SetTimer(hwnd(w), static_cast<UINT_PTR>(id), ms, nullptr); }
+
+void killTimer(Window w, int id) { KillTimer(hwnd(w), static_cast<UINT_PTR>(id)); }
+
+void setCapture(Window w) { SetCapture(hwnd(w)); }
+
+void releaseCapture() { ReleaseCapture(); }
+
+void cursorPos(int* x, int* y) {
+    POINT p = {};
+    GetCursorPos(&p);
+    *x = p.x;
+    *y = p.y;
+}
+
+void invalidateRect(Window w, const Rect* r, bool erase) {
+    if (!r) {
+        InvalidateRect(hwnd(w), nullptr, erase ? TRUE : FALSE);
+        return;
+    }
+    RECT rc = {r->left, r->top, r->right, r->bottom};
+    InvalidateRect(hwnd(w), &rc, erase ? TRUE : FALSE);
+}
+
+Hook installForegroundHook() {
+    return SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, foregroundHookProc, 0, 0,
+                           WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+}
+
+void removeForegroundHook(Hook h) { UnhookWinEvent(static_cast<HWINEVENTHOOK>(h)); }
+
+void addClipboardListener(Window w) { AddClipboardFormatListener(hwnd(w)); }
+
+} // namespace plat
