@@ -1,0 +1,98 @@
+// Quillpane: an on-screen keyboard that never takes the focus.
+//
+// How the program is put together, in the order it runs:
+//   runKeyboard (this file)  start-up: settings, dictionaries, surface, window, loop
+//   app/window.cpp           the window's message handlers, pointer pipeline, timers
+//   input/dispatch.cpp       what a press on each kind of key does
+//   input/inject.cpp         synthesized strokes and the sticky modifiers
+//   input/target.cpp         which application receives the input
+//   predict/                 the typed word, suggestions and autocorrect
+//   surface/                 key table, layouts, toolbar, geometry, painting
+//   clipboard/, shortcuts/   the clipboard history and the shortcut slots
+//   app/settings.cpp         the registry key; app/metrics.cpp window size and views
+// Everything runs on one thread; all state is process-wide and owned by the
+// module that declares it. To understand everything else, start reading here.
+#include "app/metrics.h"
+#include "app/settings.h"
+#include "app/state.h"
+#include "input/target.h"
+#include "predict/dictionary.h"
+#include "predict/suggest.h"
+#include "predict/typed.h"
+#include "surface/geometry.h"
+#include "surface/layouts.h"
+#include "surface/render.h"
+#include "surface/toolbar.h"
+
+#include <algorithm>
+
+KeyboardApp app;
+
+// The settings the loaded data cannot support are repaired in memory; the next
+// save makes the repair permanent.
+static void repairSettings() {
+    if (!isWordListUsable(app.language)) app.language = isWordListUsable(0) ? 0 : 1;
+    if (!isWordListUsable(0) && !isWordListUsable(1)) {
+        app.highlightEnabled = 0;
+        app.autocorrectEnabled = 0;
+        app.predictEnabled = 0;
+    }
+    if (!bigramTables[0].pairs && !bigramTables[1].pairs) app.bigramEnabled = 0;
+    if (app.compactMode) app.layoutPage = 0;
+    typedWord.typedLength = 0;
+    typedWord.typedChars[0] = 0;
+}
+
+// Top-left corner: the saved position pulled back onto the virtual screen, or
+// the bottom-right corner of the primary screen. The margins are not scaled.
+static void initialPosition(int width, int height, int* x, int* y) {
+    if (app.hasSavedPosition) {
+        int vx = plat::systemMetric(plat::Metric::VirtualLeft);
+        int vy = plat::systemMetric(plat::Metric::VirtualTop);
+        int vw = plat::systemMetric(plat::Metric::VirtualWidth);
+        int vh = plat::systemMetric(plat::Metric::VirtualHeight);
+        *x = std::max(vx, std::min(app.savedX, vx + vw - 80));
+        *y = std::max(vy, std::min(app.savedY, vy + vh - 60));
+    } else {
+        *x = plat::systemMetric(plat::Metric::ScreenWidth) - width - 40;
+        *y = plat::systemMetric(plat::Metric::ScreenHeight) - height - 80;
+    }
+}
+
+int runKeyboard(plat::Instance instance) {
+    plat::makeProcessDpiAware();
+    app.appInstance = instance;
+    loadSettings();
+
+    loadWordList(0, u"words_id.txt");
+    loadWordList(1, u"words_en.txt");
+    loadBigramTable(0, u"bigrams_id.bin");
+    loadBigramTable(1, u"bigrams_en.bin");
+    repairSettings();
+
+    refreshSuggestions();
+    buildKeyTable();
+    updateToolbarButtons();
+    createFonts();
+
+    plat::registerKeyboardClass(instance);
+    int width = windowWidth();
+    int height = windowHeight();
+    int x = 0, y = 0;
+    initialPosition(width, height, &x, &y);
+
+    // WM_CREATE and the first WM_SIZE run inside this call, before mainWindow is set.
+    app.mainWindow = plat::createKeyboardWindow(instance, x, y, width, height);
+    if (!app.mainWindow) return 1;
+
+    plat::setLayeredAlpha(app.mainWindow, uint8_t(app.opacity));
+    plat::Rect client{};
+    plat::clientRect(app.mainWindow, &client);
+    layoutSurface(client.right, client.bottom);
+    plat::showNoActivate(app.mainWindow);
+    plat::updateWindow(app.mainWindow);
+
+    chooseStartupTarget();
+    plat::runMessageLoop();
+    return 0;
+}

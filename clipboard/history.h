@@ -1,0 +1,41 @@
+// The clipboard history: up to 25 copied texts and pictures, pinned ones first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/platform.h"
+
+constexpr int CLIP_HISTORY_CAPACITY = 25;
+constexpr int MAX_CLIP_TEXT_UNITS = 4000;
+constexpr int MAX_CLIP_PICTURES = 8;
+constexpr int MAX_PICTURE_SIDE = 1280;
+
+struct ClipEntry {
+    int32_t isPicture;
+    char16_t* text;        // owned, NUL-terminated; null for a picture
+    plat::Bitmap picture;  // owned 32-bit top-down DIB section; null for text
+    int32_t pictureWidth;
+    int32_t pictureHeight;
+    int32_t isPinned;
+};
+
+struct ClipHistory {
+    ClipEntry clipEntries[CLIP_HISTORY_CAPACITY] = {};
+    int32_t clipCount = 0;
+    int32_t clipboardPageOffset = 0; // entry on the panel's first tile
+    bool clipboardPinMode = false;   // a tile press pins instead of pasting
+    bool ownClipboardChange = false; // set while pasting writes the clipboard
+};
+
+extern ClipHistory clips;
+
+void captureClipboard();
+bool addClipEntry(ClipEntry e);
+plat::Bitmap scalePicture(plat::Bitmap source, int* width, int* height);
+// A CF_DIB block of blockSize bytes; null when it does not hold a sane picture.
+plat::Bitmap dibToPicture(const void* block, size_t blockSize, int* width, int* height);
+void pasteClipEntry(int32_t index);
+void toggleClipPin(int32_t index);
+void clearUnpinnedClips();
+void releaseClipHistory();

@@ -1,0 +1,49 @@
+// Synthesized key strokes and the four sticky modifiers.
+//
+// Every event goes out alone through plat::sendKeyEvent. Outside shortcut
+// recording a modifier is Latched or Locked exactly when its key-down has been
+// sent and its key-up has not.
+#pragma once
+
+#include <cstdint>
+
+enum StickyModifier : int32_t { Shift = 0, Ctrl = 1, Alt = 2, Win = 3 };
+constexpr int STICKY_MODIFIER_COUNT = 4;
+
+enum ModifierState : int32_t { Off = 0, Latched = 1, Locked = 2 };
+
+// ModifierMask bits, 1 << StickyModifier.
+constexpr uint32_t MASK_SHIFT = 1;
+constexpr uint32_t MASK_CTRL = 2;
+constexpr uint32_t MASK_ALT = 4;
+constexpr uint32_t MASK_WIN = 8;
+
+extern const int modifierVirtualKeys[STICKY_MODIFIER_COUNT];
+
+struct InjectionState {
+    int32_t modifierStates[STICKY_MODIFIER_COUNT] = {Off, Off, Off, Off};
+    bool shiftDoubleTapPending = false; // a second tap of the compact Shift toggles Caps Lock
+};
+
+extern InjectionState injection;
+// Shorthand used everywhere the states are read.
+inline int32_t* const modifierStates = injection.modifierStates;
+
+bool isExtendedKey(int vk);
+void sendKeyDown(int vk);   // with the extended-key rule
+void sendKeyUp(int vk);
+void sendModifierDown(int modifier);
+void sendModifierUp(int modifier);
+// Ctrl, Alt or Win is not Off.
+bool otherModifiersOn();
+
+void tapKey(int vk);
+void tapStickyModifier(int modifier);
+void releaseLatchedModifiers();
+void releaseAllModifiers();
+void sendCombination(uint32_t mask, int vk);
+void sendUnicodeText(const char16_t* text);
+void tapShiftCapsKey();
+void shiftDoubleTapTimeout();
+
+void resetInjectionState();

@@ -1,0 +1,229 @@
+// The seam between the keyboard's logic and the operating system.
+//
+// Every call the logic makes to Windows goes through one of these verbs. The
+// product links platform/win32/ (the real user32, gdi32, advapi32 and kernel32
+// calls); the unit tests, fuzzers, tools and benchmarks link tests/fake/, which
+// records what is sent and answers with simulated state. Nothing outside
+// platform/win32/ includes <windows.h>.
+//
+// Sections:
+//   [types]      handles, rectangles, key events, constants
+//   [time]       tick count and sleeping
+//   [input]      synthesized key events and keyboard state
+//   [windows]    queries and changes of top-level windows
+//   [own window] the keyboard window: class, creation, timers, capture, paint
+//   [registry]   the one settings key under HKEY_CURRENT_USER
+//   [data]       built-in resources, the executable's path, files
+//   [clipboard]  formats, global memory blocks, listener
+//   [pictures]   bitmaps for the clipboard history
+//   [drawing]    the painting surface and its GDI objects
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace plat {
+
+// ---------------------------------------------------------------- [types]
+
+using Window = void*;   // HWND
+using Bitmap = void*;   // HBITMAP
+using Gdi = void*;      // HBRUSH, HPEN, HFONT or HBITMAP, for select and delete
+using Surface = void*;  // HDC of a paint
+using Memory = void*;   // HGLOBAL
+using RegKey = void*;   // HKEY
+using Hook = void*;     // HWINEVENTHOOK
+using Instance = void*; // HINSTANCE
+struct File;            // an open data file
+
+struct Rect {
+    int32_t left, top, right, bottom;
+};
+
+inline bool rectEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+inline bool pointInRect(const Rect& r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+inline void setRectEmpty(Rect& r) { r = Rect{0, 0, 0, 0}; }
+
+// One keyboard INPUT record. vk 0 with KEY_UNICODE carries a UTF-16 unit in scan.
+struct KeyEvent {
+    uint16_t vk;
+    uint16_t scan;
+    uint32_t flags;
+};
+constexpr uint32_t KEY_EXTENDED = 0x1;
+constexpr uint32_t KEY_UP = 0x2;
+constexpr uint32_t KEY_UNICODE = 0x4;
+
+// Window styles the logic tests.
+constexpr uint32_t EXSTYLE_TOPMOST = 0x00000008;
+constexpr uint32_t EXSTYLE_TOOLWINDOW = 0x00000080;
+constexpr uint32_t EXSTYLE_NOACTIVATE = 0x08000000;
+constexpr uint32_t STYLE_ES_PASSWORD = 0x0020;
+
+// Registry value types.
+constexpr uint32_t REGTYPE_SZ = 1;
+constexpr uint32_t REGTYPE_DWORD = 4;
+
+// Clipboard formats.
+constexpr uint32_t CLIPFMT_BITMAP = 2;
+constexpr uint32_t CLIPFMT_DIB = 8;
+constexpr uint32_t CLIPFMT_UNICODETEXT = 13;
+
+// Text formats of drawText.
+constexpr uint32_t TEXT_CENTER = 0x01;
+constexpr uint32_t TEXT_VCENTER = 0x04;
+constexpr uint32_t TEXT_SINGLELINE = 0x20;
+
+// COLORREF, 0x00BBGGRR.
+using Color = uint32_t;
+
+enum class Metric { ScreenWidth, ScreenHeight, VirtualLeft, VirtualTop, VirtualWidth, VirtualHeight };
+
+// The result of asking for another process's image path.
+enum class ImagePath { OpenFailed, QueryFailed, Ok };
+
+// ----------------------------------------------------------------- [time]
+
+uint32_t tickCount();
+void sleepMs(uint32_t ms);
+
+// ---------------------------------------------------------------- [input]
+
+// Sends one event with its own SendInput call.
+void sendKeyEvent(const KeyEvent& e);
+// Bit 0 of the Caps Lock key state: the toggle is on.
+bool capsLockOn();
+
+// -------------------------------------------------------------- [windows]
+
+Window foregroundWindow();
+bool isWindow(Window w);
+bool isWindowVisible(Window w);
+bool isIconic(Window w);
+// Class name into buf (cap units with the NUL); false when it cannot be read.
+bool windowClassName(Window w, char16_t* buf, int cap);
+uint32_t windowExStyle(Window w);
+uint32_t windowStyle(Window w);
+bool windowRect(Window w, Rect* r);
+// Thread id of the window's creator (0 when unknown); *pid gets its process id.
+uint32_t windowThreadProcess(Window w, uint32_t* pid);
+// Win32 path of a process's image, into a zero-filled buf of cap units.
+ImagePath processImagePath(uint32_t pid, char16_t* buf, int cap);
+void restoreWindow(Window w);
+uint32_t currentThreadId();
+bool attachThreadInput(uint32_t from, uint32_t to, bool attach);
+bool setForegroundWindow(Window w);
+// Top-level windows in Z order; the callback returns false to stop.
+void enumTopLevelWindows(bool (*callback)(Window w, void* context), void* context);
+// Places a window above (or back among) the non-topmost ones, without moving,
+// sizing or activating it.
+void setWindowTopmost(Window w, bool topmost);
+// The window with the keyboard focus inside the given window's thread.
+Window focusedControlOf(Window w);
+int systemMetric(Metric m);
+
+// ----------------------------------------------------------- [own window]
+
+// Process-wide DPI awareness, loaded only from the system directory.
+void makeProcessDpiAware();
+// Registers the class "Quillpane" with icon group 1 and the dark background.
+void registerKeyboardClass(Instance instance);
+// Creates the keyboard window; the window procedure runs WM_CREATE and WM_SIZE
+// inside this call. Null on failure.
+Window createKeyboardWindow(Instance instance, int x, int y, int width, int height);
+void setLayeredAlpha(Window w, uint8_t alpha);
+bool clientRect(Window w, Rect* r);
+void showNoActivate(Window w);
+void updateWindow(Window w);
+// Resizes keeping the top-left corner, keeps topmost, never activates.
+void resizeWindowTo(Window w, int width, int height);
+void moveWindowTo(Window w, int x, int y);
+void destroyWindow(Window w);
+// Runs the message loop until the quit message; returns its code.
+int runMessageLoop();
+void postQuit(int code);
+void setTimer(Window w, int id, uint32_t ms);
+void killTimer(Window w, int id);
+void setCapture(Window w);
+void releaseCapture();
+void cursorPos(int* x, int* y);
+// Null rect: the whole client area.
+void invalidateRect(Window w, const Rect* r, bool erase);
+// The out-of-context foreground-change hook for other processes.
+Hook installForegroundHook();
+void removeForegroundHook(Hook h);
+void addClipboardListener(Window w);
+
+// ------------------------------------------------------------- [registry]
+
+// HKEY_CURRENT_USER\Software\Quillpane, opened for reading or created for writing.
+RegKey openSettingsKey(bool forWriting);
+void closeSettingsKey(RegKey key);
+// Like RegQueryValueExW: false when absent or when the data does not fit *size.
+bool queryValue(RegKey key, const char16_t* name, uint32_t* type, void* data, uint32_t* size);
+void setValue(RegKey key, const char16_t* name, uint32_t type, const void* data, uint32_t size);
+
+// ----------------------------------------------------------------- [data]
+
+// An RT_RCDATA resource of the executable; false when missing or empty.
+bool findResource(int id, const uint8_t** data, uint32_t* size);
+// Full path of the executable; its length in units, 0 on failure.
+int modulePath(char16_t* buf, int cap);
+File* openFile(const char16_t* path);
+// Size in bytes, -1 when unknown.
+int64_t fileSize(File* f);
+size_t readFile(File* f, void* buf, size_t size);
+void closeFile(File* f);
+
+// ------------------------------------------------------------ [clipboard]
+
+bool openClipboard(Window owner);
+void closeClipboard();
+void emptyClipboard();
+bool clipboardHas(uint32_t format);
+// 0 when the format is not registered.
+uint32_t registerClipboardFormat(const char16_t* name);
+Memory clipboardData(uint32_t format);
+// The clipboard owns the block once this returns true.
+bool setClipboardData(uint32_t format, Memory block);
+Memory allocMemory(size_t size);
+void freeMemory(Memory m);
+void* lockMemory(Memory m);
+void unlockMemory(Memory m);
+size_t memorySize(Memory m);
+
+// ------------------------------------------------------------- [pictures]
+
+// Width and height of a bitmap; false when it is not one.
+bool bitmapSize(Bitmap b, int* width, int* height);
+// A new 32-bit top-down DIB section of width x height with the source stretched
+// into it (HALFTONE). Null on failure; the source is left alone.
+Bitmap scaleBitmap(Bitmap source, int sourceWidth, int sourceHeight, int width, int height);
+// A new 32-bit top-down DIB section with a packed DIB's pixels drawn into it.
+// info is the BITMAPINFO part of the block, pixels its pixel rows.
+Bitmap dibToBitmap(const void* info, const void* pixels, int width, int height);
+// The bitmap's rows as bottom-up 32-bit pixels behind a 40-byte header at out.
+bool bitmapToDib(Bitmap b, int width, int height, void* out);
+void deleteBitmap(Bitmap b);
+
+// -------------------------------------------------------------- [drawing]
+
+Surface beginPaint(Window w);
+void endPaint(Window w, Surface s);
+Gdi createSolidBrush(Color c);
+Gdi createNullPen();
+// "Segoe UI", normal weight, default charset, character height in pixels.
+Gdi createFont(int height);
+Gdi selectObject(Surface s, Gdi object);
+void deleteObject(Gdi object);
+void fillRect(Surface s, const Rect& r, Gdi brush);
+void roundRect(Surface s, const Rect& r, int corner);
+void setTransparentBackground(Surface s);
+void setTextColor(Surface s, Color c);
+void drawText(Surface s, const char16_t* text, int length, const Rect& r, uint32_t format);
+// Draws a bitmap stretched (HALFTONE) into dest through a memory DC of its own.
+void drawBitmap(Surface s, Bitmap b, int sourceWidth, int sourceHeight, const Rect& dest);
+
+} // namespace plat

@@ -1,0 +1,200 @@
+// Loading the word lists and bigram tables, and the successor lookup.
+#include "predict/dictionary.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/state.h"
+#include "app/text.h"
+#include "platform/platform.h"
+
+WordList wordLists[LANGUAGE_COUNT];
+BigramTable bigramTables[LANGUAGE_COUNT];
+
+constexpr int PATH_UNITS = 260;
+
+// The named file in the executable's directory.
+static void dataFilePath(const char16_t* fileName, char16_t path[PATH_UNITS]) {
+    int n = plat::modulePath(path, PATH_UNITS);
+    if (n <= 0 || n >= PATH_UNITS) n = 0;
+    path[n] = 0;
+    int lastSlash = -1;
+    for (int i = 0; i < n; ++i)
+        if (path[i] == u'\\') lastSlash = i;
+    if (lastSlash >= 0) path[lastSlash + 1] = 0;
+    u16append(path, PATH_UNITS, fileName);
+}
+
+// Reads a whole data file of 1..maxSize bytes; null when it cannot be read.
+static uint8_t* readDataFile(const char16_t* fileName, int64_t maxSize, size_t* size) {
+    char16_t path[PATH_UNITS];
+    dataFilePath(fileName, path);
+    plat::File* f = plat::openFile(path);
+    if (!f) return nullptr;
+    int64_t n = plat::fileSize(f);
+    if (n < 1 || n > maxSize) {
+        plat::closeFile(f);
+        return nullptr;
+    }
+    uint8_t* buf = static_cast<uint8_t*>(std::malloc(size_t(n)));
+    if (!buf) {
+        plat::closeFile(f);
+        return nullptr;
+    }
+    if (plat::readFile(f, buf, size_t(n)) != size_t(n)) {
+        std::free(buf);
+        plat::closeFile(f);
+        return nullptr;
+    }
+    plat::closeFile(f);
+    *size = size_t(n);
+    return buf;
+}
+
+// -------------------------------------------------------------- word lists
+
+static bool isSeparator(uint8_t b) { return b == 0x09 || b == 0x0D || b == 0x20; }
+
+// Decodes the word at the start of a line into out; false rejects the line.
+static bool decodeWord(const uint8_t* line, size_t length, char16_t out[WORD_SLOT_UNITS]) {
+    size_t end = 0;
+    while (end < length && !isSeparator(line[end])) ++end;
+    if (end == 0) return false; // empty word: the line began with a separator
+    int count = 0;
+    size_t i = 0;
+    while (i < end) {
+        uint8_t b0 = line[i];
+        uint32_t c;
+        // A sequence may use bytes up to the end of the line, not just the word.
+        if (b0 < 0x80) {
+            c = b0;
+            i += 1;
+        } else if (b0 >= 0xC0 && b0 <= 0xDF && i + 1 < length) {
+            c = (uint32_t(b0 & 0x1F) << 6) | (line[i + 1] & 0x3F);
+            i += 2;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF && i + 2 < length) {
+            c = (uint32_t(b0 & 0x0F) << 12) | (uint32_t(line[i + 1] & 0x3F) << 6) | (line[i + 2] & 0x3F);
+            i += 3;
+        } else {
+            return false;
+        }
+        if (c >= 'A' && c <= 'Z') c += 32;
+        if (!((c >= 'a' && c <= 'z') || c == '\'')) return false;
+        if (count == WORD_SLOT_UNITS - 1) return false; // a 32nd character
+        out[count++] = char16_t(c);
+    }
+    out[count] = 0;
+    return true;
+}
+
+int32_t parseWordList(int language, const uint8_t* data, size_t size) {
+    WordList& list = wordLists[language];
+    list.words = static_cast<WordSlot*>(std::calloc(WORD_LIST_CAPACITY, sizeof(WordSlot)));
+    list.wordCount = 0;
+    if (!list.words) return 0;
+    size_t pos = 0;
+    while (pos < size && list.wordCount < WORD_LIST_CAPACITY) {
+        size_t lineEnd = pos;
+        while (lineEnd < size && data[lineEnd] != 0x0A) ++lineEnd;
+        if (lineEnd > pos) {
+            char16_t word[WORD_SLOT_UNITS];
+            if (decodeWord(data + pos, lineEnd - pos, word)) {
+                std::memcpy(list.words[list.wordCount], word, sizeof(word));
+                ++list.wordCount;
+            }
+        }
+        pos = lineEnd + 1;
+    }
+    if (list.wordCount == 0) {
+        std::free(list.words);
+        list.words = nullptr;
+    }
+    return list.wordCount;
+}
+
+void loadWordList(int language, const char16_t* fileName) {
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    if (plat::findResource(WORD_LIST_RESOURCE + language, &data, &size) &&
+        parseWordList(language, data, size) > 0)
+        return;
+    size_t n = 0;
+    uint8_t* buf = readDataFile(fileName, MAX_WORD_FILE_BYTES, &n);
+    if (!buf) return;
+    parseWordList(language, buf, n);
+    std::free(buf);
+}
+
+bool isWordListUsable(int language) {
+    if (language < 0 || language >= LANGUAGE_COUNT) return false;
+    return wordLists[language].words != nullptr && wordLists[language].wordCount > 0;
+}
+
+// ----------------------------------------------------------- bigram tables
+
+void loadBigramTable(int language, const char16_t* fileName) {
+    BigramTable& table = bigramTables[language];
+    const uint8_t* data = nullptr;
+    uint32_t resourceSize = 0;
+    uint8_t* fileBuffer = nullptr;
+    size_t size = 0;
+    if (plat::findResource(BIGRAM_RESOURCE + language, &data, &resourceSize) && resourceSize % 4 == 0) {
+        size = resourceSize;
+    } else {
+        fileBuffer = readDataFile(fileName, MAX_BIGRAM_FILE_BYTES, &size);
+        if (!fileBuffer) return;
+        if (size % 4 != 0) {
+            std::free(fileBuffer);
+            return;
+        }
+        data = fileBuffer;
+    }
+    size_t count = size / 4;
+    table.pairs = static_cast<BigramPair*>(std::malloc(count * sizeof(BigramPair)));
+    if (!table.pairs) {
+        std::free(fileBuffer);
+        return;
+    }
+    // Little-endian on disk whatever the machine.
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* r = data + 4 * i;
+        table.pairs[i].previous = uint16_t(r[0] | (r[1] << 8));
+        table.pairs[i].next = uint16_t(r[2] | (r[3] << 8));
+    }
+    std::free(fileBuffer);
+    table.pairCount = int32_t(count);
+    // An invalid table is dropped whole, even a built-in one.
+    for (size_t i = 0; i < count; ++i) {
+        if (table.pairs[i].previous > WORD_LIST_CAPACITY - 1 || table.pairs[i].next > WORD_LIST_CAPACITY - 1) {
+            std::free(table.pairs);
+            table.pairs = nullptr;
+            table.pairCount = 0;
+            return;
+        }
+    }
+}
+
+int32_t findSuccessors(int32_t p, int32_t out[MAX_SUCCESSORS]) {
+    const BigramTable& table = bigramTables[app.language];
+    const WordList& list = wordLists[app.language];
+    if (p < 0 || !table.pairs || table.pairCount <= 0 || !list.words || list.wordCount <= 0) return 0;
+    uint32_t lo = 0, hi = uint32_t(table.pairCount);
+    while (lo < hi) {
+        uint32_t mid = (lo + hi) / 2;
+        if (table.pairs[mid].previous < p) lo = mid + 1;
+        else hi = mid;
+    }
+    int32_t kept = 0;
+    for (uint32_t i = lo; i < uint32_t(table.pairCount) && table.pairs[i].previous == p && kept < MAX_SUCCESSORS; ++i)
+        if (table.pairs[i].next < list.wordCount) out[kept++] = table.pairs[i].next;
+    return kept;
+}
+
+void resetDictionaries() {
+    for (int l = 0; l < LANGUAGE_COUNT; ++l) {
+        std::free(wordLists[l].words);
+        wordLists[l] = WordList{nullptr, 0};
+        std::free(bigramTables[l].pairs);
+        bigramTables[l] = BigramTable{nullptr, 0};
+    }
+}

@@ -1,0 +1,69 @@
+// The key table, its visibility rule and the repaint helpers.
+#include "surface/keytable.h"
+
+#include "app/state.h"
+#include "predict/dictionary.h"
+#include "shortcuts/slots.h"
+
+KeyTable keyTable;
+
+void addKey(const char16_t* label, int32_t kind, int32_t value, int32_t aux,
+            char16_t normalChar, char16_t shiftedChar, float width, int32_t rowClass) {
+    if (keyTable.keyCount > KEY_TABLE_CAPACITY - 1) return;
+    KeyRecord& k = keyTable.keys[keyTable.keyCount++];
+    int i = 0;
+    for (; i < KEY_LABEL_UNITS - 1 && label && label[i]; ++i) k.label[i] = label[i];
+    for (; i < KEY_LABEL_UNITS; ++i) k.label[i] = 0;
+    k.altChar = 0;
+    k.kind = kind;
+    k.value = value;
+    k.aux = aux;
+    k.normalChar = normalChar;
+    k.shiftedChar = shiftedChar;
+    k.width = width;
+    k.rowClass = rowClass;
+    plat::setRectEmpty(k.rect);
+}
+
+bool isClassVisible(int32_t c) {
+    // The clipboard panel wins should both panel flags ever be set.
+    if (app.clipboardPanelOpen) return c >= ClipTileRow && c <= ClipNavRow;
+    if (app.shortcutPanelOpen) return c >= SlotRowA && c <= SlotCmdRow;
+    switch (c) {
+    case SettingsRow: return app.settingsRowOpen != 0;
+    case QuickRow: return app.quickRowOpen != 0;
+    case SuggestionRow:
+        return (app.highlightEnabled || app.predictEnabled) && isWordListUsable(app.language);
+    case BannerRow: return app.recordingSlot >= 0;
+    case PinBarRow: return app.pinBarEnabled && pinnedSlotCount() > 0;
+    default: break;
+    }
+    if (c > 19) return false;
+    // In the compact layout class 0 is the first letter row, always shown.
+    return app.compactMode || c != 0 || app.showFnRow;
+}
+
+void invalidateKey(int32_t index) {
+    if (index < 0 || index >= keyTable.keyCount) return;
+    const KeyRecord& k = keyTable.keys[index];
+    if (!isClassVisible(k.rowClass)) return;
+    plat::invalidateRect(app.mainWindow, &k.rect, false);
+}
+
+void invalidateKeysOfKind(bool (*predicate)(const KeyRecord&, int32_t), int32_t arg) {
+    for (int32_t i = 0; i < keyTable.keyCount; ++i) {
+        const KeyRecord& k = keyTable.keys[i];
+        if (predicate(k, arg) && isClassVisible(k.rowClass))
+            plat::invalidateRect(app.mainWindow, &k.rect, false);
+    }
+}
+
+bool keyIsKind(const KeyRecord& key, int32_t kind) { return key.kind == kind; }
+
+bool keyIsModifier(const KeyRecord& key, int32_t modifier) {
+    return key.kind == Modifier && key.aux == modifier;
+}
+
+bool keyIsPinAction(const KeyRecord& key, int32_t) {
+    return key.kind == SettingsAction && key.value == 10;
+}

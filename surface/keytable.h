@@ -1,0 +1,87 @@
+// The key table: every pressable key below the toolbar, as one flat array.
+//
+// Layout builders append records with addKey, the geometry pass fills `rect`,
+// painting and hit testing walk the table in index order. A record's row class
+// is both the row it is laid out in and what decides whether it is shown.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+constexpr int KEY_TABLE_CAPACITY = 160;
+constexpr int KEY_LABEL_UNITS = 10;
+
+enum KeyKind : int32_t {
+    Char = 0,           // types normalChar or shiftedChar; long press offers an alternate
+    VirtualKey = 1,     // value: virtual key
+    Modifier = 2,       // aux: sticky modifier 0 Shift, 1 Ctrl, 2 Alt, 3 Win
+    CapsLock = 3,
+    Space = 4,
+    PageSwitch = 5,     // value: target layoutPage
+    Combo = 6,          // value: virtual key, aux: modifier mask
+    SettingsAction = 7, // value: action code 1..12
+    Suggestion = 8,     // value: suggestion slot 0..2
+    ClipTile = 9,       // value: tile 0..4
+    PanelCommand = 10,  // value: command code 1..8
+    ShiftCaps = 11,     // the compact layout's Shift: a double tap toggles Caps Lock
+    SlotKey = 12,       // value: shortcut slot 0..9
+    Banner = 13,        // shows the recording prompt
+};
+constexpr int KEY_KIND_COUNT = 14;
+
+// Row classes. 0..5 are the main layout's rows, top to bottom.
+enum RowClass : int32_t {
+    SettingsRow = 10,
+    QuickRow = 11,
+    SuggestionRow = 12,
+    BannerRow = 13,
+    PinBarRow = 14,
+    ClipTileRow = 20, // tiles 0..4 in classes 20..24
+    ClipNavRow = 25,
+    SlotRowA = 30,
+    SlotRowB = 31,
+    SlotCmdRow = 32,
+};
+
+struct KeyRecord {
+    char16_t label[KEY_LABEL_UNITS]; // empty for kinds drawn from other state
+    char16_t altChar;                // long-press alternate, 0 none
+    int32_t kind;
+    int32_t value;
+    int32_t aux;
+    char16_t normalChar;
+    char16_t shiftedChar;
+    float width;                     // share of its row in key units
+    int32_t rowClass;
+    plat::Rect rect;                 // written only by the geometry pass
+};
+
+struct KeyTable {
+    KeyRecord keys[KEY_TABLE_CAPACITY];
+    int32_t keyCount;
+};
+
+extern KeyTable keyTable;
+
+// Appends one record; beyond the capacity the key is dropped silently.
+void addKey(const char16_t* label, int32_t kind, int32_t value, int32_t aux,
+            char16_t normalChar, char16_t shiftedChar, float width, int32_t rowClass);
+
+// Whether keys of a row class belong to the current view.
+bool isClassVisible(int32_t rowClass);
+
+// Repaints one key without erase when it exists and is visible.
+void invalidateKey(int32_t index);
+
+// Repaints, without erase, every visible key the predicate accepts.
+void invalidateKeysOfKind(bool (*predicate)(const KeyRecord& key, int32_t arg), int32_t arg);
+
+// The predicates in use.
+bool keyIsKind(const KeyRecord& key, int32_t kind);
+bool keyIsModifier(const KeyRecord& key, int32_t modifier);
+bool keyIsPinAction(const KeyRecord& key, int32_t unused);
+
+// Convenience for the common case of one kind.
+inline void invalidateKeysOfKind(int32_t kind) { invalidateKeysOfKind(keyIsKind, kind); }
+inline void invalidateModifierKeys(int32_t modifier) { invalidateKeysOfKind(keyIsModifier, modifier); }

@@ -1,0 +1,33 @@
+// Painting: the palette, the three fonts and the WM_PAINT handler.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace palette {
+constexpr plat::Color Background = 0x1E1E1E;
+constexpr plat::Color BandColor = 0x262525;
+constexpr plat::Color CharKeyColor = 0x2D2D2D;
+constexpr plat::Color FuncKeyColor = 0x383333;
+constexpr plat::Color PressedColor = 0x4A4A4A;
+constexpr plat::Color AccentColor = 0xD47800;
+constexpr plat::Color LatchedColor = 0xFFC24C;
+constexpr plat::Color White = 0xFFFFFF;
+constexpr plat::Color Black = 0x000000;
+constexpr plat::Color DimTextColor = 0x808080;
+constexpr plat::Color AlertTextColor = 0x6E6EFF;
+} // namespace palette
+
+struct Fonts {
+    plat::Gdi labelFont = nullptr;
+    plat::Gdi smallFont = nullptr;
+    plat::Gdi toolbarFont = nullptr;
+};
+
+extern Fonts fonts;
+
+void createFonts();
+void fillRoundRect(plat::Surface dc, const plat::Rect& r, plat::Color color, int corner);
+int paintSurface();
+
+// Deletes the fonts (start-up never does; tests do).
+void resetFonts();

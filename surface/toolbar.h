@@ -1,0 +1,26 @@
+// The strip of seven buttons along the top of the window.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+constexpr int TOOLBAR_BUTTON_COUNT = 7;
+constexpr int TOOLBAR_LABEL_UNITS = 8;
+
+struct ToolbarButton {
+    int32_t id;                          // 1..7; 0 means none
+    char16_t label[TOOLBAR_LABEL_UNITS];
+    plat::Rect rect;                     // empty while hidden
+    int32_t width;                       // pixels before scaling
+    int32_t visible;
+    int32_t leftEnd;                     // the gear sits alone at the left
+};
+
+extern ToolbarButton toolbarButtons[TOOLBAR_BUTTON_COUNT];
+
+void updateToolbarButtons();
+int32_t toolbarHitTest(int x, int y);
+void invalidateToolbarButton(int32_t id);
+
+void resetToolbarButtons();

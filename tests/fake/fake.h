@@ -1,0 +1,155 @@
+// The fake platform: records what the logic sends and answers with simulated
+// state, so a test can state "Win down (extended), 30 ms, L down, L up, ...".
+//
+// Sections: [trace] key events and pauses, [windows] simulated top-level
+// windows, [own window] timers, invalidations and the keyboard window,
+// [registry], [data] resources and files, [clipboard] and memory blocks,
+// [pictures], [drawing] the recording surface and GDI object accounting.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace fake {
+
+// ---------------------------------------------------------------- [trace]
+
+// Every key event and pause in order, as readable steps:
+//   "down 5B ext", "up 4C", "sleep 30", "uni down 0061", "uni up 0061".
+extern std::vector<std::string> trace;
+extern std::vector<plat::KeyEvent> keyEvents;
+// The steps joined with ", ".
+std::string traceText();
+// Only the key events (no pauses), joined with ", ".
+std::string keyText();
+// Characters sent as Unicode key-downs.
+std::u16string unicodeText();
+void clearTrace();
+
+extern uint32_t tick;        // tickCount(); sleepMs advances it
+extern bool capsLock;
+
+// -------------------------------------------------------------- [windows]
+
+struct FakeWindow {
+    std::u16string className;
+    bool classReadable = true;
+    uint32_t exStyle = 0;
+    uint32_t style = 0;
+    bool visible = true;
+    bool iconic = false;
+    bool alive = true;
+    plat::Rect rect{0, 0, 400, 300};
+    uint32_t thread = 0;
+    uint32_t pid = 0;
+    plat::ImagePath imageResult = plat::ImagePath::Ok;
+    std::u16string imagePath;
+    plat::Window focus = nullptr; // focused control inside its thread
+    bool topmost = false;
+};
+
+extern std::map<plat::Window, FakeWindow> windows;
+extern std::vector<plat::Window> zOrder; // topmost first
+extern plat::Window foreground;
+extern uint32_t ownThread;
+extern std::vector<std::string> windowLog; // "attach 2->3", "detach ...", "setfg W5", "restore W5"
+// Start-up landmarks in order: "dpi", "registry read", "resource 101", "register class",
+// "create window", "alpha 245", "show", "enum windows", "loop", "registry write".
+extern std::vector<std::string> callLog;
+
+// A new top-level window at the top of the Z order.
+plat::Window addWindow(const std::u16string& className, uint32_t thread = 2, uint32_t pid = 20);
+// The name the logs use for a window: "W<n>", "null", or "own".
+std::string nameOf(plat::Window w);
+
+// ----------------------------------------------------------- [own window]
+
+extern plat::Window ownWindow;          // the keyboard window once created
+extern bool createFails;
+extern plat::Rect ownRect;              // screen rectangle of the keyboard window
+extern std::map<int, uint32_t> timers;  // armed timers: id -> period
+extern std::vector<std::string> timerLog; // "set 4 400", "kill 4"
+struct Invalidation { bool whole; plat::Rect rect; bool erase; };
+extern std::vector<Invalidation> invalidations;
+extern bool captured;
+extern int cursorX, cursorY;
+extern int alpha;
+extern int quitCode;                    // -1 until postQuit
+extern bool hookInstalled;
+extern bool clipboardListener;
+extern std::map<plat::Metric, int> metrics;
+extern bool dpiAwareCalled;
+
+// -------------------------------------------------------------- [registry]
+
+struct RegValue { uint32_t type; std::vector<uint8_t> data; };
+extern bool regKeyExists;
+extern bool regCreateFails;
+extern std::map<std::u16string, RegValue> registry;
+extern std::vector<std::u16string> regWriteOrder; // names in the order written
+void regSetDword(const std::u16string& name, uint32_t v);
+void regSetString(const std::u16string& name, const std::u16string& s, bool withNul = true);
+void regSetRaw(const std::u16string& name, uint32_t type, const std::vector<uint8_t>& bytes);
+bool regDword(const std::u16string& name, uint32_t* v);
+bool regString(const std::u16string& name, std::u16string* s);
+
+// ------------------------------------------------------------------ [data]
+
+extern std::map<int, std::vector<uint8_t>> resources;
+extern std::map<std::u16string, std::vector<uint8_t>> files;
+extern std::u16string exePath;       // what modulePath answers
+extern int64_t fileSizeOverride;     // >= 0: what fileSize answers (simulates short reads)
+extern std::vector<std::u16string> openedFiles;
+extern int openFileCount;            // files open right now
+
+// ------------------------------------------------------------- [clipboard]
+
+struct Block { std::vector<uint8_t> bytes; int locks = 0; };
+extern std::map<plat::Memory, Block> blocks;      // live global memory blocks
+extern std::map<uint32_t, plat::Memory> clipboard; // format -> block (owned by the clipboard)
+extern std::map<uint32_t, plat::Bitmap> clipboardBitmaps; // CF_BITMAP handles
+extern std::map<std::u16string, uint32_t> registeredFormats;
+extern bool clipboardBusy;      // another program holds it: opening fails
+extern bool clipboardOpen;
+extern int clipboardOpens;
+plat::Memory makeBlock(const void* data, size_t size);
+void setClipboardText(const std::u16string& text);
+void setClipboardBlock(uint32_t format, const std::vector<uint8_t>& bytes);
+void clearClipboard();
+
+// -------------------------------------------------------------- [pictures]
+
+struct FakeBitmap { int width; int height; };
+extern std::map<plat::Bitmap, FakeBitmap> bitmaps; // live bitmaps
+extern bool scaleFails;
+plat::Bitmap makeBitmap(int width, int height);
+
+// --------------------------------------------------------------- [drawing]
+
+struct DrawOp {
+    std::string op;       // "fill", "round", "text", "bitmap", "color"
+    plat::Rect rect{};
+    plat::Color color = 0; // brush colour of fills, text colour of texts
+    std::u16string text;
+    plat::Gdi font = nullptr;
+    uint32_t format = 0;
+    int corner = 0;
+};
+extern std::vector<DrawOp> drawOps;
+extern std::map<plat::Gdi, std::string> gdiLive; // live objects: "brush", "pen", "font"
+extern std::map<plat::Gdi, plat::Color> brushColors;
+extern std::map<plat::Gdi, int> fontHeights;
+extern int gdiCreated, gdiDeleted, gdiBadDeletes;
+extern int paintsOpen;
+// The text draw operations, in order.
+std::vector<DrawOp> texts();
+
+// Back to a clean machine: empty registry, no windows, time 0.
+void reset();
+
+} // namespace fake
