@@ -1,0 +1,380 @@
+/* Looks at windows, the clipboard and the key state from inside Wine, for
+ * the end-to-end harness: windows of a Wine virtual desktop are not X
+ * windows, so X tools cannot see them.
+ *
+ * Each subcommand prints one line of key=value pairs (UTF-8) and exits 0,
+ * or exits 1 when what it looks for is not there, 2 on bad usage.
+ * A CLASS or TITLE of "*" matches any. To add a subcommand, write a
+ * function of the cmdFn shape and put it in the table at the bottom. */
+#define WIN32_LEAN_AND_MEAN
+#ifndef UNICODE
+#define UNICODE
+#endif
+#ifndef _UNICODE
+#define _UNICODE
+#endif
+#include <windows.h>
+#include <shellapi.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <wchar.h>
+
+/* ---- output: raw UTF-8 bytes, no CRT text-mode translation ---- */
+
+static void writeBytes(const char *s, size_t n)
+{
+    DWORD done;
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (!WriteFile(out, s, (DWORD)n, &done, NULL)) fwrite(s, 1, n, stdout);
+}
+
+static void out(const char *fmt, ...)
+{
+    char buf[4096];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (n < 0) return;
+    if (n >= (int)sizeof buf) n = (int)sizeof buf - 1;
+    writeBytes(buf, (size_t)n);
+}
+
+/* Writes a wide string as UTF-8. */
+static void outWide(const wchar_t *w, int len)
+{
+    if (len < 0) len = (int)wcslen(w);
+    if (len == 0) return;
+    int n = WideCharToMultiByte(CP_UTF8, 0, w, len, NULL, 0, NULL, NULL);
+    char *buf = (char *)malloc((size_t)n + 1);
+    if (!buf) return;
+    WideCharToMultiByte(CP_UTF8, 0, w, len, buf, n, NULL, NULL);
+    writeBytes(buf, (size_t)n);
+    free(buf);
+}
+
+static const wchar_t *anyOrNull(const wchar_t *s)
+{
+    return (s && wcscmp(s, L"*") != 0) ? s : NULL;
+}
+
+static void printWindow(HWND hwnd)
+{
+    RECT r = {0};
+    RECT c = {0};
+    POINT origin = {0, 0};
+    DWORD pid = 0;
+    GetWindowRect(hwnd, &r);
+    GetClientRect(hwnd, &c);
+    ClientToScreen(hwnd, &origin);
+    GetWindowThreadProcessId(hwnd, &pid);
+    out("hwnd=0x%llX exstyle=0x%08lX style=0x%08lX left=%ld top=%ld right=%ld bottom=%ld "
+        "clientx=%ld clienty=%ld clientw=%ld clienth=%ld screenw=%d screenh=%d pid=%lu "
+        "visible=%d\n",
+        (unsigned long long)(UINT_PTR)hwnd,
+        (unsigned long)GetWindowLongPtrW(hwnd, GWL_EXSTYLE),
+        (unsigned long)GetWindowLongPtrW(hwnd, GWL_STYLE),
+        r.left, r.top, r.right, r.bottom, origin.x, origin.y, c.right - c.left, c.bottom - c.top,
+        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), (unsigned long)pid,
+        IsWindowVisible(hwnd) ? 1 : 0);
+}
+
+/* Parses CLASS [TITLE] [--timeout MS] from the subcommand's arguments. */
+struct WindowQuery {
+    const wchar_t *cls;
+    const wchar_t *title;
+    DWORD timeoutMs;
+};
+
+static int parseQuery(int argc, wchar_t **argv, struct WindowQuery *q)
+{
+    int positional = 0;
+    q->cls = q->title = NULL;
+    q->timeoutMs = 30000;
+    for (int i = 0; i < argc; i++) {
+        if (wcscmp(argv[i], L"--timeout") == 0 && i + 1 < argc) {
+            q->timeoutMs = (DWORD)wcstoul(argv[++i], NULL, 0);
+        } else if (positional == 0) {
+            q->cls = anyOrNull(argv[i]);
+            positional++;
+        } else if (positional == 1) {
+            q->title = anyOrNull(argv[i]);
+            positional++;
+        } else {
+            return 0;
+        }
+    }
+    return positional >= 1;
+}
+
+static int cmdFind(int argc, wchar_t **argv)
+{
+    struct WindowQuery q;
+    if (!parseQuery(argc, argv, &q)) return 2;
+    HWND h = FindWindowW(q.cls, q.title);
+    if (!h) return 1;
+    printWindow(h);
+    return 0;
+}
+
+static int cmdWait(int argc, wchar_t **argv)
+{
+    struct WindowQuery q;
+    if (!parseQuery(argc, argv, &q)) return 2;
+    DWORD start = GetTickCount();
+    for (;;) {
+        HWND h = FindWindowW(q.cls, q.title);
+        if (h) {
+            printWindow(h);
+            return 0;
+        }
+        if (GetTickCount() - start >= q.timeoutMs) return 1;
+        Sleep(50);
+    }
+}
+
+static int cmdClose(int argc, wchar_t **argv)
+{
+    struct WindowQuery q;
+    if (!parseQuery(argc, argv, &q)) return 2;
+    HWND h = FindWindowW(q.cls, q.title);
+    if (!h) return 1;
+    PostMessageW(h, WM_CLOSE, 0, 0);
+    out("hwnd=0x%llX\n", (unsigned long long)(UINT_PTR)h);
+    return 0;
+}
+
+static void printNamed(HWND h)
+{
+    wchar_t cls[256] = L"", title[512] = L"";
+    GetClassNameW(h, cls, 256);
+    GetWindowTextW(h, title, 512);
+    out("hwnd=0x%llX class=", (unsigned long long)(UINT_PTR)h);
+    outWide(cls, -1);
+    /* The title goes last: it may hold spaces, so it runs to the line end. */
+    out(" title=");
+    outWide(title, -1);
+    out("\n");
+}
+
+static int cmdForeground(int argc, wchar_t **argv)
+{
+    (void)argc; (void)argv;
+    HWND h = GetForegroundWindow();
+    if (!h) {
+        out("hwnd=0x0\n");
+        return 1;
+    }
+    printNamed(h);
+    return 0;
+}
+
+static BOOL CALLBACK listOne(HWND h, LPARAM lp)
+{
+    (void)lp;
+    if (IsWindowVisible(h)) printNamed(h);
+    return TRUE;
+}
+
+/* Visible top-level windows in Z order, one line each (for diagnostics). */
+static int cmdList(int argc, wchar_t **argv)
+{
+    (void)argc; (void)argv;
+    EnumWindows(listOne, 0);
+    return 0;
+}
+
+static int openClipboardRetry(void)
+{
+    for (int i = 0; i < 100; i++) {
+        if (OpenClipboard(NULL)) return 1;
+        Sleep(20);
+    }
+    return 0;
+}
+
+static int cmdSetText(int argc, wchar_t **argv)
+{
+    if (argc != 1) return 2;
+    size_t units = wcslen(argv[0]) + 1;
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, units * sizeof(wchar_t));
+    if (!mem) return 1;
+    memcpy(GlobalLock(mem), argv[0], units * sizeof(wchar_t));
+    GlobalUnlock(mem);
+    if (!openClipboardRetry()) {
+        GlobalFree(mem);
+        return 1;
+    }
+    EmptyClipboard();
+    int ok = SetClipboardData(CF_UNICODETEXT, mem) != NULL;
+    CloseClipboard();
+    if (!ok) {
+        GlobalFree(mem);
+        return 1;
+    }
+    out("units=%u\n", (unsigned)(units - 1));
+    return 0;
+}
+
+/* Prints the clipboard's text as raw UTF-8, without a line end of its own
+ * (the text itself may hold line ends). */
+static int cmdGetText(int argc, wchar_t **argv)
+{
+    (void)argc; (void)argv;
+    if (!openClipboardRetry()) return 1;
+    int found = 0;
+    HANDLE h = GetClipboardData(CF_UNICODETEXT);
+    if (h) {
+        const wchar_t *w = (const wchar_t *)GlobalLock(h);
+        if (w) {
+            SIZE_T maxUnits = GlobalSize(h) / sizeof(wchar_t);
+            SIZE_T n = 0;
+            while (n < maxUnits && w[n]) n++;
+            outWide(w, (int)n);
+            GlobalUnlock(h);
+            found = 1;
+        }
+    }
+    CloseClipboard();
+    return found ? 0 : 1;
+}
+
+/* Clipboard formats present, as "formats=1,13,49xxx:PNG,..." */
+static int cmdFormats(int argc, wchar_t **argv)
+{
+    (void)argc; (void)argv;
+    if (!openClipboardRetry()) return 1;
+    out("formats=");
+    UINT f = 0;
+    int first = 1;
+    while ((f = EnumClipboardFormats(f)) != 0) {
+        wchar_t name[128];
+        out(first ? "%u" : ",%u", f);
+        first = 0;
+        if (GetClipboardFormatNameW(f, name, 128) > 0) {
+            out(":");
+            outWide(name, -1);
+        }
+    }
+    out("\n");
+    CloseClipboard();
+    return 0;
+}
+
+/* A console thread that has read no input of its own sees an empty key
+ * state, so the key state is read through the input queue of the
+ * foreground window's thread, which is where typed keys go. */
+static int attachedThread;
+
+static void attachToForeground(void)
+{
+    HWND fg = GetForegroundWindow();
+    DWORD tid = fg ? GetWindowThreadProcessId(fg, NULL) : 0;
+    if (tid && tid != GetCurrentThreadId() && AttachThreadInput(GetCurrentThreadId(), tid, TRUE))
+        attachedThread = (int)tid;
+}
+
+static void detachFromForeground(void)
+{
+    if (attachedThread)
+        AttachThreadInput(GetCurrentThreadId(), (DWORD)attachedThread, FALSE);
+    attachedThread = 0;
+}
+
+static int capsToggled(void)
+{
+    return (GetKeyState(VK_CAPITAL) & 1) ? 1 : 0;
+}
+
+static void tapKey(WORD vk)
+{
+    INPUT in[2];
+    memset(in, 0, sizeof in);
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(1, &in[0], sizeof(INPUT));
+    SendInput(1, &in[1], sizeof(INPUT));
+}
+
+static int cmdCapsOff(int argc, wchar_t **argv)
+{
+    (void)argc; (void)argv;
+    attachToForeground();
+    int before = capsToggled();
+    if (before) {
+        tapKey(VK_CAPITAL);
+        /* The toggle shows in this thread's key state only after the
+         * events have gone through; wait for it, bounded. */
+        for (int i = 0; i < 100 && capsToggled(); i++) Sleep(20);
+    }
+    int after = capsToggled();
+    out("before=%d after=%d\n", before, after);
+    detachFromForeground();
+    return after ? 1 : 0;
+}
+
+/* keystate VK: the async down state and the foreground thread's down and
+ * toggled state of one virtual key. */
+static int cmdKeyState(int argc, wchar_t **argv)
+{
+    if (argc != 1) return 2;
+    int vk = (int)wcstol(argv[0], NULL, 0);
+    if (vk <= 0 || vk > 255) return 2;
+    attachToForeground();
+    SHORT sync = GetKeyState(vk);
+    out("vk=0x%02X async=%d down=%d toggled=%d\n", vk, (GetAsyncKeyState(vk) & 0x8000) ? 1 : 0,
+        (sync & 0x8000) ? 1 : 0, (sync & 1) ? 1 : 0);
+    detachFromForeground();
+    return 0;
+}
+
+/* tap VK...: down and up of each virtual key in turn, through SendInput,
+ * into whatever window has the focus. */
+static int cmdTap(int argc, wchar_t **argv)
+{
+    if (argc < 1) return 2;
+    for (int i = 0; i < argc; i++) {
+        int vk = (int)wcstol(argv[i], NULL, 0);
+        if (vk <= 0 || vk > 255) return 2;
+        tapKey((WORD)vk);
+    }
+    out("taps=%d\n", argc);
+    return 0;
+}
+
+typedef int (*cmdFn)(int argc, wchar_t **argv);
+
+static const struct {
+    const wchar_t *name;
+    cmdFn fn;
+    const char *usage;
+} commands[] = {
+    {L"find", cmdFind, "find CLASS [TITLE]"},
+    {L"wait", cmdWait, "wait CLASS [TITLE] [--timeout MS]"},
+    {L"close", cmdClose, "close CLASS [TITLE]"},
+    {L"foreground", cmdForeground, "foreground"},
+    {L"list", cmdList, "list"},
+    {L"settext", cmdSetText, "settext TEXT"},
+    {L"gettext", cmdGetText, "gettext"},
+    {L"formats", cmdFormats, "formats"},
+    {L"capsoff", cmdCapsOff, "capsoff"},
+    {L"keystate", cmdKeyState, "keystate VK"},
+    {L"tap", cmdTap, "tap VK..."},
+};
+
+int main(void)
+{
+    int argc = 0;
+    wchar_t **argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv && argc >= 2) {
+        for (size_t i = 0; i < sizeof commands / sizeof commands[0]; i++)
+            if (wcscmp(argv[1], commands[i].name) == 0)
+                return commands[i].fn(argc - 2, argv + 2);
+    }
+    for (size_t i = 0; i < sizeof commands / sizeof commands[0]; i++)
+        fprintf(stderr, "usage: probe %s\n", commands[i].usage);
+    return 2;
+}
