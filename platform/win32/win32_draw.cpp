@@ -46,6 +46,8 @@ namespace plat {
 // ------------------------------------------------------------- [pictures]
 
 bool bitmapSize(Bitmap b, int* width, int* height) {
+    // GetObjectW also answers for brushes, pens and fonts, filling in their own record.
+    if (GetObjectType(static_cast<HGDIOBJ>(b)) != OBJ_BITMAP) return false;
     BITMAP bm = {};
     if (GetObjectW(static_cast<HBITMAP>(b), sizeof(bm), &bm) == 0) return false;
     *width = bm.bmWidth;

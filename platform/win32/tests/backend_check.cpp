@@ -1,0 +1,519 @@
+// Checks of the Win32 backend against the real system, run under Wine by
+// run.sh. The app's handlers are replaced by recorders, so the window
+// procedure's translation can be seen message by message.
+
+#include "platform/platform.h"
+
+#include "app/window.h"
+#include "input/target.h"
+
+#include "platform/win32/win32.h"
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <initializer_list>
+
+// ------------------------------------------------------------ harness
+
+static int failures = 0;
+static int checks = 0;
+
+static void check(bool ok, const char* what, int line) {
+    ++checks;
+    if (!ok) {
+        ++failures;
+        std::printf("FAIL line %d: %s\n", line, what);
+    }
+}
+#define CHECK(cond) check((cond), #cond, __LINE__)
+
+// ------------------------------------------------------------ recorded handlers
+
+struct Call {
+    const char* name = nullptr;
+    int a = 0, b = 0;
+    int count = 0;
+};
+static Call last;
+static plat::Window createdWith = nullptr;
+static int sizeCalls = 0;
+static int quitOnTimer = -1;
+
+static void record(const char* name, int a = 0, int b = 0) {
+    last.name = name;
+    last.a = a;
+    last.b = b;
+    ++last.count;
+}
+static bool lastWas(const char* name, int a = 0, int b = 0) {
+    return last.count == 1 && last.name && std::strcmp(last.name, name) == 0 && last.a == a && last.b == b;
+}
+
+PointerState pointer;
+TargetState target;
+
+void onCreate(plat::Window w) { createdWith = w; record("create"); }
+void onDestroy() { record("destroy"); }
+void onSize(int width, int height) { ++sizeCalls; record("size", width, height); }
+void onPaint() {
+    // Validates the update region too, as the real handler must.
+    plat::Surface s = plat::beginPaint(createdWith);
+    plat::endPaint(createdWith, s);
+    record("paint", s != nullptr);
+}
+void onTimer(int id) {
+    record("timer", id);
+    if (id == quitOnTimer) {
+        plat::killTimer(createdWith, id);
+        plat::postQuit(7);
+    }
+}
+void onMouseDown(int x, int y) { record("down", x, y); }
+void onMouseMove(int x, int y) { record("move", x, y); }
+void onMouseUp(int x, int y) { record("up", x, y); }
+void onClipboardUpdate() { record("clipboard"); }
+void onEndSession(bool ending) { record("endsession", ending); }
+void foregroundEventProc(plat::Hook, uint32_t, plat::Window, int32_t, int32_t, uint32_t, uint32_t) {}
+
+// ------------------------------------------------------------ own window
+
+static bool countWindows(plat::Window, void* context) {
+    ++*static_cast<int*>(context);
+    return false; // stop at the first
+}
+
+struct WindowSearch {
+    plat::Window wanted;
+    bool found;
+};
+static bool findWindow(plat::Window w, void* context) {
+    WindowSearch* f = static_cast<WindowSearch*>(context);
+    if (w == f->wanted) f->found = true;
+    return !f->found;
+}
+
+static void checkWindow() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    plat::registerKeyboardClass(instance);
+    plat::Window w = plat::createKeyboardWindow(instance, 10, 20, 300, 200);
+    CHECK(w != nullptr);
+    if (!w) return;
+    // Creation and the first size arrive inside the creating call.
+    CHECK(createdWith == w);
+    CHECK(sizeCalls >= 1 && last.a == 300 && last.b == 200);
+
+    char16_t name[64] = {};
+    CHECK(plat::windowClassName(w, name, 64) && std::wcscmp(wide(name), L"Quillpane") == 0);
+    wchar_t title[64] = {};
+    GetWindowTextW(static_cast<HWND>(w), title, 64); // WM_GETTEXT: left to DefWindowProcW
+    CHECK(std::wcscmp(title, L"Quillpane") == 0);
+    uint32_t ex = plat::windowExStyle(w);
+    CHECK((ex & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE)) ==
+          (WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE));
+    CHECK((plat::windowStyle(w) & WS_POPUP) != 0);
+
+    // Message translation: coordinates are signed 16-bit, sizes unsigned.
+    struct Row {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        LRESULT result;
+        const char* handler; // null: no handler may run
+        int a, b;
+    };
+    const Row rows[] = {
+        // message            wParam  lParam                        result  handler       a      b
+        {WM_SIZE,             0,      MAKELPARAM(40000, 50000),     0,      "size",       40000, 50000},
+        {WM_MOUSEMOVE,        0,      MAKELPARAM(0xFFFB, 0xFFF9),   0,      "move",       -5,    -7},
+        {WM_LBUTTONDOWN,      0,      MAKELPARAM(3, 0xFFFF),        0,      "down",       3,     -1},
+        {WM_LBUTTONUP,        0,      MAKELPARAM(0x7FFF, 0x8000),   0,      "up",         32767, -32768},
+        {WM_TIMER,            6,      0,                            0,      "timer",      6,     0},
+        {WM_ENDSESSION,       1,      0,                            0,      "endsession", 1,     0},
+        {WM_ENDSESSION,       0,      0,                            0,      "endsession", 0,     0},
+        {WM_CLIPBOARDUPDATE,  0,      0,                            0,      "clipboard",  0,     0},
+        {WM_MOUSEACTIVATE,    0,      0,                            MA_NOACTIVATE, nullptr, 0,   0},
+        {WM_NCACTIVATE,       1,      0,                            1,      nullptr,      0,     0},
+    };
+    for (const Row& r : rows) {
+        last = Call{};
+        LRESULT result = SendMessageW(static_cast<HWND>(w), r.message, r.wParam, r.lParam);
+        bool ok = result == r.result && (r.handler ? lastWas(r.handler, r.a, r.b) : last.count == 0);
+        if (!ok) std::printf("  message 0x%04X: result %lld, handler %s\n", r.message, (long long)result,
+                             last.name ? last.name : "(none)");
+        CHECK(ok);
+    }
+
+    // The paint handler fills every pixel, so nothing may erase first: a DC
+    // handed to WM_ERASEBKGND keeps its white instead of the class brush.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP white = CreateBitmap(4, 4, 1, 32, nullptr);
+    HGDIOBJ oldBitmap = SelectObject(dc, white);
+    PatBlt(dc, 0, 0, 4, 4, WHITENESS);
+    last = Call{};
+    CHECK(SendMessageW(static_cast<HWND>(w), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 1);
+    CHECK(last.count == 0 && GetPixel(dc, 1, 1) == 0xFFFFFF);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(white);
+    DeleteDC(dc);
+
+    plat::invalidateRect(w, nullptr, false);
+    last = Call{};
+    plat::updateWindow(w);
+    CHECK(lastWas("paint", 1));
+    plat::Rect part = {5, 5, 20, 20};
+    plat::invalidateRect(w, &part, false);
+    last = Call{};
+    plat::updateWindow(w);
+    CHECK(lastWas("paint", 1));
+
+    // Resizing keeps the corner; moving keeps the size.
+    plat::Rect r = {};
+    plat::moveWindowTo(w, 30, 40);
+    plat::resizeWindowTo(w, 250, 120);
+    CHECK(plat::windowRect(w, &r) && r.left == 30 && r.top == 40 && r.right == 280 && r.bottom == 160);
+    CHECK(plat::clientRect(w, &r) && r.left == 0 && r.top == 0 && r.right == 250 && r.bottom == 120);
+    plat::moveWindowTo(w, 50, 60);
+    CHECK(plat::windowRect(w, &r) && r.left == 50 && r.top == 60 && r.right == 300 && r.bottom == 180);
+
+    // A window timer is delivered through the loop, which returns the quit code.
+    quitOnTimer = 4;
+    plat::setTimer(w, 4, 10);
+    CHECK(plat::runMessageLoop() == 7);
+    CHECK(last.name && std::strcmp(last.name, "timer") == 0 && last.a == 4);
+    quitOnTimer = -1;
+
+    int seen = 0;
+    plat::enumTopLevelWindows(countWindows, &seen);
+    CHECK(seen == 1);
+    WindowSearch find = {w, false};
+    plat::enumTopLevelWindows(findWindow, &find);
+    CHECK(find.found);
+
+    uint32_t pid = 0;
+    CHECK(plat::windowThreadProcess(w, &pid) == GetCurrentThreadId() && pid == GetCurrentProcessId());
+
+    plat::Hook hook = plat::installForegroundHook();
+    CHECK(hook != nullptr);
+    if (hook) plat::removeForegroundHook(hook);
+
+    last = Call{};
+    plat::destroyWindow(w);
+    CHECK(lastWas("destroy"));
+    CHECK(!plat::isWindow(w));
+    // Queries on a window that has gone fail quietly.
+    CHECK(!plat::windowClassName(w, name, 64));
+    CHECK(!plat::windowRect(w, &r));
+    CHECK(plat::focusedControlOf(w) == nullptr);
+    CHECK(plat::windowThreadProcess(w, &pid) == 0);
+}
+
+// ------------------------------------------------------------ input
+
+static void checkInput() {
+    // The record reaches the system as a key press: the asynchronous state of
+    // an unused key follows its down and up events.
+    const uint16_t F20 = VK_F20;
+    plat::sendKeyEvent(plat::KeyEvent{F20, 0, 0});
+    bool downSeen = (GetAsyncKeyState(F20) & 0x8000) != 0;
+    plat::sendKeyEvent(plat::KeyEvent{F20, 0, plat::KEY_UP});
+    bool upSeen = (GetAsyncKeyState(F20) & 0x8000) == 0;
+    CHECK(downSeen && upSeen);
+}
+
+// ------------------------------------------------------------ processes
+
+static void checkProcessImage() {
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+
+    char16_t buf[260];
+    CHECK(plat::processImagePath(GetCurrentProcessId(), buf, 260) == plat::ImagePath::Ok);
+    CHECK(_wcsicmp(wide(buf), exe) == 0);
+    // A buffer too small for the path.
+    CHECK(plat::processImagePath(GetCurrentProcessId(), buf, 4) == plat::ImagePath::QueryFailed);
+    // No such process (ids are multiples of 4).
+    CHECK(plat::processImagePath(0x7FFFFFF1u, buf, 260) == plat::ImagePath::OpenFailed);
+}
+
+// ------------------------------------------------------------ registry
+
+static void checkRegistry() {
+    const char16_t* dwordName = u"BackendCheckDword";
+    const char16_t* textName = u"BackendCheckText";
+    plat::RegKey w = plat::openSettingsKey(true);
+    CHECK(w != nullptr);
+    if (!w) return;
+    uint32_t v = 0xFFFFFFFBu;
+    plat::setValue(w, dwordName, plat::REGTYPE_DWORD, &v, 4);
+    const char16_t text[] = u"Ctrl+\u00e9";
+    plat::setValue(w, textName, plat::REGTYPE_SZ, text, sizeof(text));
+    plat::closeSettingsKey(w);
+
+    plat::RegKey r = plat::openSettingsKey(false);
+    CHECK(r != nullptr);
+    uint32_t type = 0, got = 0, size = 4;
+    CHECK(plat::queryValue(r, dwordName, &type, &got, &size) && type == plat::REGTYPE_DWORD && got == v &&
+          size == 4);
+    char16_t back[16] = {};
+    size = sizeof(back);
+    CHECK(plat::queryValue(r, textName, &type, back, &size) && type == plat::REGTYPE_SZ &&
+          size == sizeof(text) && std::memcmp(back, text, sizeof(text)) == 0);
+    size = 4; // too small for the string
+    CHECK(!plat::queryValue(r, textName, &type, back, &size));
+    size = 4;
+    CHECK(!plat::queryValue(r, u"BackendCheckAbsent", &type, &got, &size));
+    plat::closeSettingsKey(r);
+
+    // Leave the key as it was.
+    HKEY key = nullptr;
+    RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Quillpane", 0, KEY_SET_VALUE, &key);
+    RegDeleteValueW(key, wide(dwordName));
+    RegDeleteValueW(key, wide(textName));
+    RegCloseKey(key);
+}
+
+// ------------------------------------------------------------ data
+
+static void checkData() {
+    char16_t path[MAX_PATH] = {};
+    int n = plat::modulePath(path, MAX_PATH);
+    CHECK(n > 4 && n == (int)std::wcslen(wide(path)) && _wcsicmp(wide(path) + n - 4, L".exe") == 0);
+
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    CHECK(!plat::findResource(101, &data, &size)); // this program carries no resources
+
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    std::wcscat(temp, L"backend_check.bin");
+    const unsigned char bytes[] = {0x00, 0x1A, 0x0D, 0x0A, 0xFF}; // NUL, ^Z and CRLF survive binary mode
+    FILE* out = _wfopen(temp, L"wb");
+    CHECK(out != nullptr);
+    if (!out) return;
+    std::fwrite(bytes, 1, sizeof(bytes), out);
+    std::fclose(out);
+
+    plat::File* f = plat::openFile(reinterpret_cast<const char16_t*>(temp));
+    CHECK(f != nullptr);
+    if (f) {
+        CHECK(plat::fileSize(f) == (int64_t)sizeof(bytes));
+        unsigned char in[16] = {};
+        CHECK(plat::readFile(f, in, sizeof(in)) == sizeof(bytes) && std::memcmp(in, bytes, sizeof(bytes)) == 0);
+        plat::closeFile(f);
+    }
+    DeleteFileW(temp);
+    CHECK(plat::openFile(reinterpret_cast<const char16_t*>(temp)) == nullptr);
+}
+
+// ------------------------------------------------------------ clipboard
+
+static void checkClipboard() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    plat::Window owner = plat::createKeyboardWindow(instance, 0, 0, 10, 10);
+    CHECK(owner != nullptr);
+
+    const char16_t text[] = u"clip \u2605 text";
+    CHECK(plat::openClipboard(owner));
+    plat::emptyClipboard();
+    plat::Memory block = plat::allocMemory(sizeof(text));
+    CHECK(block != nullptr && plat::memorySize(block) >= sizeof(text));
+    std::memcpy(plat::lockMemory(block), text, sizeof(text));
+    plat::unlockMemory(block);
+    CHECK(plat::setClipboardData(plat::CLIPFMT_UNICODETEXT, block));
+    plat::closeClipboard();
+
+    CHECK(plat::openClipboard(owner));
+    CHECK(plat::clipboardHas(plat::CLIPFMT_UNICODETEXT));
+    CHECK(!plat::clipboardHas(plat::CLIPFMT_DIB));
+    plat::Memory got = plat::clipboardData(plat::CLIPFMT_UNICODETEXT);
+    CHECK(got != nullptr);
+    if (got) {
+        const void* p = plat::lockMemory(got);
+        CHECK(p && std::memcmp(p, text, sizeof(text)) == 0);
+        plat::unlockMemory(got);
+    }
+    plat::closeClipboard();
+
+    uint32_t png = plat::registerClipboardFormat(u"PNG");
+    CHECK(png >= 0xC000 && png == plat::registerClipboardFormat(u"PNG"));
+
+    // A block that was never handed over is ours to free.
+    plat::Memory spare = plat::allocMemory(16);
+    CHECK(spare != nullptr);
+    plat::freeMemory(spare);
+    plat::destroyWindow(owner);
+}
+
+// ------------------------------------------------------------ pictures and drawing
+
+const uint32_t RED = 0x00FF0000, GREEN = 0x0000FF00, BLUE = 0x000000FF, WHITE = 0x00FFFFFF; // DIB pixels, BGRA
+
+struct PackedDib {
+    BITMAPINFOHEADER header;
+    uint32_t pixels[4];
+};
+
+// Red and green over blue and white, stored top-down or bottom-up.
+static PackedDib quadrants(bool topDown) {
+    PackedDib d = {};
+    d.header.biSize = 40;
+    d.header.biWidth = 2;
+    d.header.biHeight = topDown ? -2 : 2;
+    d.header.biPlanes = 1;
+    d.header.biBitCount = 32;
+    d.header.biCompression = BI_RGB;
+    const uint32_t top[2] = {RED, GREEN}, bottom[2] = {BLUE, WHITE};
+    std::memcpy(d.pixels + 0, topDown ? top : bottom, 8);
+    std::memcpy(d.pixels + 2, topDown ? bottom : top, 8);
+    return d;
+}
+
+static uint32_t rgbOf(uint32_t pixel) { return pixel & 0x00FFFFFF; }
+
+// Rows of a bitmap as a bottom-up DIB, and the pixel at (x, y) counted from the top.
+static uint32_t pixelAt(plat::Bitmap b, int w, int h, int x, int y) {
+    static uint8_t buf[40 + 64 * 64 * 4];
+    if (w > 64 || h > 64 || !plat::bitmapToDib(b, w, h, buf)) return 0xDEADBEEF;
+    const uint32_t* rows = reinterpret_cast<const uint32_t*>(buf + 40);
+    return rgbOf(rows[(h - 1 - y) * w + x]);
+}
+
+static void checkPictures() {
+    for (bool topDown : {true, false}) {
+        PackedDib d = quadrants(topDown);
+        plat::Bitmap b = plat::dibToBitmap(&d.header, d.pixels, 2, 2);
+        CHECK(b != nullptr);
+        if (!b) continue;
+        int w = 0, h = 0;
+        CHECK(plat::bitmapSize(b, &w, &h) && w == 2 && h == 2);
+        // Either source orientation is stored upright.
+        CHECK(pixelAt(b, 2, 2, 0, 0) == RED && pixelAt(b, 2, 2, 1, 0) == GREEN);
+        CHECK(pixelAt(b, 2, 2, 0, 1) == BLUE && pixelAt(b, 2, 2, 1, 1) == WHITE);
+
+        uint8_t out[40 + 16] = {};
+        CHECK(plat::bitmapToDib(b, 2, 2, out));
+        BITMAPINFOHEADER hdr;
+        std::memcpy(&hdr, out, 40);
+        CHECK(hdr.biSize == 40 && hdr.biWidth == 2 && hdr.biHeight == 2 && hdr.biBitCount == 32 &&
+              hdr.biCompression == BI_RGB && hdr.biSizeImage == 16);
+        uint32_t first;
+        std::memcpy(&first, out + 40, 4);
+        CHECK(rgbOf(first) == BLUE); // bottom-up: the bottom row comes first
+
+        plat::Bitmap big = plat::scaleBitmap(b, 2, 2, 8, 6);
+        CHECK(big != nullptr && plat::bitmapSize(big, &w, &h) && w == 8 && h == 6);
+        if (big) {
+            // Corners keep their quadrant's colour whatever the smoothing does inside.
+            uint32_t tl = pixelAt(big, 8, 6, 0, 0), br = pixelAt(big, 8, 6, 7, 5);
+            CHECK((tl & 0xFF0000) > 0x800000 && (tl & 0x00FF00) < 0x008000 && (tl & 0xFF) < 0x80);
+            CHECK((br & 0xFF0000) > 0x800000 && (br & 0x00FF00) > 0x008000 && (br & 0xFF) > 0x80);
+            plat::deleteBitmap(big);
+        }
+        plat::deleteBitmap(b);
+    }
+
+    // Other GDI objects are no bitmaps, though GetObjectW answers for them too.
+    int w = 0, h = 0;
+    plat::Gdi brush = plat::createSolidBrush(0x123456);
+    plat::Gdi font = plat::createFont(-12);
+    CHECK(!plat::bitmapSize(brush, &w, &h));
+    CHECK(!plat::bitmapSize(font, &w, &h));
+    CHECK(!plat::bitmapSize(nullptr, &w, &h));
+    plat::deleteObject(brush);
+    plat::deleteObject(font);
+    PackedDib d = quadrants(true);
+    CHECK(plat::dibToBitmap(&d.header, d.pixels, 0, 2) == nullptr); // no section of width 0
+}
+
+static void checkDrawing() {
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info = {};
+    info.bmiHeader = quadrants(true).header;
+    info.bmiHeader.biWidth = 16;
+    info.bmiHeader.biHeight = -16;
+    void* bits = nullptr;
+    HBITMAP target = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, target);
+    plat::Surface s = dc;
+
+    // GetPixel answers COLORREFs, 0x00BBGGRR, like the colours given.
+    plat::Gdi brush = plat::createSolidBrush(0x00332211);
+    plat::fillRect(s, plat::Rect{0, 0, 16, 16}, brush);
+    plat::deleteObject(brush);
+    GdiFlush();
+    CHECK(rgbOf(GetPixel(dc, 3, 3)) == 0x332211 && GetPixel(dc, 15, 15) == 0x332211);
+
+    // A rounded face with no pen and the key's brush: the centre takes the brush, corners stay.
+    plat::Gdi face = plat::createSolidBrush(0x000000FF);
+    plat::Gdi pen = plat::createNullPen();
+    plat::Gdi oldBrush = plat::selectObject(s, face);
+    plat::Gdi oldPen = plat::selectObject(s, pen);
+    plat::roundRect(s, plat::Rect{0, 0, 16, 16}, 8);
+    plat::selectObject(s, oldBrush);
+    plat::selectObject(s, oldPen);
+    plat::deleteObject(face);
+    plat::deleteObject(pen);
+    GdiFlush();
+    CHECK(GetPixel(dc, 8, 8) == 0x0000FF && GetPixel(dc, 0, 0) == 0x332211);
+
+    // A 2x2 picture stretched into the lower right quarter.
+    PackedDib d = quadrants(true);
+    plat::Bitmap picture = plat::dibToBitmap(&d.header, d.pixels, 2, 2);
+    plat::drawBitmap(s, picture, 2, 2, plat::Rect{8, 8, 16, 16});
+    GdiFlush();
+    COLORREF tl = GetPixel(dc, 8, 8), br = GetPixel(dc, 15, 15);
+    CHECK(GetRValue(tl) > 0x80 && GetGValue(tl) < 0x80 && GetBValue(tl) < 0x80);
+    CHECK(GetRValue(br) > 0x80 && GetGValue(br) > 0x80 && GetBValue(br) > 0x80);
+    CHECK(GetPixel(dc, 4, 4) == 0x0000FF); // outside the destination: untouched
+    plat::deleteBitmap(picture);
+
+    // Text, NUL-terminated and counted, lands inside its rectangle only.
+    plat::Gdi font = plat::createFont(-12);
+    CHECK(font != nullptr);
+    plat::Gdi oldFont = plat::selectObject(s, font);
+    plat::setTransparentBackground(s);
+    plat::setTextColor(s, 0x00FFFFFF);
+    plat::Gdi wipe = plat::createSolidBrush(0);
+    plat::fillRect(s, plat::Rect{0, 0, 16, 16}, wipe);
+    plat::drawText(s, u"W", -1, plat::Rect{0, 0, 16, 16}, plat::TEXT_CENTER | plat::TEXT_VCENTER |
+                                                               plat::TEXT_SINGLELINE);
+    GdiFlush();
+    int lit = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) lit += GetPixel(dc, x, y) != 0;
+    CHECK(lit > 0);
+    plat::fillRect(s, plat::Rect{0, 0, 16, 16}, wipe);
+    plat::drawText(s, u"WWWW", 0, plat::Rect{0, 0, 16, 16}, plat::TEXT_SINGLELINE); // zero units: nothing
+    GdiFlush();
+    lit = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) lit += GetPixel(dc, x, y) != 0;
+    CHECK(lit == 0);
+    plat::deleteObject(wipe);
+    plat::selectObject(s, oldFont);
+    plat::deleteObject(font);
+
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
+}
+
+// ------------------------------------------------------------ main
+
+int main() {
+    plat::makeProcessDpiAware();
+    CHECK(IsProcessDPIAware());
+
+    checkWindow();
+    checkInput();
+    checkProcessImage();
+    checkRegistry();
+    checkData();
+    checkClipboard();
+    checkPictures();
+    checkDrawing();
+
+    std::printf("backend checks: %d of %d passed\n", checks - failures, checks);
+    return failures == 0 ? 0 : 1;
+}
