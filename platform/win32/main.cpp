@@ -5,6 +5,4 @@
 
 #include "platform/win32/win32.h"
 
-// WinMain rather than wWinMain: the command line is never read, and MinGW would
-// need -municode for the wide entry point.
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) { return runKeyboard(instance); }
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) { return runKeyboard(instance); }
