@@ -1,5 +1,117 @@
-// Placeholder until this module is built; keeps the program linking.
+// The geometry pass: toolbar rectangles, the rows of the current view and each
+// key's share of its row. Nothing is stored between calls; rows and heights
+// are derived afresh from the view flags every time.
+//
+// Every scaled size is a 32-bit float product truncated toward zero, so the
+// window height computed elsewhere and the rows laid out here agree.
 #include "surface/geometry.h"
+
 #include "app/state.h"
-int32_t bandHeight() { return int32_t(30.0f * app.scale); }
-void layoutSurface(int32_t, int32_t) {}
+#include "predict/dictionary.h"
+#include "shortcuts/slots.h"
+#include "surface/keytable.h"
+#include "surface/toolbar.h"
+
+namespace {
+
+constexpr int32_t MARGIN = 6;          // outer margin left and right, not scaled
+constexpr int32_t BUTTON_INSET = 3;    // toolbar buttons sit 3 px inside the band
+constexpr int32_t BUTTON_GAP = 3;
+constexpr int32_t KEY_GAP = 4;         // between rows and between keys, not scaled
+constexpr float BAND_HEIGHT = 30.0f;
+
+int32_t scaled(int32_t pixels) { return int32_t(float(pixels) * app.scale); }
+
+void placeToolbar(int32_t width, int32_t band) {
+    // Right to left in reverse table order, so the group reads left to right
+    // in table order; a hidden button leaves no hole.
+    int32_t x = width - MARGIN;
+    for (int i = TOOLBAR_BUTTON_COUNT - 1; i >= 0; --i) {
+        ToolbarButton& b = toolbarButtons[i];
+        if (b.leftEnd) continue;
+        if (!b.visible) { plat::setRectEmpty(b.rect); continue; }
+        const int32_t w = scaled(b.width);
+        b.rect = plat::Rect{x - w, BUTTON_INSET, x, band - BUTTON_INSET};
+        x -= w + BUTTON_GAP;
+    }
+    for (ToolbarButton& b : toolbarButtons) {
+        if (!b.leftEnd) continue;
+        if (b.visible)
+            b.rect = plat::Rect{MARGIN, BUTTON_INSET, MARGIN + scaled(b.width), band - BUTTON_INSET};
+        else
+            plat::setRectEmpty(b.rect);
+    }
+}
+
+void placeRow(int32_t rowClass, int32_t width, int32_t y, int32_t height, int32_t gap) {
+    float sum = 0.0f;
+    int32_t count = 0;
+    for (int32_t i = 0; i < keyTable.keyCount; ++i) {
+        if (keyTable.keys[i].rowClass != rowClass) continue;
+        sum += keyTable.keys[i].width;
+        ++count;
+    }
+    const float avail = float((width - 2 * MARGIN) - gap * (count - 1));
+    int32_t x = MARGIN;
+    int32_t placed = 0;
+    for (int32_t i = 0; i < keyTable.keyCount; ++i) {
+        KeyRecord& k = keyTable.keys[i];
+        if (k.rowClass != rowClass) continue;
+        const float share = k.width / sum;
+        // The last key absorbs the rounding so every row ends at the margin.
+        const int32_t w = ++placed == count ? (width - MARGIN) - x : int32_t(share * avail);
+        k.rect = plat::Rect{x, y, x + w, y + height};
+        x += w + gap;
+    }
+}
+
+} // namespace
+
+int32_t bandHeight() { return int32_t(BAND_HEIGHT * app.scale); }
+
+int32_t visibleRows(int32_t rows[MAX_VISIBLE_ROWS]) {
+    int32_t n = 0;
+    if (app.clipboardPanelOpen) {
+        for (int32_t c = ClipTileRow; c <= ClipNavRow; ++c) rows[n++] = c;
+        return n;
+    }
+    if (app.shortcutPanelOpen) {
+        for (int32_t c = SlotRowA; c <= SlotCmdRow; ++c) rows[n++] = c;
+        return n;
+    }
+    if (app.recordingSlot >= 0) rows[n++] = BannerRow;
+    if (app.settingsRowOpen) rows[n++] = SettingsRow;
+    if (app.quickRowOpen) rows[n++] = QuickRow;
+    if (app.pinBarEnabled && pinnedSlotCount() > 0) rows[n++] = PinBarRow;
+    if ((app.highlightEnabled || app.predictEnabled) && isWordListUsable(app.language))
+        rows[n++] = SuggestionRow;
+    const int32_t first = app.compactMode || app.showFnRow ? 0 : 1;
+    const int32_t last = app.compactMode ? 3 : 5;
+    for (int32_t c = first; c <= last; ++c) rows[n++] = c;
+    return n;
+}
+
+// Below the band: 6 px above the first row, the gap under each row, and 2 px
+// left at the bottom.
+int32_t rowHeight(int32_t height, int32_t rowCount) {
+    return (height - bandHeight() - KEY_GAP * rowCount - 8) / rowCount;
+}
+
+void layoutSurface(int32_t width, int32_t height) {
+    const int32_t band = bandHeight();
+    placeToolbar(width, band);
+
+    // Keys outside the view keep an empty rectangle: unpaintable and unhittable.
+    for (int32_t i = 0; i < keyTable.keyCount; ++i) plat::setRectEmpty(keyTable.keys[i].rect);
+
+    int32_t rows[MAX_VISIBLE_ROWS];
+    const int32_t n = visibleRows(rows);
+    const int32_t h = rowHeight(height, n);
+    int32_t y = band + MARGIN;
+    for (int32_t r = 0; r < n; ++r) {
+        // The pin bar reads as one strip of buttons, without gaps.
+        const int32_t gap = rows[r] == PinBarRow ? 0 : KEY_GAP;
+        placeRow(rows[r], width, y, h, gap);
+        y += h + gap;
+    }
+}

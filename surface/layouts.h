@@ -2,5 +2,38 @@
 // and the panel keys appended behind them in every build.
 #pragma once
 
+#include <cstdint>
+
 void buildKeyTable();
 void buildPanelKeys();
+
+// `value` of the SettingsAction keys.
+enum SettingsActionCode : int32_t {
+    ActionScaleDown = 1,
+    ActionScaleUp = 2,
+    ActionOpacityDown = 3,
+    ActionOpacityUp = 4,
+    ActionDone = 5,
+    ActionLanguage = 6,
+    ActionPredict = 7,
+    ActionAutocorrect = 8,
+    ActionHighlight = 9,
+    ActionPinWindow = 10,
+    ActionBigram = 11,
+    ActionPinBar = 12,
+};
+
+// `value` of the PanelCommand keys of the clipboard and shortcut panels.
+enum PanelCommandCode : int32_t {
+    CommandClipPrevious = 1,
+    CommandClipNext = 2,
+    CommandClipClear = 3,
+    CommandClipClose = 4,
+    CommandClipPinMode = 5,
+    CommandSlotDeleteMode = 6,
+    CommandSlotClose = 7,
+    CommandSlotPinMode = 8,
+};
+
+constexpr int CLIP_TILE_COUNT = 5;
+constexpr int PIN_BAR_CAPACITY = 3;

@@ -1,7 +1,58 @@
-// Placeholder until this module is built; keeps the program linking.
+// The toolbar strip: seven buttons outside the key table, with their own hit
+// test and repaint. Their rectangles come from the geometry pass.
 #include "surface/toolbar.h"
-ToolbarButton toolbarButtons[TOOLBAR_BUTTON_COUNT];
-void updateToolbarButtons() {}
-int32_t toolbarHitTest(int, int) { return 0; }
-void invalidateToolbarButton(int32_t) {}
-void resetToolbarButtons() {}
+
+#include "app/state.h"
+#include "app/text.h"
+
+namespace {
+
+constexpr int32_t FN_BUTTON = 1;
+constexpr int32_t COMPACT_BUTTON = 3;
+
+// Hit testing and painting follow this order. The first six are packed
+// against the right edge; the gear sits alone at the left end.
+// clang-format off
+constexpr ToolbarButton INITIAL_BUTTONS[TOOLBAR_BUTTON_COUNT] = {
+//   id  label        rect  width visible leftEnd
+    {1,  u"Fn",       {},   40,   1,      0},
+    {2,  u"\u2605",   {},   36,   1,      0},
+    {7,  u"SC",       {},   36,   1,      0},
+    {6,  u"Clip",     {},   40,   1,      0},
+    {3,  u"Compact",  {},   58,   1,      0},
+    {4,  u"\u2715",   {},   40,   1,      0},
+    {5,  u"\u2699",   {},   36,   1,      1},
+};
+// clang-format on
+
+} // namespace
+
+// Initialised here so the table is valid before start-up touches it.
+ToolbarButton toolbarButtons[TOOLBAR_BUTTON_COUNT] = {
+    INITIAL_BUTTONS[0], INITIAL_BUTTONS[1], INITIAL_BUTTONS[2], INITIAL_BUTTONS[3],
+    INITIAL_BUTTONS[4], INITIAL_BUTTONS[5], INITIAL_BUTTONS[6],
+};
+
+void resetToolbarButtons() {
+    for (int i = 0; i < TOOLBAR_BUTTON_COUNT; ++i) toolbarButtons[i] = INITIAL_BUTTONS[i];
+}
+
+void updateToolbarButtons() {
+    for (ToolbarButton& b : toolbarButtons) {
+        if (b.id == COMPACT_BUTTON)
+            u16copy(b.label, TOOLBAR_LABEL_UNITS, app.compactMode ? u"Full" : u"Compact");
+        // The function-key row exists only in the full layout.
+        if (b.id == FN_BUTTON) b.visible = app.compactMode ? 0 : 1;
+    }
+}
+
+int32_t toolbarHitTest(int x, int y) {
+    for (const ToolbarButton& b : toolbarButtons)
+        if (b.visible && plat::pointInRect(b.rect, x, y)) return b.id;
+    return 0;
+}
+
+void invalidateToolbarButton(int32_t id) {
+    for (const ToolbarButton& b : toolbarButtons)
+        if (b.id == id) plat::invalidateRect(app.mainWindow, &b.rect, false);
+}

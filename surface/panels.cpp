@@ -1,0 +1,117 @@
+// The panel keys appended behind the main layout in every build: the settings
+// and quick-action rows, the suggestion keys, the clipboard and shortcut
+// panels, the recording banner and the pin bar. Whether they show is decided
+// by their row classes alone, so opening a panel never rebuilds the table.
+#include "surface/layouts.h"
+
+#include "app/state.h"
+#include "input/inject.h"
+#include "platform/keys.h"
+#include "predict/suggest.h"
+#include "shortcuts/slots.h"
+#include "surface/keytable.h"
+
+namespace {
+
+struct PanelKey {
+    const char16_t* label;
+    int32_t value;
+    int32_t aux;
+    float width;
+};
+
+// The language key's label is the current language, filled in at build time.
+// The codes are not in label order: "Bi" comes before "Pin", "Done" is last.
+// clang-format off
+constexpr PanelKey SETTINGS_ROW[] = {
+//   label       value              aux  width
+    {u"A-",      ActionScaleDown,   0,   1.5f},
+    {u"A+",      ActionScaleUp,     0,   1.5f},
+    {u"\u25D0",  ActionOpacityDown, 0,   1.5f},
+    {u"\u25D1",  ActionOpacityUp,   0,   1.5f},
+    {nullptr,    ActionLanguage,    0,   1.5f},
+    {u"Pred",    ActionPredict,     0,   1.5f},
+    {u"Auto",    ActionAutocorrect, 0,   1.5f},
+    {u"Spell",   ActionHighlight,   0,   1.5f},
+    {u"Bi",      ActionBigram,      0,   1.5f},
+    {u"Pin",     ActionPinWindow,   0,   1.5f},
+    {u"\u2605",  ActionPinBar,      0,   1.5f},
+    {u"Done",    ActionDone,        0,   1.5f},
+};
+
+constexpr PanelKey QUICK_ROW[] = {
+//   label       value (key)   aux (mask)  width
+    {u"Copy",    'C',          MASK_CTRL,  1.5f},
+    {u"Paste",   'V',          MASK_CTRL,  1.5f},
+    {u"Cut",     'X',          MASK_CTRL,  1.5f},
+    {u"Undo",    'Z',          MASK_CTRL,  1.5f},
+    {u"Save",    'S',          MASK_CTRL,  1.5f},
+    {u"All",     'A',          MASK_CTRL,  1.5f},
+    {u"AltTab",  vk::TAB,      MASK_ALT,   1.5f},
+    {u"Shot",    vk::SNAPSHOT, MASK_WIN,   1.5f},
+    {u"Lock",    'L',          MASK_WIN,   1.5f},
+};
+
+constexpr PanelKey CLIP_COMMANDS[] = {
+//   label       value                aux  width
+    {u"\u25B2",  CommandClipPrevious, 0,   1.2f},
+    {u"\u25BC",  CommandClipNext,     0,   1.2f},
+    {u"Clear",   CommandClipClear,    0,   1.8f},
+    {u"Pin",     CommandClipPinMode,  0,   1.8f},
+    {u"Keys",    CommandClipClose,    0,   1.8f},
+};
+
+constexpr PanelKey SLOT_COMMANDS[] = {
+//   label       value                  aux  width
+    {u"Del",     CommandSlotDeleteMode, 0,   1.5f},
+    {u"\u2605",  CommandSlotPinMode,    0,   1.5f},
+    {u"Keys",    CommandSlotClose,      0,   1.5f},
+};
+// clang-format on
+
+static_assert(sizeof SETTINGS_ROW / sizeof SETTINGS_ROW[0] == 12);
+static_assert(sizeof QUICK_ROW / sizeof QUICK_ROW[0] == 9);
+static_assert(sizeof CLIP_COMMANDS / sizeof CLIP_COMMANDS[0] == 5);
+static_assert(sizeof SLOT_COMMANDS / sizeof SLOT_COMMANDS[0] == 3);
+
+constexpr float SUGGESTION_WIDTH = 2.0f;
+constexpr float CLIP_TILE_WIDTH = 1.0f;
+constexpr float SLOT_KEY_WIDTH = 2.0f;
+constexpr float BANNER_WIDTH = 10.0f; // alone in its row, so only its own share matters
+
+template <size_t N>
+void appendRow(const PanelKey (&row)[N], int32_t kind, int32_t rowClass) {
+    for (const PanelKey& k : row) {
+        const char16_t* label = k.label;
+        if (!label) label = app.language == 1 ? u"EN" : u"ID";
+        addKey(label, kind, k.value, k.aux, 0, 0, k.width, rowClass);
+    }
+}
+
+} // namespace
+
+void buildPanelKeys() {
+    appendRow(SETTINGS_ROW, SettingsAction, SettingsRow);
+    appendRow(QUICK_ROW, Combo, QuickRow);
+
+    for (int32_t i = 0; i < SUGGESTION_COUNT; ++i)
+        addKey(u"", Suggestion, i, 0, 0, 0, SUGGESTION_WIDTH, SuggestionRow);
+
+    for (int32_t i = 0; i < CLIP_TILE_COUNT; ++i)
+        addKey(u"", ClipTile, i, 0, 0, 0, CLIP_TILE_WIDTH, ClipTileRow + i);
+    appendRow(CLIP_COMMANDS, PanelCommand, ClipNavRow);
+
+    for (int32_t slot = 0; slot < SHORTCUT_SLOT_COUNT; ++slot)
+        addKey(u"", SlotKey, slot, 0, 0, 0, SLOT_KEY_WIDTH, slot < 5 ? SlotRowA : SlotRowB);
+    appendRow(SLOT_COMMANDS, PanelCommand, SlotCmdRow);
+
+    addKey(u"", Banner, 0, 0, 0, 0, BANNER_WIDTH, BannerRow);
+
+    // The same slots, in the same order, that pinnedSlotCount counts.
+    int32_t pinned = 0;
+    for (int32_t slot = 0; slot < SHORTCUT_SLOT_COUNT && pinned < PIN_BAR_CAPACITY; ++slot) {
+        if (!isSlotSendable(slot) || !shortcutSlots[slot].pinned) continue;
+        addKey(u"", SlotKey, slot, 0, 0, 0, SLOT_KEY_WIDTH, PinBarRow);
+        ++pinned;
+    }
+}
