@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Checks a built Quillpane.exe: a PE32+ x86-64 GUI program that needs no DLL
+# outside Windows' own, carrying icon group 1 with its seven images and the
+# four built-in dictionaries.
+set -uo pipefail
+exe=${1:?usage: check-exe.sh Quillpane.exe}
+status=0
+fail() { echo "check failed: $*"; status=1; }
+
+headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+grep -q "Magic.*020b" <<<"$headers" || fail "not PE32+"
+grep -q "Subsystem.*(Windows GUI)" <<<"$headers" || fail "not a GUI program"
+dlls=$(echo "$headers" | sed -n 's/.*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+for d in $dlls; do
+    case "$d" in
+        kernel32.dll|user32.dll|gdi32.dll|advapi32.dll|msvcrt.dll|shell32.dll|ole32.dll|oleaut32.dll|uiautomationcore.dll) ;;
+        *) fail "imports $d, which Windows does not ship" ;;
+    esac
+done
+resources=$(wrestool -l "$exe")
+icons=$(echo "$resources" | grep -c -- "--type=3 ")
+grep -q -- "--type=14 --name=1 " <<<"$resources" || fail "no icon group 1"
+[ "$icons" -eq 7 ] || fail "icon group has $icons images, not 7"
+for id in 101 102 103 104; do
+    grep -q -- "--type=10 --name=$id " <<<"$resources" || fail "no built-in dictionary resource $id"
+done
+[ $status -eq 0 ] && echo "executable checks passed: PE32+ GUI, Windows DLLs only ($(echo $dlls | tr '\n' ' ')), 7 icons, resources 101-104"
+exit $status
