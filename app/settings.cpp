@@ -1,4 +1,186 @@
-// Placeholder until this module is built; keeps the program linking.
+// Persisted settings and shortcut slots in HKEY_CURRENT_USER\Software\Quillpane.
+//
+// Everything is a REG_DWORD except the slot names (REG_SZ). Reading is
+// forgiving: a value that is missing, of another type or out of range leaves
+// the default. Saving always writes the whole set.
+//
+// Sections: [values] reading and writing one value, [load], [save].
 #include "app/settings.h"
-void loadSettings() {}
-void saveSettings() {}
+
+#include <cstring>
+
+#include "app/state.h"
+#include "app/text.h"
+#include "shortcuts/slots.h"
+
+// ---------------------------------------------------------------- [values]
+
+constexpr float SCALE_MIN = 0.75f;
+constexpr float SCALE_MAX = 1.5f;
+constexpr int32_t OPACITY_MIN = 102;
+constexpr int32_t OPACITY_MAX = 255;
+constexpr int32_t SLOT_VK_MIN = 1;
+constexpr int32_t SLOT_VK_MAX = 254;
+constexpr int NAME_READ_UNITS = 16; // a longer stored name is replaced by the default
+
+// "SC<n><suffix>", the value names of slot n.
+static void slotValueName(char16_t* out, int cap, int slot, char16_t suffix) {
+    out[0] = 0;
+    u16append(out, cap, u"SC");
+    u16appendInt(out, cap, slot);
+    const char16_t tail[2] = {suffix, 0};
+    u16append(out, cap, tail);
+}
+
+static bool readDword(plat::RegKey key, const char16_t* name, int32_t* value) {
+    uint8_t data[4] = {};
+    uint32_t type = 0, size = sizeof data;
+    if (!plat::queryValue(key, name, &type, data, &size) || type != plat::REGTYPE_DWORD) return false;
+    std::memcpy(value, data, 4);
+    return true;
+}
+
+static int32_t readFlag(plat::RegKey key, const char16_t* name, int32_t current) {
+    int32_t v = 0;
+    return readDword(key, name, &v) ? (v != 0 ? 1 : 0) : current;
+}
+
+// The stored name may lack its NUL or carry more than fits a slot: take the
+// units up to the first NUL within the data and keep at most nine of them.
+static bool readSlotName(plat::RegKey key, const char16_t* name, char16_t out[SLOT_NAME_UNITS]) {
+    char16_t data[NAME_READ_UNITS] = {};
+    uint32_t type = 0, size = sizeof data;
+    if (!plat::queryValue(key, name, &type, data, &size) || type != plat::REGTYPE_SZ) return false;
+    if (size < 2 || size > sizeof data) return false;
+    int units = int(size / 2);
+    int n = 0;
+    while (n < units && n < SLOT_NAME_UNITS - 1 && data[n]) {
+        out[n] = data[n];
+        ++n;
+    }
+    out[n] = 0;
+    return true;
+}
+
+static void writeDword(plat::RegKey key, const char16_t* name, int32_t value) {
+    uint32_t v = uint32_t(value);
+    plat::setValue(key, name, plat::REGTYPE_DWORD, &v, sizeof v);
+}
+
+static void writeString(plat::RegKey key, const char16_t* name, const char16_t* text, int cap) {
+    int n = 0;
+    while (n < cap - 1 && text[n]) ++n;
+    char16_t data[SLOT_NAME_UNITS] = {};
+    std::memcpy(data, text, size_t(n) * sizeof(char16_t));
+    plat::setValue(key, name, plat::REGTYPE_SZ, data, uint32_t(n + 1) * 2);
+}
+
+// ------------------------------------------------------------------ [load]
+
+static void loadSlot(plat::RegKey key, int n) {
+    ShortcutSlot& slot = shortcutSlots[n];
+    slot = ShortcutSlot{};
+    char16_t name[8];
+    int32_t v = 0;
+
+    slotValueName(name, 8, n, u'M');
+    if (readDword(key, name, &v)) slot.mask = v & 0xF;
+
+    slotValueName(name, 8, n, u'V');
+    if (!readDword(key, name, &v) || v < SLOT_VK_MIN || v > SLOT_VK_MAX) return;
+    slot.vk = v;
+
+    slotValueName(name, 8, n, u'N');
+    if (!readSlotName(key, name, slot.name)) defaultShortcutName(uint32_t(slot.mask), slot.vk, slot.name);
+    slot.inUse = 1;
+
+    slotValueName(name, 8, n, u'S');
+    if (readDword(key, name, &v) && v != 0) slot.pinned = 1;
+}
+
+// Only the lowest-numbered pinned slots keep their pin beyond the bar's room.
+static void enforcePinLimit() {
+    int counted = 0;
+    for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) {
+        if (!isSlotSendable(n) || !shortcutSlots[n].pinned) continue;
+        if (counted >= MAX_PINNED_SLOTS) shortcutSlots[n].pinned = 0;
+        else ++counted;
+    }
+}
+
+void loadSettings() {
+    plat::RegKey key = plat::openSettingsKey(false);
+    if (!key) return;
+
+    int32_t v = 0;
+    if (readDword(key, u"Scale", &v)) {
+        float s = float(v) / 100.0f;
+        if (s < SCALE_MIN) s = SCALE_MIN;
+        if (s > SCALE_MAX) s = SCALE_MAX;
+        app.scale = s;
+    }
+    if (readDword(key, u"Opacity", &v))
+        app.opacity = v < OPACITY_MIN ? OPACITY_MIN : v > OPACITY_MAX ? OPACITY_MAX : v;
+    app.compactMode = readFlag(key, u"Compact", app.compactMode);
+    app.showFnRow = readFlag(key, u"ShowFn", app.showFnRow);
+    if (readDword(key, u"Lang", &v)) app.language = v == 1 ? 1 : 0;
+    app.predictEnabled = readFlag(key, u"Predict", app.predictEnabled);
+    app.autocorrectEnabled = readFlag(key, u"Autocorrect", app.autocorrectEnabled);
+    app.highlightEnabled = readFlag(key, u"Highlight", app.highlightEnabled);
+    app.bigramEnabled = readFlag(key, u"Bigram", app.bigramEnabled);
+    app.pinBarEnabled = readFlag(key, u"PinBar", app.pinBarEnabled);
+
+    for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) loadSlot(key, n);
+    enforcePinLimit();
+
+    // A position counts only as a pair.
+    if (readDword(key, u"X", &v)) {
+        app.savedX = v;
+        if (readDword(key, u"Y", &v)) {
+            app.savedY = v;
+            app.hasSavedPosition = 1;
+        }
+    }
+
+    plat::closeSettingsKey(key);
+}
+
+// ------------------------------------------------------------------ [save]
+
+void saveSettings() {
+    plat::RegKey key = plat::openSettingsKey(true);
+    if (!key) return;
+
+    writeDword(key, u"Scale", int32_t(app.scale * 100.0f + 0.5f));
+    writeDword(key, u"Opacity", app.opacity);
+    writeDword(key, u"Compact", app.compactMode != 0 ? 1 : 0);
+    writeDword(key, u"ShowFn", app.showFnRow != 0 ? 1 : 0);
+    writeDword(key, u"Lang", app.language);
+    writeDword(key, u"Predict", app.predictEnabled != 0 ? 1 : 0);
+    writeDword(key, u"Autocorrect", app.autocorrectEnabled != 0 ? 1 : 0);
+    writeDword(key, u"Highlight", app.highlightEnabled != 0 ? 1 : 0);
+    writeDword(key, u"Bigram", app.bigramEnabled != 0 ? 1 : 0);
+    writeDword(key, u"PinBar", app.pinBarEnabled != 0 ? 1 : 0);
+
+    for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) {
+        const ShortcutSlot& slot = shortcutSlots[n];
+        char16_t name[8];
+        slotValueName(name, 8, n, u'M');
+        writeDword(key, name, slot.mask & 0xF);
+        slotValueName(name, 8, n, u'V');
+        writeDword(key, name, slot.inUse ? slot.vk : 0);
+        slotValueName(name, 8, n, u'N');
+        writeString(key, name, slot.inUse ? slot.name : u"", SLOT_NAME_UNITS);
+        slotValueName(name, 8, n, u'S');
+        writeDword(key, name, slot.pinned != 0 ? 1 : 0);
+    }
+
+    // The position only while there is a window to take it from.
+    plat::Rect r{};
+    if (app.mainWindow && plat::isWindow(app.mainWindow) && plat::windowRect(app.mainWindow, &r)) {
+        writeDword(key, u"X", r.left);
+        writeDword(key, u"Y", r.top);
+    }
+
+    plat::closeSettingsKey(key);
+}

@@ -1,0 +1,32 @@
+// Test-build triggers: each runs one injection path of the real program.
+#include "app/testhooks.h"
+
+#include "input/inject.h"
+#include "input/target.h"
+
+// Fixed texts, so that a test message never carries a pointer into this process.
+static const char16_t* const testTexts[] = {
+    u"Hi\U0001F600", // a surrogate pair goes out as two units
+    u"",
+};
+constexpr intptr_t TEST_TEXT_COUNT = sizeof testTexts / sizeof testTexts[0];
+
+intptr_t onTestHook(uintptr_t command, intptr_t argument) {
+    switch (command) {
+    case TEST_TAP_KEY:
+        tapKey(int(argument & 0xFFFF));
+        return 1;
+    case TEST_SEND_COMBINATION:
+        sendCombination(uint32_t(argument >> 16) & 0xF, int(argument & 0xFFFF));
+        return 1;
+    case TEST_SEND_TEXT:
+        if (argument < 0 || argument >= TEST_TEXT_COUNT) return 0;
+        sendUnicodeText(testTexts[argument]);
+        return 1;
+    case TEST_FOCUS_TARGET:
+        focusTarget();
+        return 1;
+    default:
+        return 0;
+    }
+}
