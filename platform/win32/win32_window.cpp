@@ -10,6 +10,9 @@
 // EVENT_SYSTEM_FOREGROUND, which winuser.h defines as a macro.
 #include "app/window.h"
 #include "input/target.h"
+#ifdef QP_TEST_HOOKS
+#include "app/testhooks.h"
+#endif
 
 #include "platform/win32/win32.h"
 
@@ -65,6 +68,12 @@ LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LP
         onClipboardUpdate();
         return 0;
     }
+#ifdef QP_TEST_HOOKS
+    // Only test builds answer this: the end-to-end suite drives the injection
+    // operations through it. Release builds carry no such entry.
+    static_assert(TEST_HOOK_MESSAGE == WM_APP + 0x100);
+    if (message == TEST_HOOK_MESSAGE) return onTestHook(wParam, lParam);
+#endif
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
