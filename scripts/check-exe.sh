@@ -24,5 +24,13 @@ grep -q -- "--type=14 --name=1 " <<<"$resources" || fail "no icon group 1"
 for id in 101 102 103 104; do
     grep -q -- "--type=10 --name=$id " <<<"$resources" || fail "no built-in dictionary resource $id"
 done
-[ $status -eq 0 ] && echo "executable checks passed: PE32+ GUI, Windows DLLs only ($(echo $dlls | tr '\n' ' ')), 7 icons, resources 101-104"
+# Version information, read back with the toolchain's own resource reader.
+version=$(tr -d '[:space:]' < "$(dirname "$0")/../VERSION")
+rc=$(x86_64-w64-mingw32-windres -i "$exe" -O rc 2>/dev/null)
+grep -q "VALUE \"ProductName\", \"Quillpane\"" <<<"$rc" || fail "no product name"
+grep -q "VALUE \"FileDescription\", \"Quillpane on-screen keyboard\"" <<<"$rc" || fail "no file description"
+grep -q "VALUE \"FileVersion\", \"$version\"" <<<"$rc" || fail "file version is not $version"
+grep -q "VALUE \"OriginalFilename\", \"Quillpane.exe\"" <<<"$rc" || fail "no original file name"
+grep -q "asInvoker" <<<"$rc$(wrestool -x --type=24 "$exe" 2>/dev/null)" || fail "no asInvoker manifest"
+[ $status -eq 0 ] && echo "executable checks passed: PE32+ GUI, Windows DLLs only ($(echo $dlls | tr '\n' ' ')), 7 icons, resources 101-104, version $version"
 exit $status
