@@ -81,6 +81,38 @@ static void printWindow(HWND hwnd)
         IsWindowVisible(hwnd) ? 1 : 0);
 }
 
+/* Finds a top-level window without sending it a message (FindWindow asks
+ * other processes' windows for their text with WM_GETTEXT, which blocks on
+ * a program that is hung, the very thing a test may need to report). */
+struct FindState {
+    const wchar_t *cls;
+    const wchar_t *title;
+    HWND found;
+};
+
+static BOOL CALLBACK findOne(HWND h, LPARAM lp)
+{
+    struct FindState *st = (struct FindState *)lp;
+    wchar_t buf[512];
+    if (st->cls) {
+        if (!GetClassNameW(h, buf, 512) || _wcsicmp(buf, st->cls) != 0) return TRUE;
+    }
+    if (st->title) {
+        buf[0] = 0;
+        InternalGetWindowText(h, buf, 512);
+        if (wcscmp(buf, st->title) != 0) return TRUE;
+    }
+    st->found = h;
+    return FALSE;
+}
+
+static HWND findWindow(const wchar_t *cls, const wchar_t *title)
+{
+    struct FindState st = {cls, title, NULL};
+    EnumWindows(findOne, (LPARAM)&st);
+    return st.found;
+}
+
 /* Parses CLASS [TITLE] [--timeout MS] from the subcommand's arguments. */
 struct WindowQuery {
     const wchar_t *cls;
@@ -113,7 +145,7 @@ static int cmdFind(int argc, wchar_t **argv)
 {
     struct WindowQuery q;
     if (!parseQuery(argc, argv, &q)) return 2;
-    HWND h = FindWindowW(q.cls, q.title);
+    HWND h = findWindow(q.cls, q.title);
     if (!h) return 1;
     printWindow(h);
     return 0;
@@ -125,7 +157,7 @@ static int cmdWait(int argc, wchar_t **argv)
     if (!parseQuery(argc, argv, &q)) return 2;
     DWORD start = GetTickCount();
     for (;;) {
-        HWND h = FindWindowW(q.cls, q.title);
+        HWND h = findWindow(q.cls, q.title);
         if (h) {
             printWindow(h);
             return 0;
@@ -139,7 +171,7 @@ static int cmdClose(int argc, wchar_t **argv)
 {
     struct WindowQuery q;
     if (!parseQuery(argc, argv, &q)) return 2;
-    HWND h = FindWindowW(q.cls, q.title);
+    HWND h = findWindow(q.cls, q.title);
     if (!h) return 1;
     PostMessageW(h, WM_CLOSE, 0, 0);
     out("hwnd=0x%llX\n", (unsigned long long)(UINT_PTR)h);
@@ -150,7 +182,7 @@ static void printNamed(HWND h)
 {
     wchar_t cls[256] = L"", title[512] = L"";
     GetClassNameW(h, cls, 256);
-    GetWindowTextW(h, title, 512);
+    InternalGetWindowText(h, title, 512);
     out("hwnd=0x%llX class=", (unsigned long long)(UINT_PTR)h);
     outWide(cls, -1);
     /* The title goes last: it may hold spaces, so it runs to the line end. */
