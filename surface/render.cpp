@@ -1,7 +1,403 @@
-// Placeholder until this module is built; keeps the program linking.
+// Painting the whole surface on every WM_PAINT, and the three fonts.
+//
+// There is no back buffer: the background, the band, the toolbar, every
+// visible key and the long-press popup are drawn straight onto the paint DC,
+// and GDI clips it all to the update region. Callers keep repaints small by
+// invalidating single keys.
+//
+// Sections:
+//   [state]    the fonts
+//   [helpers]  scoped selection, faces, text
+//   [faces]    face and text colour of a key
+//   [content]  what each kind of key shows
+//   [paint]    the WM_PAINT handler
 #include "surface/render.h"
+
+#include "app/state.h"
+#include "app/text.h"
+#include "app/window.h"
+#include "clipboard/history.h"
+#include "input/inject.h"
+#include "input/target.h"
+#include "platform/keys.h"
+#include "predict/suggest.h"
+#include "predict/typed.h"
+#include "shortcuts/recording.h"
+#include "shortcuts/slots.h"
+#include "surface/keytable.h"
+#include "surface/toolbar.h"
+
+using plat::Rect;
+using plat::Surface;
+
+// Text formats.
+constexpr uint32_t FORMAT_CENTRED = plat::TEXT_CENTER | plat::TEXT_VCENTER | plat::TEXT_SINGLELINE;
+constexpr uint32_t FORMAT_LEFT = plat::TEXT_VCENTER | plat::TEXT_SINGLELINE;
+constexpr uint32_t FORMAT_TOP_CENTRED = plat::TEXT_CENTER | plat::TEXT_SINGLELINE;
+
+constexpr int FACE_CORNER = 8;
+constexpr int PIN_BAR_CORNER = 4;   // the pin bar's keys touch, so they are barely rounded
+constexpr int CLIP_TEXT_SHOWN = 28; // units of a text entry shown on its tile
+
+// ---------------------------------------------------------------- [state]
+
 Fonts fonts;
-void createFonts() {}
-void fillRoundRect(plat::Surface, const plat::Rect&, plat::Color, int) {}
-int paintSurface() { return 0; }
-void resetFonts() {}
+
+void resetFonts() {
+    plat::Gdi* all[] = {&fonts.labelFont, &fonts.smallFont, &fonts.toolbarFont};
+    for (plat::Gdi* f : all) {
+        if (*f) plat::deleteObject(*f);
+        *f = nullptr;
+    }
+}
+
+void createFonts() {
+    resetFonts();
+    // The products stay in 32-bit float: in double, 10 x 0.9 would truncate to 8.
+    float f = app.scale * (app.compactMode ? 0.9f : 1.0f);
+    fonts.labelFont = plat::createFont(-int(16.0f * f));
+    fonts.smallFont = plat::createFont(-int(10.0f * f));
+    fonts.toolbarFont = plat::createFont(-int(13.0f * app.scale));
+}
+
+// -------------------------------------------------------------- [helpers]
+
+namespace {
+
+// Selects an object for one scope and puts the previous one back, so no
+// paint path can leave one of ours selected when it deletes it.
+class ScopedSelect {
+public:
+    ScopedSelect(Surface dc, plat::Gdi object) : dc_(dc), active_(object != nullptr) {
+        if (active_) old_ = plat::selectObject(dc_, object);
+    }
+    ~ScopedSelect() {
+        if (active_) plat::selectObject(dc_, old_);
+    }
+    ScopedSelect(const ScopedSelect&) = delete;
+    ScopedSelect& operator=(const ScopedSelect&) = delete;
+
+private:
+    Surface dc_;
+    bool active_;
+    plat::Gdi old_ = nullptr;
+};
+
+void fillSolid(Surface dc, const Rect& r, plat::Color color) {
+    plat::Gdi brush = plat::createSolidBrush(color);
+    plat::fillRect(dc, r, brush);
+    if (brush) plat::deleteObject(brush);
+}
+
+// Length of a NUL-terminated buffer, never reading past cap units.
+int boundedLength(const char16_t* s, int cap) {
+    int n = 0;
+    while (n < cap && s[n]) ++n;
+    return n;
+}
+
+void drawIn(Surface dc, plat::Gdi font, plat::Color color, const char16_t* text, int length,
+            const Rect& r, uint32_t format) {
+    ScopedSelect use(dc, font);
+    plat::setTextColor(dc, color);
+    plat::drawText(dc, text, length, r, format);
+}
+
+int scaled(float size) { return int(size * app.scale); }
+
+} // namespace
+
+void fillRoundRect(Surface dc, const Rect& r, plat::Color color, int corner) {
+    plat::Gdi brush = plat::createSolidBrush(color);
+    plat::Gdi pen = plat::createNullPen();
+    {
+        ScopedSelect useBrush(dc, brush);
+        ScopedSelect usePen(dc, pen);
+        plat::roundRect(dc, r, corner);
+    }
+    if (brush) plat::deleteObject(brush);
+    if (pen) plat::deleteObject(pen);
+}
+
+// ---------------------------------------------------------------- [faces]
+
+namespace {
+
+struct Look {
+    plat::Color face;
+    plat::Color text;
+};
+
+int32_t modifierState(int32_t modifier) {
+    if (modifier < 0 || modifier >= STICKY_MODIFIER_COUNT) return Off;
+    return modifierStates[modifier];
+}
+
+Look byModifierState(int32_t state) {
+    if (state == Latched) return {palette::LatchedColor, palette::Black};
+    if (state == Locked) return {palette::AccentColor, palette::White};
+    return {palette::FuncKeyColor, palette::White};
+}
+
+bool targetIsPinned() {
+    plat::Window t = target.targetWindow;
+    if (!t || !plat::isWindow(t)) return false;
+    for (int i = 0; i < app.pinnedWindowCount && i < PINNED_WINDOW_CAPACITY; ++i)
+        if (app.pinnedWindows[i] == t) return true;
+    return false;
+}
+
+bool settingIsOn(int32_t code) {
+    switch (code) {
+    case 7: return app.predictEnabled != 0;
+    case 8: return app.autocorrectEnabled != 0;
+    case 9: return app.highlightEnabled != 0;
+    case 10: return targetIsPinned();
+    case 11: return app.bigramEnabled != 0;
+    case 12: return app.pinBarEnabled != 0;
+    default: return false;
+    }
+}
+
+Look keyLook(int32_t index, const KeyRecord& k) {
+    const Look func = {palette::FuncKeyColor, palette::White};
+    const Look accent = {palette::AccentColor, palette::White};
+    Look look = {palette::CharKeyColor, palette::White};
+    switch (k.kind) {
+    case Modifier: {
+        int32_t state = modifierState(k.aux);
+        look = byModifierState(state);
+        // While a combination is recorded the modifier keys show the mask, not events sent.
+        if (state == Off && app.recordingSlot >= 0 && !recording.namingMode && k.aux >= 0 &&
+            k.aux < STICKY_MODIFIER_COUNT && (recording.recordedMask & (1u << k.aux)))
+            look = accent;
+        break;
+    }
+    case CapsLock: look = plat::capsLockOn() ? accent : func; break;
+    case ShiftCaps: look = plat::capsLockOn() ? accent : byModifierState(modifierState(Shift)); break;
+    case SettingsAction: look = settingIsOn(k.value) ? accent : func; break;
+    case PanelCommand:
+        look = (k.value == 5 && clips.clipboardPinMode) || (k.value == 6 && recording.slotDeleteMode)
+                   ? accent
+                   : func;
+        break;
+    case VirtualKey:
+    case PageSwitch:
+    case Combo: look = func; break;
+    default: break;
+    }
+    // The 80 ms press flash shows over any state.
+    if (index == pointer.flashKey) look.face = palette::PressedColor;
+    return look;
+}
+
+} // namespace
+
+// -------------------------------------------------------------- [content]
+
+namespace {
+
+void drawLabel(Surface dc, const KeyRecord& k, plat::Gdi font, plat::Color color) {
+    drawIn(dc, font, color, k.label, boundedLength(k.label, KEY_LABEL_UNITS), k.rect, FORMAT_CENTRED);
+}
+
+void drawCharKey(Surface dc, const KeyRecord& k, plat::Color color) {
+    char16_t hint = k.altChar;
+    if (!hint && !isAsciiLetter(k.normalChar)) hint = k.shiftedChar;
+    Rect labelRect = k.rect;
+    if (hint) {
+        plat::Color hintColor = modifierState(Shift) == Off ? palette::DimTextColor : color;
+        drawIn(dc, fonts.smallFont, hintColor, &hint, 1, k.rect, FORMAT_TOP_CENTRED);
+        labelRect.top += scaled(10.0f);
+    }
+    drawIn(dc, fonts.labelFont, color, k.label, boundedLength(k.label, KEY_LABEL_UNITS), labelRect,
+           FORMAT_CENTRED);
+}
+
+void drawSuggestion(Surface dc, const KeyRecord& k, plat::Color color) {
+    const char16_t* text = u"";
+    if (k.value >= 0 && k.value < SUGGESTION_COUNT) text = suggestionTexts[k.value];
+    int n = boundedLength(text, WORD_SLOT_UNITS - 1);
+    if (n > 0) {
+        drawIn(dc, fonts.labelFont, color, text, n, k.rect, FORMAT_CENTRED);
+        return;
+    }
+    int typed = typedWord.typedLength;
+    if (typed > TYPED_WORD_MAX) typed = TYPED_WORD_MAX;
+    if (k.value == 0 && app.highlightEnabled && suggestions.unknownWord && typed > 0)
+        drawIn(dc, fonts.labelFont, palette::AlertTextColor, typedWord.typedChars, typed, k.rect,
+               FORMAT_CENTRED);
+}
+
+void drawPinBadge(Surface dc, const Rect& tile) {
+    int w = scaled(30.0f), h = scaled(15.0f);
+    if (w < 22) w = 22;
+    if (h < 12) h = 12;
+    Rect badge = {tile.right - 4 - w, tile.top + 3, tile.right - 4, tile.top + 3 + h};
+    if (badge.left <= tile.left + 4) return; // a tile too narrow for it
+    fillRoundRect(dc, badge, palette::AccentColor, FACE_CORNER);
+    drawIn(dc, fonts.smallFont, palette::White, u"PIN", 3, badge, FORMAT_CENTRED);
+}
+
+void drawPictureEntry(Surface dc, const KeyRecord& k, const ClipEntry& e, plat::Color color) {
+    const Rect& r = k.rect;
+    int rowHeight = r.bottom - r.top;
+    int h = rowHeight < 26 ? 26 : rowHeight; // a thumbnail of at least 16 pixels
+    int th = h - 10;
+    int bw = e.pictureWidth, bh = e.pictureHeight > 0 ? e.pictureHeight : 1;
+    int tw = int((long long)bw * th / bh);
+    if (tw < 8) tw = 8;
+    int x = r.left + 6, y = r.top + (rowHeight - h + 10) / 2;
+    plat::drawBitmap(dc, e.picture, e.pictureWidth, e.pictureHeight, Rect{x, y, x + tw, y + th});
+
+    char16_t caption[32] = u"IMG ";
+    u16appendInt(caption, 32, e.pictureWidth);
+    u16append(caption, 32, u"x");
+    u16appendInt(caption, 32, e.pictureHeight);
+    Rect captionRect = r;
+    captionRect.left = r.left + tw + 12;
+    drawIn(dc, fonts.smallFont, color, caption, u16len(caption), captionRect, FORMAT_LEFT);
+}
+
+void drawTextEntry(Surface dc, const KeyRecord& k, const ClipEntry& e, plat::Color color) {
+    if (!e.text) return;
+    char16_t shown[CLIP_TEXT_SHOWN + 2];
+    int n = 0;
+    for (; n < CLIP_TEXT_SHOWN && e.text[n]; ++n)
+        shown[n] = (e.text[n] == u'\r' || e.text[n] == u'\n') ? u' ' : e.text[n];
+    if (n == CLIP_TEXT_SHOWN && e.text[n]) shown[n++] = u'\u2026';
+    drawIn(dc, fonts.labelFont, color, shown, n, k.rect, FORMAT_LEFT);
+}
+
+void drawClipTile(Surface dc, const KeyRecord& k, plat::Color color) {
+    long long i = (long long)k.value + clips.clipboardPageOffset;
+    if (i < 0 || i >= clips.clipCount || i >= CLIP_HISTORY_CAPACITY) {
+        drawIn(dc, fonts.smallFont, palette::DimTextColor, u"\u00B7 \u00B7 \u00B7", 5, k.rect,
+               FORMAT_CENTRED);
+        return;
+    }
+    const ClipEntry& e = clips.clipEntries[i];
+    if (e.isPicture && e.picture) drawPictureEntry(dc, k, e, color);
+    else drawTextEntry(dc, k, e, color);
+    if (e.isPinned) drawPinBadge(dc, k.rect);
+}
+
+void drawSlotKey(Surface dc, const KeyRecord& k, plat::Color color) {
+    int32_t s = k.value;
+    if (s < 0 || s >= SHORTCUT_SLOT_COUNT || !shortcutSlots[s].inUse || !shortcutSlots[s].name[0]) {
+        drawIn(dc, fonts.labelFont, palette::DimTextColor, u"+", 1, k.rect, FORMAT_CENTRED);
+        return;
+    }
+    const ShortcutSlot& slot = shortcutSlots[s];
+    char16_t text[SLOT_NAME_UNITS + 1];
+    int n = 0;
+    int nameUnits = SLOT_NAME_UNITS - 1;
+    if (slot.pinned) {
+        text[n++] = u'\u2605';
+        nameUnits = 8; // the star takes the ninth unit's place
+    }
+    for (int i = 0; i < nameUnits && slot.name[i]; ++i) text[n++] = slot.name[i];
+    plat::Gdi font = k.rowClass == PinBarRow ? fonts.labelFont : fonts.smallFont;
+    plat::Color textColor = recording.slotDeleteMode ? palette::AlertTextColor : color;
+    drawIn(dc, font, textColor, text, n, k.rect, FORMAT_CENTRED);
+}
+
+void drawBanner(Surface dc, const KeyRecord& k) {
+    constexpr int CAP = 80;
+    char16_t prompt[CAP] = {};
+    plat::Color color;
+    if (recording.namingMode) {
+        char16_t name[SLOT_NAME_UNITS];
+        u16copy(name, SLOT_NAME_UNITS, recording.nameBuffer);
+        u16append(prompt, CAP, u"Name: ");
+        u16append(prompt, CAP, name);
+        u16append(prompt, CAP, u" (Enter saves, Esc cancels)");
+        color = palette::White;
+    } else {
+        // Slots are shown to the user counted from 1.
+        u16append(prompt, CAP, u"\u25CF REC ");
+        u16appendInt(prompt, CAP, (long long)app.recordingSlot + 1);
+        u16append(prompt, CAP, u": tap modifiers+key (SC cancels)");
+        color = palette::AlertTextColor;
+    }
+    drawIn(dc, fonts.smallFont, color, prompt, u16len(prompt), k.rect, FORMAT_CENTRED);
+}
+
+void drawKeyContent(Surface dc, const KeyRecord& k, plat::Color color) {
+    switch (k.kind) {
+    case VirtualKey:
+        drawLabel(dc, k, (k.value == vk::PRIOR || k.value == vk::NEXT) ? fonts.smallFont : fonts.labelFont,
+                  color);
+        break;
+    case Modifier:
+    case CapsLock:
+    case Space:
+    case PageSwitch:
+    case SettingsAction:
+    case ShiftCaps: drawLabel(dc, k, fonts.labelFont, color); break;
+    case Combo:
+    case PanelCommand: drawLabel(dc, k, fonts.smallFont, color); break;
+    case Char: drawCharKey(dc, k, color); break;
+    case Suggestion: drawSuggestion(dc, k, color); break;
+    case ClipTile: drawClipTile(dc, k, color); break;
+    case SlotKey: drawSlotKey(dc, k, color); break;
+    case Banner: drawBanner(dc, k); break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------- [paint]
+
+void paintToolbar(Surface dc) {
+    for (const ToolbarButton& b : toolbarButtons) {
+        if (!b.visible) continue;
+        bool pressed = pointer.pressedTarget == PRESSED_TOOLBAR + b.id;
+        fillRoundRect(dc, b.rect, pressed ? palette::PressedColor : palette::FuncKeyColor, FACE_CORNER);
+        drawIn(dc, fonts.toolbarFont, palette::White, b.label, boundedLength(b.label, TOOLBAR_LABEL_UNITS),
+               b.rect, FORMAT_CENTRED);
+    }
+}
+
+void paintKeys(Surface dc) {
+    int32_t count = keyTable.keyCount;
+    if (count > KEY_TABLE_CAPACITY) count = KEY_TABLE_CAPACITY;
+    for (int32_t j = 0; j < count; ++j) {
+        const KeyRecord& k = keyTable.keys[j];
+        if (!isClassVisible(k.rowClass) || plat::rectEmpty(k.rect)) continue;
+        Look look = keyLook(j, k);
+        int corner = (k.kind == SlotKey && k.rowClass == PinBarRow) ? PIN_BAR_CORNER : FACE_CORNER;
+        fillRoundRect(dc, k.rect, look.face, corner);
+        drawKeyContent(dc, k, look.text);
+    }
+}
+
+// Drawn last so it lies over the keys it covers.
+void paintPopup(Surface dc) {
+    if (pointer.popupKey < 0 || plat::rectEmpty(pointer.popupBounds)) return;
+    bool onBase = pointer.popupHover == 0, onAlt = pointer.popupHover == 1;
+    fillRoundRect(dc, pointer.popupBaseRect, onBase ? palette::PressedColor : palette::LatchedColor,
+                  FACE_CORNER);
+    drawIn(dc, fonts.labelFont, onBase ? palette::White : palette::Black, &pointer.popupBaseChar, 1,
+           pointer.popupBaseRect, FORMAT_CENTRED);
+    fillRoundRect(dc, pointer.popupAltRect, onAlt ? palette::PressedColor : palette::AccentColor,
+                  FACE_CORNER);
+    drawIn(dc, fonts.labelFont, palette::White, &pointer.popupAltChar, 1, pointer.popupAltRect,
+           FORMAT_CENTRED);
+}
+
+} // namespace
+
+int paintSurface() {
+    Surface dc = plat::beginPaint(app.mainWindow);
+    Rect client = {};
+    plat::clientRect(app.mainWindow, &client);
+    // The whole background every time, so a window grown by a relayout shows no stale area.
+    fillSolid(dc, client, palette::Background);
+    fillSolid(dc, Rect{0, 0, client.right, scaled(30.0f)}, palette::BandColor);
+    plat::setTransparentBackground(dc);
+    paintToolbar(dc);
+    paintKeys(dc);
+    paintPopup(dc);
+    plat::endPaint(app.mainWindow, dc);
+    return 0;
+}

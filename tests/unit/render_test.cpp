@@ -1,0 +1,582 @@
+// Painting through the recording surface: face and text colours by state,
+// what each kind of key shows, the fonts, and the GDI balance of a paint.
+#include <cstring>
+
+#include "tests/fake/fixture.h"
+
+#include "app/text.h"
+
+#include "platform/keys.h"
+
+namespace {
+
+using plat::Rect;
+
+const plat::Window OWN = reinterpret_cast<plat::Window>(0xF00000);
+
+class RenderTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        std::memcpy(savedToolbar, toolbarButtons, sizeof savedToolbar);
+        for (ToolbarButton& b : toolbarButtons) b.visible = 0;
+        app.mainWindow = fake::ownWindow = OWN;
+        fake::ownRect = Rect{0, 0, 720, 416};
+        createFonts();
+    }
+    void TearDown() override {
+        std::memcpy(toolbarButtons, savedToolbar, sizeof savedToolbar);
+        clips = ClipHistory{}; // the texts below are the fixture's, not the history's
+        ProgramTest::TearDown();
+    }
+
+    // A text entry whose buffer the fixture keeps.
+    void clipText(int i, const std::u16string& text, int pinned = 0) {
+        clipTexts[i] = text;
+        clips.clipEntries[i] = ClipEntry{0, clipTexts[i].data(), nullptr, 0, 0, pinned};
+    }
+
+    // Appends a key in a main row with a rectangle of its own, so painting
+    // does not depend on the geometry pass.
+    int key(const char16_t* label, int32_t kind, int32_t value = 0, int32_t aux = 0, char16_t normal = 0,
+            char16_t shifted = 0, int32_t rowClass = 1) {
+        addKey(label, kind, value, aux, normal, shifted, 1.0f, rowClass);
+        int i = keyTable.keyCount - 1;
+        keyTable.keys[i].rect = Rect{10 + 60 * i, 100, 60 + 60 * i, 150};
+        return i;
+    }
+
+    void paint() {
+        fake::drawOps.clear();
+        paintSurface();
+    }
+
+    // The face drawn for a key (its rounded rectangle).
+    fake::DrawOp face(int i) {
+        for (const auto& op : fake::drawOps)
+            if (op.op == "round" && std::memcmp(&op.rect, &keyTable.keys[i].rect, sizeof(Rect)) == 0) return op;
+        ADD_FAILURE() << "no face for key " << i;
+        return {};
+    }
+
+    // Every text drawn inside a rectangle (the key's own or a part of it).
+    std::vector<fake::DrawOp> textsIn(const Rect& r) {
+        std::vector<fake::DrawOp> out;
+        for (const auto& op : fake::texts())
+            if (op.rect.left >= r.left && op.rect.right <= r.right && op.rect.top >= r.top &&
+                op.rect.bottom <= r.bottom)
+                out.push_back(op);
+        return out;
+    }
+    fake::DrawOp onlyText(int i) {
+        auto t = textsIn(keyTable.keys[i].rect);
+        if (t.size() != 1) {
+            ADD_FAILURE() << "key " << i << " drew " << t.size() << " texts";
+            return {};
+        }
+        return t[0];
+    }
+
+    ToolbarButton savedToolbar[TOOLBAR_BUTTON_COUNT];
+    std::u16string clipTexts[CLIP_HISTORY_CAPACITY];
+};
+
+// -------------------------------------------------------------- faces
+
+TEST_F(RenderTest, ShiftStateColoursBothShiftKeysAndTheHints) {
+    int shiftL = key(u"Shift", Modifier, 0, Shift);
+    int shiftR = key(u"Shift", Modifier, 0, Shift);
+    int digit = key(u"1", Char, 0, 0, u'1', u'!');
+    int letter = key(u"a", Char, 0, 0, u'a', u'A');
+
+    struct Case {
+        int32_t state;
+        plat::Color face, label, hint;
+    } cases[] = {
+        {Off, palette::FuncKeyColor, palette::White, palette::DimTextColor},
+        {Latched, palette::LatchedColor, palette::Black, palette::White},
+        {Locked, palette::AccentColor, palette::White, palette::White},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        modifierStates[Shift] = c.state;
+        paint();
+        for (int k : {shiftL, shiftR}) {
+            EXPECT_EQ(face(k).color, c.face);
+            EXPECT_EQ(onlyText(k).color, c.label);
+        }
+        auto t = textsIn(keyTable.keys[digit].rect);
+        ASSERT_EQ(t.size(), 2u);
+        EXPECT_EQ(t[0].text, u"!");
+        EXPECT_EQ(t[0].color, c.hint);
+        EXPECT_EQ(t[0].font, fonts.smallFont);
+        EXPECT_EQ(t[0].format, plat::TEXT_CENTER | plat::TEXT_SINGLELINE);
+        EXPECT_EQ(t[1].text, u"1");
+        EXPECT_EQ(t[1].color, palette::White);
+        EXPECT_EQ(t[1].font, fonts.labelFont);
+        EXPECT_EQ(t[1].rect.top, keyTable.keys[digit].rect.top + 10); // moved below the hint
+        EXPECT_EQ(face(digit).color, palette::CharKeyColor);
+        // Letter keys of the full layout carry no hint.
+        EXPECT_EQ(onlyText(letter).text, u"a");
+    }
+}
+
+TEST_F(RenderTest, CapsLockOnLightsTheCapsKeysAndLeavesHintsGrey) {
+    int caps = key(u"Caps", CapsLock);
+    int compactShift = key(u"\u21E7", ShiftCaps);
+    int digit = key(u"2", Char, 0, 0, u'2', u'@');
+
+    paint();
+    EXPECT_EQ(face(caps).color, palette::FuncKeyColor);
+    EXPECT_EQ(face(compactShift).color, palette::FuncKeyColor);
+
+    fake::capsLock = true;
+    paint();
+    EXPECT_EQ(face(caps).color, palette::AccentColor);
+    EXPECT_EQ(face(compactShift).color, palette::AccentColor);
+    EXPECT_EQ(textsIn(keyTable.keys[digit].rect)[0].color, palette::DimTextColor);
+
+    // Without Caps Lock the compact Shift shows the Shift latch, black on light blue.
+    fake::capsLock = false;
+    modifierStates[Shift] = Latched;
+    paint();
+    EXPECT_EQ(face(compactShift).color, palette::LatchedColor);
+    EXPECT_EQ(onlyText(compactShift).color, palette::Black);
+}
+
+TEST_F(RenderTest, TheFlashShowsOverALockedModifierAndAnActiveSetting) {
+    int ctrl = key(u"Ctrl", Modifier, 0, Ctrl);
+    int pred = key(u"Pred", SettingsAction, 7, 0, 0, 0, SettingsRow);
+    app.settingsRowOpen = 1;
+    modifierStates[Ctrl] = Locked;
+
+    pointer.flashKey = ctrl;
+    paint();
+    EXPECT_EQ(face(ctrl).color, palette::PressedColor);
+    EXPECT_EQ(face(pred).color, palette::AccentColor);
+
+    pointer.flashKey = pred;
+    paint();
+    EXPECT_EQ(face(ctrl).color, palette::AccentColor);
+    EXPECT_EQ(face(pred).color, palette::PressedColor);
+}
+
+TEST_F(RenderTest, RecordingShowsTheMaskOnModifierKeysUntilNamingStarts) {
+    int shift = key(u"Shift", Modifier, 0, Shift);
+    int ctrl = key(u"Ctrl", Modifier, 0, Ctrl);
+    app.recordingSlot = 0;
+    recording.recordedMask = MASK_CTRL;
+
+    paint();
+    EXPECT_EQ(face(ctrl).color, palette::AccentColor);
+    EXPECT_EQ(face(shift).color, palette::FuncKeyColor);
+
+    recording.namingMode = true;
+    paint();
+    EXPECT_EQ(face(ctrl).color, palette::FuncKeyColor);
+}
+
+TEST_F(RenderTest, SettingsKeysLightWhileTheirSwitchIsOn) {
+    app.settingsRowOpen = 1;
+    int keys[13] = {};
+    for (int code = 1; code <= 12; ++code) keys[code] = key(u"s", SettingsAction, code, 0, 0, 0, SettingsRow);
+    plat::Window notepad = fake::addWindow(u"Notepad");
+    target.targetWindow = notepad;
+    app.pinnedWindows[0] = notepad;
+    app.pinnedWindowCount = 1;
+
+    paint();
+    for (int code = 1; code <= 12; ++code) {
+        bool lit = code >= 7; // every switch defaults on, and the target is pinned
+        EXPECT_EQ(face(keys[code]).color, lit ? palette::AccentColor : palette::FuncKeyColor) << code;
+    }
+
+    app.predictEnabled = app.autocorrectEnabled = app.highlightEnabled = 0;
+    app.bigramEnabled = app.pinBarEnabled = 0;
+    fake::windows.erase(notepad); // a pinned window that has closed is not shown as pinned
+    paint();
+    for (int code = 7; code <= 12; ++code) EXPECT_EQ(face(keys[code]).color, palette::FuncKeyColor) << code;
+}
+
+TEST_F(RenderTest, PanelCommandsLightOnlyForTheirOwnPanelsMode) {
+    app.clipboardPanelOpen = 1;
+    int pinCmd = key(u"Pin", PanelCommand, 5, 0, 0, 0, ClipNavRow);
+    int clear = key(u"Clear", PanelCommand, 3, 0, 0, 0, ClipNavRow);
+    clips.clipboardPinMode = true;
+    recording.slotDeleteMode = true; // belongs to the other panel's "Del"
+    paint();
+    EXPECT_EQ(face(pinCmd).color, palette::AccentColor);
+    EXPECT_EQ(face(clear).color, palette::FuncKeyColor);
+    EXPECT_EQ(onlyText(pinCmd).font, fonts.smallFont);
+}
+
+// ------------------------------------------------------------ content
+
+TEST_F(RenderTest, FontOfEachKindsLabel) {
+    int pgUp = key(u"PgUp", VirtualKey, vk::PRIOR);
+    int tab = key(u"Tab", VirtualKey, vk::TAB);
+    int space = key(u"", Space);
+    int combo = key(u"Copy", Combo, 'C', MASK_CTRL);
+    paint();
+    EXPECT_EQ(onlyText(pgUp).font, fonts.smallFont);
+    EXPECT_EQ(onlyText(tab).font, fonts.labelFont);
+    EXPECT_EQ(onlyText(tab).format, plat::TEXT_CENTER | plat::TEXT_VCENTER | plat::TEXT_SINGLELINE);
+    EXPECT_EQ(onlyText(space).font, fonts.labelFont);
+    EXPECT_EQ(onlyText(combo).font, fonts.smallFont);
+    EXPECT_EQ(face(combo).color, palette::FuncKeyColor);
+}
+
+TEST_F(RenderTest, HiddenKeysAndKeysWithoutARectangleAreNotDrawn) {
+    int fn = key(u"F1", VirtualKey, vk::F1, 0, 0, 0, 0);
+    int unplaced = key(u"x", VirtualKey, 'X');
+    keyTable.keys[unplaced].rect = Rect{};
+    app.showFnRow = 0;
+    paint();
+    EXPECT_TRUE(textsIn(keyTable.keys[fn].rect).empty());
+    for (const auto& op : fake::drawOps) EXPECT_NE(op.op == "text" ? op.text : u"", u"x");
+}
+
+TEST_F(RenderTest, SuggestionsAndTheUnknownWord) {
+    loadTestWords(0, "aku\n");
+    int s0 = key(u"", Suggestion, 0, 0, 0, 0, SuggestionRow);
+    int s1 = key(u"", Suggestion, 1, 0, 0, 0, SuggestionRow);
+    std::memcpy(suggestionTexts[1], u"kamu", 10);
+    std::memcpy(typedWord.typedChars, u"qzxw", 10);
+    typedWord.typedLength = 3; // only the recorded length is shown
+    suggestions.unknownWord = true;
+
+    paint();
+    EXPECT_EQ(onlyText(s1).text, u"kamu");
+    EXPECT_EQ(onlyText(s1).font, fonts.labelFont);
+    EXPECT_EQ(onlyText(s0).text, u"qzx");
+    EXPECT_EQ(onlyText(s0).color, palette::AlertTextColor);
+
+    app.highlightEnabled = 0;
+    paint();
+    EXPECT_TRUE(textsIn(keyTable.keys[s0].rect).empty());
+}
+
+TEST_F(RenderTest, TextTilesAreCutAt28UnitsWithLineBreaksAsSpaces) {
+    app.clipboardPanelOpen = 1;
+    const std::u16string exact = u"a\r\nbcdefghijklmnopqrstuvwxyz"; // 28 units
+    const std::u16string longer = exact + u"!";
+    clipText(0, exact);
+    clipText(1, longer);
+    clips.clipCount = 3; // the third entry is a text entry that lost its text
+    int t0 = key(u"", ClipTile, 0, 0, 0, 0, ClipTileRow);
+    int t1 = key(u"", ClipTile, 1, 0, 0, 0, ClipTileRow + 1);
+    int t2 = key(u"", ClipTile, 2, 0, 0, 0, ClipTileRow + 2);
+    int t3 = key(u"", ClipTile, 3, 0, 0, 0, ClipTileRow + 3);
+
+    paint();
+    EXPECT_EQ(onlyText(t0).text, u"a  bcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(onlyText(t0).format, plat::TEXT_VCENTER | plat::TEXT_SINGLELINE);
+    EXPECT_EQ(onlyText(t1).text, u"a  bcdefghijklmnopqrstuvwxyz\u2026");
+    EXPECT_TRUE(textsIn(keyTable.keys[t2].rect).empty());
+    EXPECT_EQ(onlyText(t3).text, u"\u00B7 \u00B7 \u00B7");
+    EXPECT_EQ(onlyText(t3).color, palette::DimTextColor);
+    EXPECT_EQ(onlyText(t3).font, fonts.smallFont);
+    EXPECT_EQ(face(t3).color, palette::CharKeyColor);
+
+    // The page offset shifts which entry a tile shows; beyond the history the marker.
+    clips.clipboardPageOffset = 1;
+    paint();
+    EXPECT_EQ(onlyText(t0).text, u"a  bcdefghijklmnopqrstuvwxyz\u2026");
+    EXPECT_EQ(onlyText(t2).text, u"\u00B7 \u00B7 \u00B7");
+}
+
+TEST_F(RenderTest, PinBadgeSizeFollowsTheScaleWithMinimums) {
+    app.clipboardPanelOpen = 1;
+    clipText(0, u"h", 1);
+    clips.clipCount = 1;
+    int tile = key(u"", ClipTile, 0, 0, 0, 0, ClipTileRow);
+    key(u"", ClipTile, 1, 0, 0, 0, ClipTileRow + 1); // beyond the history
+    keyTable.keys[tile].rect = Rect{6, 36, 714, 86};
+
+    struct Case {
+        float scale;
+        int width, height;
+    } cases[] = {{0.75f, 22, 12}, {1.0f, 30, 15}, {1.5f, 45, 22}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        app.scale = c.scale;
+        paint();
+        std::vector<fake::DrawOp> rounds;
+        for (const auto& op : fake::drawOps)
+            if (op.op == "round" && op.color == palette::AccentColor) rounds.push_back(op);
+        ASSERT_EQ(rounds.size(), 1u); // no badge on the empty tile
+        EXPECT_EQ(rounds[0].rect.right, 714 - 4);
+        EXPECT_EQ(rounds[0].rect.top, 36 + 3);
+        EXPECT_EQ(rounds[0].rect.right - rounds[0].rect.left, c.width);
+        EXPECT_EQ(rounds[0].rect.bottom - rounds[0].rect.top, c.height);
+        auto t = textsIn(rounds[0].rect);
+        ASSERT_EQ(t.size(), 1u);
+        EXPECT_EQ(t[0].text, u"PIN");
+        EXPECT_EQ(t[0].color, palette::White);
+    }
+
+    // A tile too narrow for the badge goes without.
+    keyTable.keys[tile].rect = Rect{6, 36, 36, 86};
+    app.scale = 1.0f;
+    paint();
+    for (const auto& op : fake::drawOps) EXPECT_FALSE(op.op == "round" && op.color == palette::AccentColor);
+}
+
+TEST_F(RenderTest, PictureTileDrawsAThumbnailAndItsCaption) {
+    app.clipboardPanelOpen = 1;
+    ClipEntry& e = clips.clipEntries[0];
+    e.isPicture = 1;
+    e.picture = fake::makeBitmap(200, 100);
+    e.pictureWidth = 200;
+    e.pictureHeight = 100;
+    clips.clipCount = 1;
+    int tile = key(u"", ClipTile, 0, 0, 0, 0, ClipTileRow);
+
+    struct Case {
+        Rect rect;
+        Rect thumb;
+    } cases[] = {
+        {{6, 36, 714, 86}, {12, 41, 12 + 80, 41 + 40}},  // 50 high: 40-pixel thumbnail
+        {{6, 36, 714, 56}, {12, 38, 12 + 32, 38 + 16}},  // 20 high: raised to 16, centred
+    };
+    for (const Case& c : cases) {
+        keyTable.keys[tile].rect = c.rect;
+        paint();
+        std::vector<fake::DrawOp> bitmaps;
+        for (const auto& op : fake::drawOps)
+            if (op.op == "bitmap") bitmaps.push_back(op);
+        ASSERT_EQ(bitmaps.size(), 1u);
+        EXPECT_EQ(std::memcmp(&bitmaps[0].rect, &c.thumb, sizeof(Rect)), 0)
+            << bitmaps[0].rect.left << "," << bitmaps[0].rect.top << "," << bitmaps[0].rect.right << ","
+            << bitmaps[0].rect.bottom;
+        auto t = onlyText(tile);
+        EXPECT_EQ(t.text, u"IMG 200x100");
+        EXPECT_EQ(t.font, fonts.smallFont);
+        EXPECT_EQ(t.rect.left, c.rect.left + (c.thumb.right - c.thumb.left) + 12);
+        EXPECT_EQ(t.format, plat::TEXT_VCENTER | plat::TEXT_SINGLELINE);
+    }
+
+    // A sliver of a picture still gets an 8-pixel-wide thumbnail; a zero height
+    // counts as 1 instead of dividing by zero.
+    keyTable.keys[tile].rect = Rect{6, 36, 714, 86};
+    struct Size {
+        int w, h, thumbWidth;
+    } sizes[] = {{1, 100, 8}, {3, 0, 120}};
+    for (const Size& z : sizes) {
+        e.pictureWidth = z.w;
+        e.pictureHeight = z.h;
+        paint();
+        int drawn = 0;
+        for (const auto& op : fake::drawOps) {
+            if (op.op != "bitmap") continue;
+            ++drawn;
+            EXPECT_EQ(op.rect.right - op.rect.left, z.thumbWidth);
+        }
+        EXPECT_EQ(drawn, 1);
+    }
+}
+
+TEST_F(RenderTest, PinBarShowsAStarBeforeTheNameOrAGreyPlus) {
+    auto define = [](int s, const char16_t* name, int pinned) {
+        shortcutSlots[s] = ShortcutSlot{1, 2, 0x43, {}, pinned};
+        u16copy(shortcutSlots[s].name, SLOT_NAME_UNITS, name);
+    };
+    define(0, u"Copy", 1);
+    define(3, u"", 1); // pinned but nameless
+    int bar0 = key(u"", SlotKey, 0, 0, 0, 0, PinBarRow);
+    int bar3 = key(u"", SlotKey, 3, 0, 0, 0, PinBarRow);
+    paint();
+    EXPECT_EQ(onlyText(bar0).text, u"\u2605Copy");
+    EXPECT_EQ(onlyText(bar0).font, fonts.labelFont);
+    EXPECT_EQ(face(bar0).corner, 4);
+    EXPECT_EQ(onlyText(bar3).text, u"+");
+    EXPECT_EQ(onlyText(bar3).color, palette::DimTextColor);
+}
+
+TEST_F(RenderTest, PanelSlotKeysUseTheSmallFontAndTurnRedInDeleteMode) {
+    auto define = [](int s, const char16_t* name, int pinned) {
+        shortcutSlots[s] = ShortcutSlot{1, 2, 0x43, {}, pinned};
+        u16copy(shortcutSlots[s].name, SLOT_NAME_UNITS, name);
+    };
+    define(1, u"ABCDEFGHI", 1); // nine units: the star costs the last one
+    define(2, u"Paste", 0);
+    app.shortcutPanelOpen = 1;
+    int p1 = key(u"", SlotKey, 1, 0, 0, 0, SlotRowA);
+    int p2 = key(u"", SlotKey, 2, 0, 0, 0, SlotRowA);
+    int empty = key(u"", SlotKey, 5, 0, 0, 0, SlotRowB);
+    int bogus = key(u"", SlotKey, 10, 0, 0, 0, SlotRowB);
+    paint();
+    EXPECT_EQ(onlyText(p1).text, u"\u2605ABCDEFGH");
+    EXPECT_EQ(onlyText(p1).font, fonts.smallFont);
+    EXPECT_EQ(face(p1).corner, 8);
+    EXPECT_EQ(onlyText(p2).text, u"Paste");
+    EXPECT_EQ(onlyText(p2).color, palette::White);
+    for (int k : {empty, bogus}) {
+        EXPECT_EQ(onlyText(k).text, u"+");
+        EXPECT_EQ(onlyText(k).color, palette::DimTextColor);
+        EXPECT_EQ(onlyText(k).font, fonts.labelFont);
+    }
+
+    recording.slotDeleteMode = true;
+    paint();
+    EXPECT_EQ(onlyText(p2).color, palette::AlertTextColor);
+}
+
+TEST_F(RenderTest, BannerPromptsForRecordingAndNaming) {
+    int banner = key(u"", Banner, 0, 0, 0, 0, BannerRow);
+    app.recordingSlot = 9;
+    paint();
+    EXPECT_EQ(onlyText(banner).text, u"\u25CF REC 10: tap modifiers+key (SC cancels)");
+    EXPECT_EQ(onlyText(banner).color, palette::AlertTextColor);
+    EXPECT_EQ(onlyText(banner).font, fonts.smallFont);
+
+    recording.namingMode = true;
+    u16copy(recording.nameBuffer, SLOT_NAME_UNITS, u"Mute");
+    paint();
+    EXPECT_EQ(onlyText(banner).text, u"Name: Mute (Enter saves, Esc cancels)");
+    EXPECT_EQ(onlyText(banner).color, palette::White);
+}
+
+// ------------------------------------------------------ frame and popup
+
+TEST_F(RenderTest, BackgroundBandAndToolbarComeFirst) {
+    app.scale = 1.5f;
+    fake::ownRect = Rect{0, 0, 1080, 624};
+    ToolbarButton& close = toolbarButtons[5];
+    close = ToolbarButton{4, u"\u2715", Rect{1014, 3, 1074, 42}, 40, 1, 0};
+    ToolbarButton& gear = toolbarButtons[6];
+    gear = ToolbarButton{5, u"\u2699", Rect{6, 3, 60, 42}, 36, 1, 1};
+    pointer.pressedTarget = PRESSED_TOOLBAR + 5;
+
+    paint();
+    ASSERT_GE(fake::drawOps.size(), 2u);
+    EXPECT_EQ(fake::drawOps[0].op, "fill");
+    EXPECT_EQ(fake::drawOps[0].color, palette::Background);
+    EXPECT_EQ(fake::drawOps[0].rect.right, 1080);
+    EXPECT_EQ(fake::drawOps[0].rect.bottom, 624);
+    EXPECT_EQ(fake::drawOps[1].op, "fill");
+    EXPECT_EQ(fake::drawOps[1].color, palette::BandColor);
+    EXPECT_EQ(fake::drawOps[1].rect.bottom, 45);
+
+    std::vector<fake::DrawOp> rounds;
+    for (const auto& op : fake::drawOps)
+        if (op.op == "round") rounds.push_back(op);
+    ASSERT_EQ(rounds.size(), 2u); // hidden buttons are not drawn
+    EXPECT_EQ(rounds[0].color, palette::FuncKeyColor);
+    EXPECT_EQ(rounds[1].color, palette::PressedColor);
+    auto t = fake::texts();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].text, u"\u2715");
+    EXPECT_EQ(t[0].font, fonts.toolbarFont);
+    EXPECT_EQ(t[0].color, palette::White);
+}
+
+TEST_F(RenderTest, PopupHalvesFollowTheHoverAndAreDrawnLast) {
+    int k = key(u"e", Char, 0, 0, u'e', u'E');
+    pointer.popupKey = k;
+    pointer.popupBounds = Rect{100, 40, 204, 92};
+    pointer.popupBaseRect = Rect{100, 40, 152, 92};
+    pointer.popupAltRect = Rect{152, 40, 204, 92};
+    pointer.popupBaseChar = u'e';
+    pointer.popupAltChar = u'\u00E9';
+
+    struct Case {
+        int hover;
+        plat::Color baseFace, baseText, altFace;
+    } cases[] = {
+        {-1, palette::LatchedColor, palette::Black, palette::AccentColor},
+        {0, palette::PressedColor, palette::White, palette::AccentColor},
+        {1, palette::LatchedColor, palette::Black, palette::PressedColor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hover);
+        pointer.popupHover = c.hover;
+        paint();
+        const auto& ops = fake::drawOps;
+        ASSERT_GE(ops.size(), 4u);
+        const auto& baseFace = ops[ops.size() - 4];
+        const auto& baseText = ops[ops.size() - 3];
+        const auto& altFace = ops[ops.size() - 2];
+        const auto& altText = ops[ops.size() - 1];
+        EXPECT_EQ(baseFace.color, c.baseFace);
+        EXPECT_EQ(baseText.text, u"e");
+        EXPECT_EQ(baseText.color, c.baseText);
+        EXPECT_EQ(baseText.font, fonts.labelFont);
+        EXPECT_EQ(altFace.color, c.altFace);
+        EXPECT_EQ(altText.text, u"\u00E9");
+        EXPECT_EQ(altText.color, palette::White);
+    }
+
+    pointer.popupBounds = Rect{};
+    paint();
+    for (const auto& op : fake::texts()) EXPECT_NE(op.text, u"\u00E9");
+}
+
+// A paint of every kind leaves no object behind and deletes nothing it did not create.
+TEST_F(RenderTest, APaintDeletesEveryObjectItCreates) {
+    for (ToolbarButton& b : toolbarButtons) b = ToolbarButton{1, u"Fn", Rect{449, 3, 489, 27}, 40, 1, 0};
+    loadTestWords(0, "aku\n");
+    key(u"Shift", Modifier, 0, Shift);
+    key(u"1", Char, 0, 0, u'1', u'!');
+    key(u"Caps", CapsLock);
+    key(u"", Suggestion, 0, 0, 0, 0, SuggestionRow);
+    key(u"", Banner, 0, 0, 0, 0, BannerRow);
+    app.recordingSlot = 1;
+    int k = key(u"e", Char, 0, 0, u'e', u'E');
+    pointer.popupKey = k;
+    pointer.popupBounds = pointer.popupBaseRect = pointer.popupAltRect = Rect{0, 0, 50, 50};
+    auto before = fake::gdiLive;
+    int created = fake::gdiCreated, deleted = fake::gdiDeleted;
+
+    paint();
+    EXPECT_GT(fake::gdiCreated - created, 0);
+    EXPECT_EQ(fake::gdiCreated - created, fake::gdiDeleted - deleted);
+    EXPECT_EQ(fake::gdiBadDeletes, 0);
+    EXPECT_EQ(fake::gdiLive, before);
+    EXPECT_EQ(fake::paintsOpen, 0);
+
+    // The clipboard panel, with a pinned picture and a pinned text.
+    app.clipboardPanelOpen = 1;
+    clips.clipEntries[0] = ClipEntry{1, nullptr, fake::makeBitmap(40, 30), 40, 30, 1};
+    clipText(1, u"x", 1);
+    clips.clipCount = 2;
+    for (int t = 0; t < 5; ++t) key(u"", ClipTile, t, 0, 0, 0, ClipTileRow + t);
+    before = fake::gdiLive;
+    created = fake::gdiCreated;
+    deleted = fake::gdiDeleted;
+    paint();
+    EXPECT_EQ(fake::gdiCreated - created, fake::gdiDeleted - deleted);
+    EXPECT_EQ(fake::gdiBadDeletes, 0);
+    EXPECT_EQ(fake::gdiLive, before);
+}
+
+// ---------------------------------------------------------------- fonts
+
+TEST_F(RenderTest, FontHeightsByScaleAndCompactMode) {
+    struct Case {
+        float scale;
+        int compact;
+        int label, small, toolbar;
+    } cases[] = {
+        {1.0f, 0, -16, -10, -13},
+        {1.0f, 1, -14, -9, -13}, // 10 x 0.9 is 9 in float arithmetic
+        {1.5f, 0, -24, -15, -19},
+        {0.75f, 1, -10, -6, -9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        app.scale = c.scale;
+        app.compactMode = c.compact;
+        createFonts();
+        EXPECT_EQ(fake::fontHeights[fonts.labelFont], c.label);
+        EXPECT_EQ(fake::fontHeights[fonts.smallFont], c.small);
+        EXPECT_EQ(fake::fontHeights[fonts.toolbarFont], c.toolbar);
+        EXPECT_EQ(fake::gdiLive.size(), 3u); // the old fonts are gone
+    }
+    resetFonts();
+    EXPECT_TRUE(fake::gdiLive.empty());
+    EXPECT_EQ(fonts.labelFont, nullptr);
+    EXPECT_EQ(fake::gdiBadDeletes, 0);
+}
+
+} // namespace
