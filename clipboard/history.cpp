@@ -1,11 +1,247 @@
-// Placeholder until this module is built; keeps the program linking.
+// The clipboard history: what was copied in any program, newest first, with
+// the entries the user pins kept at the top in the order they were pinned.
+//
+// Sections:
+//   [state]    the history
+//   [order]    adding, pinning, clearing and releasing entries
+//   [capture]  reading the system clipboard after every change
+//   [paste]    putting an entry back and pasting it with Ctrl+V
+//
+// The picture conversions (scalePicture, dibToPicture) live in pictures.cpp.
 #include "clipboard/history.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/state.h"
+#include "app/text.h"
+#include "input/inject.h"
+
+// ---------------------------------------------------------------- [state]
+
 ClipHistory clips;
-void captureClipboard() {}
-bool addClipEntry(ClipEntry) { return false; }
-plat::Bitmap scalePicture(plat::Bitmap, int*, int*) { return nullptr; }
-plat::Bitmap dibToPicture(const void*, size_t, int*, int*) { return nullptr; }
-void pasteClipEntry(int32_t) {}
-void toggleClipPin(int32_t) {}
-void clearUnpinnedClips() {}
-void releaseClipHistory() {}
+
+// Formats through which password managers and similar programs mark a copy
+// as private; the system's own clipboard history honours them too.
+static const char16_t EXCLUDE_FORMAT[] = u"ExcludeClipboardContentFromMonitorProcessing";
+static const char16_t HISTORY_FORMAT[] = u"CanIncludeInClipboardHistory";
+
+// ---------------------------------------------------------------- [order]
+
+static void freeEntry(ClipEntry& e) {
+    std::free(e.text);
+    if (e.picture) plat::deleteBitmap(e.picture);
+    e = ClipEntry{};
+}
+
+// The first unpinned entry, or the count when every entry is pinned.
+static int32_t firstUnpinned() {
+    int32_t p = 0;
+    while (p < clips.clipCount && clips.clipEntries[p].isPinned) ++p;
+    return p;
+}
+
+// Takes entry i out; the later entries close the gap and the last slot is emptied.
+static ClipEntry takeEntry(int32_t i) {
+    ClipEntry e = clips.clipEntries[i];
+    for (int32_t k = i; k + 1 < clips.clipCount; ++k) clips.clipEntries[k] = clips.clipEntries[k + 1];
+    --clips.clipCount;
+    clips.clipEntries[clips.clipCount] = ClipEntry{};
+    return e;
+}
+
+static void insertEntry(int32_t at, const ClipEntry& e) {
+    for (int32_t k = clips.clipCount; k > at; --k) clips.clipEntries[k] = clips.clipEntries[k - 1];
+    clips.clipEntries[at] = e;
+    ++clips.clipCount;
+}
+
+static void removeEntry(int32_t i) {
+    ClipEntry e = takeEntry(i);
+    freeEntry(e);
+}
+
+bool addClipEntry(ClipEntry e) {
+    if (!e.isPicture && e.text) {
+        for (int32_t j = 0; j < clips.clipCount; ++j) {
+            const ClipEntry& old = clips.clipEntries[j];
+            if (old.isPicture || !old.text || !u16eq(old.text, e.text)) continue;
+            std::free(e.text);
+            int32_t p = firstUnpinned();
+            if (j <= p) return false; // pinned, or already the newest unpinned entry
+            insertEntry(p, takeEntry(j));
+            return true; // a copy again is not a new page: the offset stays
+        }
+    }
+    if (e.isPicture) {
+        int32_t pictures = 0, last = -1;
+        for (int32_t j = 0; j < clips.clipCount; ++j)
+            if (clips.clipEntries[j].isPicture) { ++pictures; last = j; }
+        if (pictures >= MAX_CLIP_PICTURES) removeEntry(last);
+    }
+    if (clips.clipCount >= CLIP_HISTORY_CAPACITY) removeEntry(clips.clipCount - 1);
+    e.isPinned = 0;
+    insertEntry(firstUnpinned(), e);
+    clips.clipboardPageOffset = 0;
+    return true;
+}
+
+void toggleClipPin(int32_t index) {
+    if (index < 0 || index >= clips.clipCount) return;
+    ClipEntry e = takeEntry(index);
+    // Both ways the entry lands at the border: the last pinned one, or the
+    // first unpinned one as if it had just been copied.
+    int32_t p = firstUnpinned();
+    e.isPinned = !e.isPinned;
+    insertEntry(p, e);
+    if (clips.clipboardPageOffset >= clips.clipCount) clips.clipboardPageOffset = 0;
+}
+
+void clearUnpinnedClips() {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < clips.clipCount; ++i) {
+        ClipEntry& e = clips.clipEntries[i];
+        if (e.isPinned) {
+            ClipEntry pinned = e;
+            e = ClipEntry{};
+            clips.clipEntries[kept++] = pinned;
+        } else {
+            freeEntry(e);
+        }
+    }
+    clips.clipCount = kept;
+    if (clips.clipboardPageOffset >= clips.clipCount) clips.clipboardPageOffset = 0;
+}
+
+void releaseClipHistory() {
+    for (ClipEntry& e : clips.clipEntries) freeEntry(e);
+    clips.clipCount = 0;
+    clips.clipboardPageOffset = 0;
+}
+
+// -------------------------------------------------------------- [capture]
+
+// A copy that its program marked as private: the history must not keep it.
+// Called with the clipboard open.
+static bool isPrivateCopy() {
+    uint32_t exclude = plat::registerClipboardFormat(EXCLUDE_FORMAT);
+    if (exclude && plat::clipboardHas(exclude)) return true;
+    uint32_t history = plat::registerClipboardFormat(HISTORY_FORMAT);
+    if (!history || !plat::clipboardHas(history)) return false;
+    plat::Memory m = plat::clipboardData(history);
+    if (!m || plat::memorySize(m) < 4) return false;
+    const void* p = plat::lockMemory(m);
+    if (!p) return false;
+    uint32_t allowed = 1;
+    std::memcpy(&allowed, p, 4);
+    plat::unlockMemory(m);
+    return allowed == 0;
+}
+
+// Text first; the caller closes the clipboard. True when the history changed.
+static bool captureText() {
+    plat::Memory m = plat::clipboardData(plat::CLIPFMT_UNICODETEXT);
+    if (!m) return false;
+    const char16_t* text = static_cast<const char16_t*>(plat::lockMemory(m));
+    if (!text) return false;
+    // Another program's block need not end in a NUL: read no further than it reaches.
+    size_t units = plat::memorySize(m) / sizeof(char16_t);
+    size_t limit = units < size_t(MAX_CLIP_TEXT_UNITS) ? units : size_t(MAX_CLIP_TEXT_UNITS);
+    size_t n = 0;
+    while (n < limit && text[n]) ++n;
+    bool changed = false;
+    if (n > 0) {
+        char16_t* copy = static_cast<char16_t*>(std::malloc((n + 1) * sizeof(char16_t)));
+        if (copy) {
+            std::memcpy(copy, text, n * sizeof(char16_t));
+            copy[n] = 0;
+            ClipEntry e{};
+            e.text = copy;
+            changed = addClipEntry(e);
+        }
+    }
+    plat::unlockMemory(m);
+    return changed;
+}
+
+static bool capturePicture() {
+    int width = 0, height = 0;
+    plat::Bitmap p = nullptr;
+    if (plat::Bitmap h = static_cast<plat::Bitmap>(plat::clipboardData(plat::CLIPFMT_BITMAP)))
+        p = scalePicture(h, &width, &height); // a private copy; the clipboard's bitmap stays its own
+    if (!p) {
+        plat::Memory m = plat::clipboardData(plat::CLIPFMT_DIB);
+        if (!m) return false;
+        const void* block = plat::lockMemory(m);
+        if (!block) return false;
+        p = dibToPicture(block, plat::memorySize(m), &width, &height);
+        plat::unlockMemory(m);
+        if (!p) return false;
+    }
+    if (width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE) {
+        plat::Bitmap smaller = scalePicture(p, &width, &height);
+        plat::deleteBitmap(p);
+        if (!smaller) return false;
+        p = smaller;
+    }
+    ClipEntry e{};
+    e.isPicture = 1;
+    e.picture = p;
+    e.pictureWidth = width;
+    e.pictureHeight = height;
+    return addClipEntry(e);
+}
+
+void captureClipboard() {
+    if (clips.ownClipboardChange) return;
+    if (!plat::openClipboard(app.mainWindow)) return;
+    bool changed = false;
+    if (!isPrivateCopy()) {
+        if (plat::clipboardHas(plat::CLIPFMT_UNICODETEXT)) changed = captureText();
+        else changed = capturePicture();
+    }
+    plat::closeClipboard();
+    if (changed && app.clipboardPanelOpen) plat::invalidateRect(app.mainWindow, nullptr, false);
+}
+
+// ---------------------------------------------------------------- [paste]
+
+// A block for the clipboard, filled by fill; freed again unless the clipboard takes it.
+template <typename Fill>
+static void offerBlock(uint32_t format, size_t size, Fill fill) {
+    plat::Memory m = plat::allocMemory(size);
+    if (!m) return;
+    void* p = plat::lockMemory(m);
+    bool filled = p && fill(p);
+    if (p) plat::unlockMemory(m);
+    if (!filled || !plat::setClipboardData(format, m)) plat::freeMemory(m);
+}
+
+static void putEntryOnClipboard(const ClipEntry& e) {
+    int width = 0, height = 0;
+    if (e.isPicture && e.picture) {
+        if (!plat::bitmapSize(e.picture, &width, &height) || width <= 0 || height <= 0) return;
+        size_t pixels = size_t(width) * 4 * size_t(height); // 32-bit rows need no padding
+        offerBlock(plat::CLIPFMT_DIB, 40 + pixels,
+                   [&](void* p) { return plat::bitmapToDib(e.picture, width, height, p); });
+    } else if (e.text) {
+        size_t bytes = (size_t(u16len(e.text)) + 1) * sizeof(char16_t);
+        offerBlock(plat::CLIPFMT_UNICODETEXT, bytes, [&](void* p) {
+            std::memcpy(p, e.text, bytes);
+            return true;
+        });
+    }
+}
+
+void pasteClipEntry(int32_t index) {
+    if (index < 0 || index >= clips.clipCount) return;
+    clips.ownClipboardChange = true;
+    if (plat::openClipboard(app.mainWindow)) {
+        plat::emptyClipboard();
+        putEntryOnClipboard(clips.clipEntries[index]);
+        plat::closeClipboard();
+    }
+    clips.ownClipboardChange = false;
+    // Even when the clipboard was busy: the application then pastes what it holds.
+    sendCombination(MASK_CTRL, 'V');
+}

@@ -34,7 +34,21 @@ void captureClipboard();
 bool addClipEntry(ClipEntry e);
 plat::Bitmap scalePicture(plat::Bitmap source, int* width, int* height);
 // A CF_DIB block of blockSize bytes; null when it does not hold a sane picture.
+// The picture comes out already bounded to MAX_PICTURE_SIDE a side.
 plat::Bitmap dibToPicture(const void* block, size_t blockSize, int* width, int* height);
+
+// Where the pixel rows of a CF_DIB block lie, once its header has been checked
+// against the block's real size.
+struct DibLayout {
+    int32_t width;
+    int32_t height;      // number of rows, positive for top-down and bottom-up blocks
+    size_t pixelOffset;  // from the block's start to the first row
+    size_t pixelBytes;   // all rows with their padding
+};
+bool readDibLayout(const void* block, size_t blockSize, DibLayout* out);
+// The size a picture is kept at: the longer side cut to MAX_PICTURE_SIDE with the
+// aspect ratio kept, and no side below 1.
+void boundedPictureSize(int width, int height, int* keptWidth, int* keptHeight);
 void pasteClipEntry(int32_t index);
 void toggleClipPin(int32_t index);
 void clearUnpinnedClips();
