@@ -330,6 +330,19 @@ TEST_F(DispatchTest, KindsThatStrokeKeys) {
     }
 }
 
+// Kinds whose work belongs to other modules: the press reaches them at once.
+TEST_F(DispatchTest, SettingsAndSuggestionKeysActAtThePress) {
+    int32_t pred = key(SettingsAction, 7);
+    dispatchKeyPress(pred);
+    EXPECT_EQ(app.predictEnabled, 0);
+
+    std::u16string(u"kamu").copy(suggestionTexts[1], 4);
+    suggestionTexts[1][4] = 0;
+    int32_t second = key(Suggestion, 1);
+    dispatchKeyPress(second);
+    EXPECT_EQ(fake::unicodeText(), u"kamu ");
+}
+
 TEST_F(DispatchTest, CapsLockRepaintsItsKeys) {
     int32_t caps = key(CapsLock);
     int32_t other = key(CapsLock);
@@ -367,7 +380,7 @@ TEST_F(DispatchTest, ClipTileInPinModeTogglesOnlyEntriesThatExist) {
     dispatchKeyPress(tile2); // entry 7: none
     EXPECT_FALSE(wholeInvalidated(false));
     EXPECT_EQ(clips.clipCount, 7);
-    clips.clipCount = 0; // the texts are the test's own
+    clips = ClipHistory{}; // the texts are the test's own
 }
 
 TEST_F(DispatchTest, PanelCommands) {
