@@ -7,7 +7,8 @@
 #   4. fuzzers for every parser of outside data, each for a bounded time
 #   5. cross build of Quillpane.exe (release, and a test build with the test triggers)
 #   6. checks of the executable: PE32+ GUI, only Windows DLLs, icon group 1 with 7 images
-#   7. the Win32 backend's own checks, then end-to-end scenarios with the real program under Wine on a virtual X display
+#   7. the Win32 backend's own checks, the release zip and installer (installed and
+#      uninstalled silently under Wine), then end-to-end scenarios with the real program under Wine on a virtual X display
 #
 # Environment: QP_FUZZ_SECONDS (default 20 per fuzzer), QP_SKIP_E2E=1 to leave out
 # stage 7 while developing, QP_JOBS for the build's parallelism.
@@ -123,6 +124,24 @@ if [ "${QP_SKIP_E2E:-0}" != "1" ]; then
         [ "$p" -eq "$t" ] || failures+=("backend checks: $((t - p)) of $t")
     else
         record "backend checks" 1
+    fi
+
+    stage "release: zip and installer, installed and uninstalled under Wine"
+    if bash scripts/release.sh >"$logs/release.log" 2>&1; then
+        record "release build" 0
+        timeout 900 bash scripts/check-installer.sh 2>&1 | tee "$logs/installer.log"
+        line=$(grep -E "^installer checks: [0-9]+ of [0-9]+ passed" "$logs/installer.log" | tail -1)
+        if [ -n "$line" ]; then
+            p=$(echo "$line" | sed -E 's/installer checks: ([0-9]+) of ([0-9]+).*/\1/')
+            t=$(echo "$line" | sed -E 's/installer checks: ([0-9]+) of ([0-9]+).*/\2/')
+            passed=$((passed + p)); failed=$((failed + t - p))
+            [ "$p" -eq "$t" ] || failures+=("installer checks: $((t - p)) of $t")
+        else
+            record "installer checks" 1
+        fi
+    else
+        tail -20 "$logs/release.log"
+        record "release build" 1
     fi
 
     stage "end-to-end under Wine"
