@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Read the data files the way the program's loader does and report on them.
+
+Exits non-zero when a file would be rejected or breaks the table invariants.
+"""
+import os
+import struct
+import sys
+
+CAPACITY = 60000
+SEPARATORS = (0x09, 0x0D, 0x20)
+
+
+def parse_word_list(data):
+    """Accepted words of a word list, in slot order."""
+    words = []
+    for line in data.split(b"\n"):
+        if len(words) >= CAPACITY:
+            break
+        if not line:
+            continue
+        end = len(line)
+        for i, b in enumerate(line):
+            if b in SEPARATORS:
+                end = i
+                break
+        if end == 0:
+            continue  # a line that starts with a separator
+        raw = line[:end]
+        chars = []
+        i = 0
+        ok = True
+        while i < len(raw):
+            b0 = raw[i]
+            if b0 < 0x80:
+                c = b0
+                i += 1
+            elif 0xC0 <= b0 <= 0xDF and i + 1 < len(raw):
+                c = ((b0 & 0x1F) << 6) | (raw[i + 1] & 0x3F)
+                i += 2
+            elif 0xE0 <= b0 <= 0xEF and i + 2 < len(raw):
+                c = ((b0 & 0x0F) << 12) | ((raw[i + 1] & 0x3F) << 6) | (raw[i + 2] & 0x3F)
+                i += 3
+            else:
+                ok = False
+                break
+            if 0x41 <= c <= 0x5A:
+                c += 32
+            if not (0x61 <= c <= 0x7A or c == 0x27) or len(chars) == 31:
+                ok = False
+                break
+            chars.append(chr(c))
+        if ok:
+            words.append("".join(chars))
+    return words
+
+
+def check_bigrams(data, word_count):
+    """Problems of a bigram table, empty when it is sound."""
+    problems = []
+    if not data or len(data) % 4:
+        return ["size %d is not a non-zero multiple of 4" % len(data)]
+    if len(data) > 0x400000:
+        problems.append("larger than 4 MiB")
+    recs = [struct.unpack_from("<HH", data, i) for i in range(0, len(data), 4)]
+    per = {}
+    last = -1
+    for p, n in recs:
+        if p > 59999 or n > 59999:
+            problems.append("index above 59999")
+            break
+        if p < last:
+            problems.append("not sorted by previous")
+            break
+        last = p
+        per[p] = per.get(p, 0) + 1
+        if p >= word_count or n >= word_count:
+            problems.append("index beyond the word list")
+            break
+    if per and max(per.values()) > 8:
+        problems.append("more than 8 records for one previous word")
+    return problems
+
+
+def main():
+    data_dir = sys.argv[1] if len(sys.argv) > 1 else "data"
+    failed = False
+    must = ["don't", "i'm", "it's", "can't", "you're", "won't", "didn't", "that's",
+            "isn't", "let's"]
+    must_not = ["s", "t", "'s", "'t", "'ll", "m", "d", "ll", "re", "ve"]
+    for lang in ("id", "en"):
+        wpath = os.path.join(data_dir, "words_%s.txt" % lang)
+        bpath = os.path.join(data_dir, "bigrams_%s.bin" % lang)
+        with open(wpath, "rb") as f:
+            wdata = f.read()
+        lines = [l for l in wdata.split(b"\n") if l]
+        words = parse_word_list(wdata)
+        print("%s: %d lines, %d accepted words, %d bytes" % (wpath, len(lines), len(words), len(wdata)))
+        if len(words) != len(lines) or len(words) < 30000 or len(lines) > 50000:
+            print("  FAIL: every line must be accepted, 30000..50000 words")
+            failed = True
+        counts = [int(l.split(b" ")[1]) for l in lines]
+        if any(a < b for a, b in zip(counts, counts[1:])):
+            print("  FAIL: counts not descending")
+            failed = True
+        if len(set(words)) != len(words):
+            print("  FAIL: duplicate words")
+            failed = True
+        with open(bpath, "rb") as f:
+            bdata = f.read()
+        problems = check_bigrams(bdata, len(words))
+        prevs = len({struct.unpack_from("<H", bdata, i)[0] for i in range(0, len(bdata), 4)})
+        print("%s: %d records, %d previous words, %d bytes" % (bpath, len(bdata) // 4, prevs, len(bdata)))
+        for p in problems:
+            print("  FAIL:", p)
+            failed = True
+        if lang == "en":
+            index = {w: i for i, w in enumerate(words)}
+            present = ["%s@%d" % (w, index[w]) for w in must if w in index]
+            missing = [w for w in must if w not in index]
+            wrong = [w for w in must_not if w in index]
+            print("  contractions present (word@index):", " ".join(present))
+            print("  contractions missing:", missing or "none")
+            print("  fragments present:", wrong or "none")
+            if missing or wrong:
+                failed = True
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
