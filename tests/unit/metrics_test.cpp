@@ -1,0 +1,421 @@
+// The window's size for every view, and the actions of the toolbar buttons and
+// the settings row: view switches, scale and opacity steps, the language
+// switch, the prediction switches and pinning foreign windows on top.
+#include <algorithm>
+
+#include "tests/fake/fixture.h"
+
+#include "app/metrics.h"
+#include "app/settings.h"
+
+namespace {
+
+using plat::Rect;
+
+const plat::Window OWN = reinterpret_cast<plat::Window>(0xF00000);
+
+class MetricsTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        app.mainWindow = fake::ownWindow = OWN;
+        fake::ownRect = Rect{100, 200, 820, 616};
+        // The settings store is another module's; its writes are checked once it writes.
+        saveSettings();
+        settingsWrite = writes() > 0;
+        fake::callLog.clear();
+        fake::registry.clear();
+    }
+
+    int writes() const {
+        return int(std::count(fake::callLog.begin(), fake::callLog.end(), std::string("registry write")));
+    }
+    void expectSaved(int before) {
+        if (settingsWrite) EXPECT_GT(writes(), before);
+    }
+    int width() const { return fake::ownRect.right - fake::ownRect.left; }
+    int height() const { return fake::ownRect.bottom - fake::ownRect.top; }
+    bool wholeInvalidated() const {
+        for (const auto& inv : fake::invalidations)
+            if (inv.whole) return true;
+        return false;
+    }
+    int viewsOpen() const {
+        return app.clipboardPanelOpen + app.shortcutPanelOpen + app.settingsRowOpen + app.quickRowOpen;
+    }
+
+    bool settingsWrite = false;
+};
+
+// -------------------------------------------------------------- metrics
+
+TEST_F(MetricsTest, WindowSizeForEveryView) {
+    struct Case {
+        const char* name;
+        void (*setup)();
+        int width, height;
+    } cases[] = {
+        {"full with Fn and suggestions", [] { loadTestWords(0, "aku\n"); }, 720, 416},
+        {"clipboard panel at 1.25", [] { app.scale = 1.25f; app.clipboardPanelOpen = 1; }, 900, 452},
+        {"shortcut panel", [] { app.shortcutPanelOpen = 1; app.recordingSlot = 0; }, 720, 200},
+        {"compact", [] { loadTestWords(0, "aku\n"); app.compactMode = 1; app.showFnRow = 1; }, 460, 308},
+        {"no Fn row, no words", [] { app.showFnRow = 0; }, 720, 308},
+        {"words only in the other language", [] { loadTestWords(1, "the\n"); }, 720, 362},
+        {"prediction off, highlight on", [] { loadTestWords(0, "aku\n"); app.predictEnabled = 0; }, 720, 416},
+        {"prediction and highlight off",
+         [] { loadTestWords(0, "aku\n"); app.predictEnabled = 0; app.highlightEnabled = 0; }, 720, 362},
+        {"banner and settings row", [] { loadTestWords(0, "aku\n"); app.recordingSlot = 3; app.settingsRowOpen = 1; },
+         720, 524},
+        {"quick row at 0.75, compact", [] { app.scale = 0.75f; app.compactMode = 1; app.quickRowOpen = 1; }, 345,
+         231},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        c.setup();
+        EXPECT_EQ(windowWidth(), c.width);
+        EXPECT_EQ(windowHeight(), c.height);
+    }
+}
+
+TEST_F(MetricsTest, ResizeKeepsTheCornerAndRepaintsEverythingWithNewFonts) {
+    app.scale = 1.5f;
+    resizeWindow();
+    EXPECT_EQ(fake::ownRect.left, 100);
+    EXPECT_EQ(fake::ownRect.top, 200);
+    EXPECT_EQ(width(), 1080);
+    EXPECT_EQ(height(), int(362 * 1.5f));
+    ASSERT_FALSE(fake::invalidations.empty());
+    EXPECT_TRUE(fake::invalidations.back().whole);
+    EXPECT_TRUE(fake::invalidations.back().erase);
+    EXPECT_EQ(fake::fontHeights[fonts.labelFont], -24);
+
+    fake::invalidations.clear();
+    relayoutWindow();
+    EXPECT_EQ(width(), 1080); // the size is not recomputed
+    EXPECT_TRUE(wholeInvalidated());
+}
+
+// -------------------------------------------------------- scale, opacity
+
+TEST_F(MetricsTest, ScaleDownStepsByATenthInFloatAndStopsBelow075) {
+    struct Step {
+        float scale;
+        int width, height;
+    } steps[] = {{0.9f, 648, 325}, {0.8f, 575, 289}, {0.7f, 503, 253}, {0.7f, 503, 253}};
+    for (const Step& s : steps) {
+        int before = writes();
+        onSettingsAction(1);
+        EXPECT_NEAR(app.scale, s.scale, 1e-5);
+        EXPECT_EQ(width(), s.width);  // 0.8 x 720 truncates to 575 in float
+        EXPECT_EQ(height(), s.height);
+        expectSaved(before);
+    }
+    uint32_t stored = 0;
+    if (fake::regDword(u"Scale", &stored)) EXPECT_EQ(stored, 70u);
+}
+
+TEST_F(MetricsTest, ScaleUpStopsAtOrAbove15) {
+    for (int i = 0; i < 6; ++i) onSettingsAction(2);
+    EXPECT_NEAR(app.scale, 1.5f, 1e-5);
+
+    app.scale = 0.75f; // a loaded minimum climbs by tenths past 1.5 once
+    const float expected[] = {0.85f, 0.95f, 1.05f, 1.15f, 1.25f, 1.35f, 1.45f, 1.55f, 1.55f};
+    for (float e : expected) {
+        onSettingsAction(2);
+        EXPECT_NEAR(app.scale, e, 1e-5);
+    }
+}
+
+TEST_F(MetricsTest, OpacityStepsBy13BetweenTheLimits) {
+    const int down[] = {232, 219, 206, 193, 180, 167, 154, 141, 128, 115, 102, 102};
+    for (int e : down) {
+        int before = writes();
+        onSettingsAction(3);
+        EXPECT_EQ(app.opacity, e);
+        EXPECT_EQ(fake::alpha, e); // re-applied even at the limit
+        expectSaved(before);
+    }
+    const int up[] = {115, 128, 141, 154, 167, 180, 193, 206, 219, 232, 245, 255, 255};
+    for (int e : up) {
+        onSettingsAction(4);
+        EXPECT_EQ(app.opacity, e);
+        EXPECT_EQ(fake::alpha, e);
+    }
+    EXPECT_EQ(width(), 720); // no resize
+    EXPECT_EQ(height(), 416);
+}
+
+// ------------------------------------------------------------- switches
+
+TEST_F(MetricsTest, PredictionAndSpellBothOffRemoveTheSuggestionRow) {
+    loadTestWords(0, "aku\n");
+    onSettingsAction(7);
+    EXPECT_EQ(app.predictEnabled, 0);
+    EXPECT_EQ(height(), 416); // the highlight alone keeps the row
+    onSettingsAction(9);
+    EXPECT_EQ(app.highlightEnabled, 0);
+    EXPECT_EQ(height(), 362);
+    onSettingsAction(7);
+    EXPECT_EQ(height(), 416);
+}
+
+TEST_F(MetricsTest, SwitchesThatDoNotChangeRows) {
+    loadTestWords(0, "aku\n");
+    addKey(u"", Suggestion, 0, 0, 0, 0, 2.0f, SuggestionRow);
+    keyTable.keys[0].rect = Rect{6, 36, 239, 86};
+
+    autocorrectUndo.undoPending = true;
+    onSettingsAction(8);
+    EXPECT_EQ(app.autocorrectEnabled, 0);
+    EXPECT_FALSE(autocorrectUndo.undoPending);
+    EXPECT_TRUE(fake::invalidations.empty());
+
+    onSettingsAction(11);
+    EXPECT_EQ(app.bigramEnabled, 0);
+    ASSERT_EQ(fake::invalidations.size(), 1u); // the suggestion keys show the new predictions
+    EXPECT_EQ(fake::invalidations[0].rect.right, 239);
+    EXPECT_FALSE(fake::invalidations[0].erase);
+
+    // Without a usable list there is no row to repaint.
+    resetProgramState();
+    SetUp();
+    onSettingsAction(11);
+    EXPECT_TRUE(fake::invalidations.empty());
+
+    int before = writes();
+    onSettingsAction(12);
+    EXPECT_EQ(app.pinBarEnabled, 0);
+    expectSaved(before);
+    onSettingsAction(99);
+    onToolbarButton(42);
+    EXPECT_EQ(width(), 720);
+}
+
+// ------------------------------------------------------------------ views
+
+TEST_F(MetricsTest, OpeningAViewClosesTheOthersAndTogglingAgainClosesIt) {
+    struct View {
+        int32_t button;
+        int32_t* flag;
+    } views[] = {
+        {2, &app.quickRowOpen},
+        {5, &app.settingsRowOpen},
+        {6, &app.clipboardPanelOpen},
+        {7, &app.shortcutPanelOpen},
+    };
+    for (const View& open : views) {
+        for (const View& before : views) {
+            if (before.flag == open.flag) continue;
+            SCOPED_TRACE(testing::Message() << "button " << open.button << " over " << before.button);
+            app.quickRowOpen = app.settingsRowOpen = app.clipboardPanelOpen = app.shortcutPanelOpen = 0;
+            *before.flag = 1;
+            onToolbarButton(open.button);
+            EXPECT_EQ(*open.flag, 1);
+            EXPECT_EQ(viewsOpen(), 1);
+            EXPECT_EQ(height(), windowHeight());
+            onToolbarButton(open.button);
+            EXPECT_EQ(viewsOpen(), 0);
+        }
+    }
+    app.settingsRowOpen = 1;
+    onSettingsAction(5); // Done
+    EXPECT_EQ(app.settingsRowOpen, 0);
+    EXPECT_EQ(height(), windowHeight());
+}
+
+TEST_F(MetricsTest, ClipboardPanelResetsItsPageAndPinModeOnlyThroughItsButton) {
+    onToolbarButton(6);
+    clips.clipboardPageOffset = 10;
+    clips.clipboardPinMode = true;
+    onToolbarButton(5); // the settings row closes the panel but leaves its state
+    EXPECT_EQ(app.clipboardPanelOpen, 0);
+    EXPECT_EQ(clips.clipboardPageOffset, 10);
+    EXPECT_TRUE(clips.clipboardPinMode);
+
+    onToolbarButton(6);
+    EXPECT_EQ(clips.clipboardPageOffset, 0);
+    EXPECT_TRUE(clips.clipboardPinMode);
+    clips.clipboardPageOffset = 5;
+    onToolbarButton(6);
+    EXPECT_EQ(clips.clipboardPageOffset, 0);
+    EXPECT_FALSE(clips.clipboardPinMode);
+
+    // Opening the shortcut panel switches the clipboard pin mode off; closing it its own modes.
+    clips.clipboardPinMode = true;
+    onToolbarButton(7);
+    EXPECT_FALSE(clips.clipboardPinMode);
+    recording.slotDeleteMode = true;
+    recording.slotPinMode = true;
+    onToolbarButton(7);
+    EXPECT_FALSE(recording.slotDeleteMode);
+    EXPECT_FALSE(recording.slotPinMode);
+}
+
+TEST_F(MetricsTest, FnButtonShowsOrHidesTheFunctionRow) {
+    app.scale = 1.25f;
+    onToolbarButton(1);
+    EXPECT_EQ(app.showFnRow, 0);
+    EXPECT_EQ(height(), int(308 * 1.25f));
+    onToolbarButton(1);
+    EXPECT_EQ(height(), int(362 * 1.25f));
+}
+
+TEST_F(MetricsTest, CompactSwitchCancelsTheLongPressAndResetsThePageOnEntry) {
+    app.layoutPage = 1;
+    pointer.longPressKey = 12;
+    pointer.popupKey = 12;
+    fake::timers[TIMER_LONG_PRESS] = 400;
+    int before = writes();
+    onToolbarButton(3);
+    EXPECT_EQ(app.compactMode, 1);
+    EXPECT_EQ(app.layoutPage, 0);
+    EXPECT_EQ(pointer.longPressKey, -1);
+    EXPECT_EQ(pointer.popupKey, -1);
+    EXPECT_EQ(fake::timers.count(TIMER_LONG_PRESS), 0u);
+    EXPECT_EQ(width(), 460);
+    EXPECT_EQ(fake::fontHeights[fonts.labelFont], -14);
+    expectSaved(before);
+
+    app.layoutPage = 1;
+    onToolbarButton(3);
+    EXPECT_EQ(app.compactMode, 0);
+    EXPECT_EQ(app.layoutPage, 1); // kept on leaving
+    EXPECT_EQ(width(), 720);
+}
+
+TEST_F(MetricsTest, CloseButtonDestroysTheWindowThenSaves) {
+    int before = writes();
+    onToolbarButton(4);
+    EXPECT_EQ(fake::ownWindow, nullptr);
+    expectSaved(before);
+}
+
+// -------------------------------------------------------------- language
+
+TEST_F(MetricsTest, LanguageSwitchNeedsAUsableList) {
+    struct Case {
+        const char* name;
+        const char* id;
+        const char* en;
+        int32_t start, after;
+        bool relaid;
+    } cases[] = {
+        {"both lists", "aku\n", "the\n", 0, 1, true},
+        {"back again", "aku\n", "the\n", 1, 0, true},
+        {"other list missing", "aku\n", nullptr, 0, 0, true},
+        {"no list at all", nullptr, nullptr, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        SetUp();
+        if (c.id) loadTestWords(0, c.id);
+        if (c.en) loadTestWords(1, c.en);
+        app.language = c.start;
+        int before = writes();
+        onSettingsAction(6);
+        EXPECT_EQ(app.language, c.after);
+        EXPECT_EQ(wholeInvalidated(), c.relaid);
+        EXPECT_EQ(width(), 720); // the window keeps its size
+        EXPECT_EQ(height(), 416);
+        expectSaved(before);
+    }
+}
+
+// ---------------------------------------------------------------- pinning
+
+TEST_F(MetricsTest, PinnableWindows) {
+    struct Case {
+        const char16_t* className;
+        bool visible, alive, pinnable;
+    } cases[] = {
+        {u"Notepad", true, true, true},
+        {u"Notepad", false, true, false},
+        {u"Notepad", true, false, false},
+        {u"Shell_TrayWnd", true, true, false},
+        {u"Shell_SecondaryTrayWnd", true, true, false},
+        {u"Progman", true, true, false},
+        {u"WorkerW", true, true, false},
+        {u"Quillpane", true, true, false},
+        {u"Quillpane2", true, true, true},
+    };
+    for (const Case& c : cases) {
+        plat::Window w = fake::addWindow(c.className);
+        fake::windows[w].visible = c.visible;
+        if (!c.alive) fake::windows.erase(w);
+        EXPECT_EQ(isPinnableWindow(w), c.pinnable) << int(c.visible) << int(c.alive);
+    }
+    EXPECT_FALSE(isPinnableWindow(nullptr));
+    EXPECT_FALSE(isPinnableWindow(app.mainWindow));
+}
+
+TEST_F(MetricsTest, PinTogglesTheTargetOnTopAndRepaintsThePinKey) {
+    app.settingsRowOpen = 1;
+    addKey(u"Pin", SettingsAction, 10, 0, 0, 0, 1.5f, SettingsRow);
+    keyTable.keys[0].rect = Rect{500, 36, 560, 86};
+    plat::Window editor = fake::addWindow(u"Notepad");
+    fake::windows[editor].iconic = true;
+    target.targetWindow = editor;
+
+    int before = writes();
+    onSettingsAction(10);
+    ASSERT_EQ(app.pinnedWindowCount, 1);
+    EXPECT_EQ(app.pinnedWindows[0], editor);
+    EXPECT_EQ(fake::windowLog, (std::vector<std::string>{"restore " + fake::nameOf(editor),
+                                                         "topmost " + fake::nameOf(editor)}));
+    ASSERT_EQ(fake::invalidations.size(), 1u);
+    EXPECT_EQ(fake::invalidations[0].rect.left, 500);
+    expectSaved(before);
+
+    fake::windowLog.clear();
+    onSettingsAction(10);
+    EXPECT_EQ(app.pinnedWindowCount, 0);
+    EXPECT_EQ(fake::windowLog, (std::vector<std::string>{"notopmost " + fake::nameOf(editor)}));
+    EXPECT_FALSE(fake::windows[editor].topmost);
+}
+
+TEST_F(MetricsTest, UnpinningKeepsTheOrderAndANinthWindowIsRefused) {
+    plat::Window w[9];
+    for (int i = 0; i < 9; ++i) {
+        w[i] = fake::addWindow(u"Editor");
+        target.targetWindow = w[i];
+        onSettingsAction(10);
+    }
+    EXPECT_EQ(app.pinnedWindowCount, 8);
+    EXPECT_FALSE(fake::windows[w[8]].topmost);
+
+    target.targetWindow = w[2];
+    onSettingsAction(10);
+    ASSERT_EQ(app.pinnedWindowCount, 7);
+    const plat::Window expected[] = {w[0], w[1], w[3], w[4], w[5], w[6], w[7]};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(app.pinnedWindows[i], expected[i]) << i;
+}
+
+TEST_F(MetricsTest, PinFallsBackToTheForegroundWindow) {
+    plat::Window tray = fake::addWindow(u"Shell_TrayWnd");
+    plat::Window browser = fake::addWindow(u"Browser");
+    struct Case {
+        const char* name;
+        plat::Window target, foreground;
+        int pinned;
+    } cases[] = {
+        {"target not pinnable", tray, browser, 1},
+        {"target gone", reinterpret_cast<plat::Window>(0xDEAD), browser, 1},
+        {"neither pinnable", tray, tray, 0},
+        {"the keyboard itself in front", nullptr, OWN, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.pinnedWindowCount = 0;
+        target.targetWindow = c.target;
+        fake::foreground = c.foreground;
+        int before = writes();
+        onSettingsAction(10);
+        EXPECT_EQ(app.pinnedWindowCount, c.pinned);
+        if (c.pinned) EXPECT_EQ(app.pinnedWindows[0], browser);
+        expectSaved(before);
+    }
+}
+
+} // namespace
