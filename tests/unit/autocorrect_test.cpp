@@ -1,0 +1,288 @@
+// Autocorrect at the end of a word, its guards, the edit distance, the undo and
+// what cancels it; the nearest-word search against a plain scan of the list.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/state.h"
+#include "app/text.h"
+#include "platform/keys.h"
+#include "predict/autocorrect.h"
+#include "predict/index.h"
+#include "predict/suggest.h"
+#include "predict/typed.h"
+#include "tests/fake/fixture.h"
+
+namespace {
+
+constexpr const char* WORDS = "the\nto\nhello\nhelp\ntom\nsummer\nrd\nthey\nwell\n";
+
+class AutocorrectTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        app.language = 1;
+        loadTestWords(1, WORDS);
+    }
+    void typeWord(const char16_t* s) {
+        for (; *s; ++s) {
+            char16_t base = isAsciiLetter(*s) ? char16_t(*s | 0x20) : *s;
+            typeCharacter(base, *s);
+        }
+    }
+    void space() { typeCharacter(u' ', u' '); }
+    std::u16string record() { return std::u16string(typedWord.typedChars); }
+};
+
+TEST_F(AutocorrectTest, SpaceAfterATypoSendsTheCorrectionThenTheSpace) {
+    typeWord(u"teh");
+    fake::clearTrace();
+    space();
+    EXPECT_EQ(fake::keyText(),
+              "down 08, up 08, down 08, up 08, down 08, up 08, "
+              "uni down 0074, uni up 0074, uni down 0068, uni up 0068, uni down 0065, uni up 0065, "
+              "down 20, up 20");
+    EXPECT_EQ(typedWord.previousWordIndex, 0);
+    EXPECT_TRUE(autocorrectUndo.undoPending);
+    EXPECT_EQ(std::u16string(autocorrectUndo.undoTypedWord), u"teh");
+    EXPECT_EQ(autocorrectUndo.undoReplacementLength, 3);
+    EXPECT_EQ(autocorrectUndo.undoSeparatorCount, 1);
+}
+
+TEST_F(AutocorrectTest, WhichWordsAreCorrected) {
+    struct Case { const char16_t* typed; const char16_t* sent; };
+    // sent: the Unicode text that reaches the application, empty when untouched.
+    const Case cases[] = {
+        {u"teh",    u"the"},
+        {u"Teh",    u"The"},
+        {u"teH",    u""},       // capital after the first letter
+        {u"b4t",    u""},       // digit inside
+        {u"3rd",    u""},       // digit first
+        {u"hellp",  u"hello"},  // first of two at distance 1 in list order
+        {u"helo",   u"hello"},
+        {u"sumnez", u"summer"}, // six letters: two edits
+        {u"hellpp", u"hello"},  // a distance-2 word when none is at 1
+        {u"hellxyz", u""},      // out of reach
+        {u"tse",    u"the"},    // three letters are enough
+        {u"te",     u""},       // two never are
+        {u"The",    u""},       // known, in any case of its first letter
+        {u"tom's",  u""},       // a possessive of a known word
+        {u"Tom's",  u""},
+        {u"tim's",  u""},       // no word within one edit of it
+        {u"tomm's", u""},
+        {u"'s's",   u""},
+    };
+    for (const Case& c : cases) {
+        resetProgramState();
+        app.language = 1;
+        loadTestWords(1, WORDS);
+        typeWord(c.typed);
+        fake::clearTrace();
+        space();
+        EXPECT_EQ(fake::unicodeText(), c.sent) << std::string(c.typed, c.typed + u16len(c.typed));
+        EXPECT_EQ(autocorrectUndo.undoPending, c.sent[0] != 0);
+    }
+}
+
+TEST_F(AutocorrectTest, PossessiveOfAnUnknownStemIsStillCorrected) {
+    loadTestWords(1, "tom's\nthe\n");
+    typeWord(u"tam's");
+    space();
+    EXPECT_EQ(fake::unicodeText(), u"tom's");
+}
+
+TEST_F(AutocorrectTest, SwitchedOffOrWithoutAListNothingChanges) {
+    app.autocorrectEnabled = 0;
+    typeWord(u"teh");
+    space();
+    EXPECT_EQ(fake::unicodeText(), u"");
+    app.autocorrectEnabled = 1;
+    app.language = 0; // no Indonesian list loaded
+    typeWord(u"teh");
+    space();
+    EXPECT_EQ(fake::unicodeText(), u"");
+}
+
+TEST_F(AutocorrectTest, EditDistanceIsTheRestrictedFormWithItsCutOff) {
+    struct Case { const char16_t* a; const char16_t* b; int max; int d; };
+    const Case cases[] = {
+        {u"ab",     u"ba",      1, 1},
+        {u"abc",    u"ca",      2, 3}, // a transposed pair is not edited again
+        {u"kitten", u"sitting", 2, 3},
+        {u"abc",    u"xyz",     1, 2}, // cut off by the rows
+        {u"abc",    u"abc",     0, 0},
+        {u"abc",    u"abcde",   1, 2}, // lengths too far apart
+        {u"abc",    u"",        5, 6}, // empty second word
+        {u"",       u"ab",      2, 2},
+        {u"Abc",    u"abc",     1, 1}, // case-sensitive
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(editDistance(c.a, c.b, c.max), c.d)
+            << std::string(c.a, c.a + u16len(c.a)) << "/" << std::string(c.b, c.b + u16len(c.b));
+    std::u16string w33(33, u'a');
+    EXPECT_EQ(editDistance(w33.c_str(), w33.c_str(), 2), 3);
+    std::u16string w32(32, u'a');
+    EXPECT_EQ(editDistance(w32.c_str(), w32.c_str(), 2), 0);
+}
+
+TEST_F(AutocorrectTest, BackspaceUndoesACorrectionEndedBySpaceOrEnter) {
+    struct Case { bool enter; const char* separator; };
+    const Case cases[] = {{false, "down 20, up 20"}, {true, "down 0D, up 0D"}};
+    for (const Case& c : cases) {
+        resetProgramState();
+        app.language = 1;
+        loadTestWords(1, WORDS);
+        typeWord(u"teh");
+        if (c.enter) pressVirtualKey(vk::RETURN);
+        else space();
+        EXPECT_NE(fake::keyText().find(c.separator), std::string::npos);
+        fake::clearTrace();
+        pressVirtualKey(vk::BACK);
+        EXPECT_EQ(fake::keyText(),
+                  "down 08, up 08, down 08, up 08, down 08, up 08, down 08, up 08, "
+                  "uni down 0074, uni up 0074, uni down 0065, uni up 0065, uni down 0068, uni up 0068");
+        EXPECT_FALSE(autocorrectUndo.undoPending);
+        EXPECT_EQ(record(), u"teh");
+        EXPECT_EQ(std::u16string(suggestionTexts[0]), u""); // nothing begins with teh
+        EXPECT_TRUE(suggestions.unknownWord);
+        // The next Backspace is an ordinary one.
+        fake::clearTrace();
+        pressVirtualKey(vk::BACK);
+        EXPECT_EQ(fake::keyText(), "down 08, up 08");
+        EXPECT_EQ(record(), u"te");
+    }
+}
+
+TEST_F(AutocorrectTest, UndoKeepsTheTypedCase) {
+    typeWord(u"Teh");
+    space();
+    fake::clearTrace();
+    pressVirtualKey(vk::BACK);
+    EXPECT_EQ(fake::unicodeText(), u"Teh");
+    EXPECT_EQ(record(), u"Teh");
+}
+
+TEST_F(AutocorrectTest, OtherActionsCancelTheUndo) {
+    const int cases = 4;
+    for (int i = 0; i < cases; ++i) {
+        resetProgramState();
+        app.language = 1;
+        loadTestWords(1, WORDS);
+        typeWord(u"teh");
+        space();
+        ASSERT_TRUE(autocorrectUndo.undoPending);
+        switch (i) {
+        case 0: typeWord(u"x"); break;
+        case 1: acceptSuggestion(0); break;        // a next-word prediction or nothing
+        case 2: sendCombination(MASK_CTRL, 0x43); break; // a quick-row key
+        case 3: space(); break;
+        }
+        EXPECT_FALSE(autocorrectUndo.undoPending) << "case " << i;
+        fake::clearTrace();
+        pressVirtualKey(vk::BACK);
+        EXPECT_EQ(fake::keyText(), "down 08, up 08") << "case " << i;
+    }
+}
+
+TEST_F(AutocorrectTest, ANewCorrectionReplacesTheRecord) {
+    typeWord(u"teh");
+    space();
+    typeWord(u"helo");
+    space();
+    EXPECT_EQ(std::u16string(autocorrectUndo.undoTypedWord), u"helo");
+    EXPECT_EQ(autocorrectUndo.undoReplacementLength, 5);
+}
+
+// ------------------------------------------------ search against a plain scan
+
+// The correction's search as a scan of the whole list in index order.
+int linearNearest(const char16_t* w, int maxDistance) {
+    const WordList& l = wordLists[1];
+    int n = u16len(w), best = 999, kept = -1;
+    for (int i = 0; i < l.wordCount; ++i) {
+        int len = u16len(l.words[i]);
+        if (len - n > maxDistance || n - len > maxDistance) continue;
+        int d = editDistance(w, l.words[i], maxDistance);
+        if (d < best) {
+            best = d;
+            kept = i;
+            if (d <= 1) break;
+        }
+    }
+    return best <= maxDistance ? kept : -1;
+}
+
+// Every single edit of each word, and some double edits of the longer ones.
+std::vector<std::u16string> typosOf(const std::vector<std::u16string>& words) {
+    const std::u16string letters = u"aeiostz'";
+    std::vector<std::u16string> out;
+    for (const auto& w : words) {
+        for (size_t i = 0; i <= w.size(); ++i) {
+            if (i < w.size()) out.push_back(w.substr(0, i) + w.substr(i + 1));
+            if (i + 1 < w.size()) {
+                std::u16string t = w;
+                std::swap(t[i], t[i + 1]);
+                out.push_back(t);
+            }
+            for (char16_t c : letters) {
+                if (i < w.size()) {
+                    std::u16string t = w;
+                    t[i] = c;
+                    out.push_back(t);
+                }
+                out.push_back(w.substr(0, i) + c + w.substr(i));
+            }
+        }
+        if (w.size() >= 6) {
+            std::u16string t = w;
+            t[1] = u'z';
+            t[w.size() - 2] = u'q';
+            out.push_back(t);
+            out.push_back(t + u"x");
+        }
+    }
+    return out;
+}
+
+void expectSearchMatchesScan(const std::vector<std::u16string>& probes) {
+    int compared = 0;
+    for (const auto& p : probes) {
+        if (p.empty() || p.size() > 31 || findExactWord(1, p.c_str()) >= 0) continue;
+        for (int maxDistance = 1; maxDistance <= 2; ++maxDistance) {
+            ++compared;
+            ASSERT_EQ(findNearestWord(1, p.c_str(), maxDistance), linearNearest(p.c_str(), maxDistance))
+                << std::string(p.begin(), p.end()) << " within " << maxDistance;
+        }
+    }
+    EXPECT_GT(compared, 0);
+}
+
+TEST_F(AutocorrectTest, SearchKeepsTheWordAScanKeeps) {
+    // Duplicates, words one edit from each other, ties at both distances.
+    loadTestWords(1, "cart\ncard\ncat\ncat\nact\ncast\ncarts\nscar\nca\ncar't\ncardinal\n"
+                     "cardinals\ncardigan\nordinal\ncar\ncard\nabcdef\nbadcfe\nabcdfe\n");
+    std::vector<std::u16string> words;
+    for (int i = 0; i < wordLists[1].wordCount; ++i) words.push_back(wordLists[1].words[i]);
+    expectSearchMatchesScan(typosOf(words));
+}
+
+TEST_F(AutocorrectTest, SearchKeepsTheWordAScanKeepsOnTheBuiltInList) {
+    std::ifstream f(std::string(QP_SOURCE_DIR) + "/data/words_en.txt", std::ios::binary);
+    if (!f) GTEST_SKIP() << "no built-in English list";
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::string data = ss.str();
+    parseWordList(1, reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    ASSERT_GT(wordLists[1].wordCount, 1000);
+    std::vector<std::u16string> words;
+    for (int i = 0; i < wordLists[1].wordCount; i += 997) words.push_back(wordLists[1].words[i]);
+    // A spread of the typos: each one is a scan of the whole list.
+    std::vector<std::u16string> all = typosOf(words), probes;
+    for (size_t i = 0; i < all.size(); i += all.size() / 40 + 1) probes.push_back(all[i]);
+    probes.push_back(u"xqzvxqzvxqzv");
+    probes.push_back(u"internationalizatoin");
+    expectSearchMatchesScan(probes);
+}
+
+} // namespace

@@ -1,0 +1,265 @@
+// Completions, context promotion, next-word prediction, the unknown-word mark
+// and accepting a suggestion; the word index against plain scans of the list.
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/state.h"
+#include "app/text.h"
+#include "platform/keys.h"
+#include "predict/index.h"
+#include "predict/suggest.h"
+#include "predict/typed.h"
+#include "tests/fake/fixture.h"
+
+namespace {
+
+class SuggestTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        app.language = 1;
+        app.mainWindow = reinterpret_cast<plat::Window>(0x42);
+    }
+    // A bigram table for the English list, pairs in table order.
+    void setBigrams(const std::vector<std::pair<int, int>>& pairs) {
+        auto* p = static_cast<BigramPair*>(std::malloc(pairs.size() * sizeof(BigramPair)));
+        for (size_t i = 0; i < pairs.size(); ++i)
+            p[i] = BigramPair{uint16_t(pairs[i].first), uint16_t(pairs[i].second)};
+        std::free(bigramTables[1].pairs);
+        bigramTables[1] = BigramTable{p, int32_t(pairs.size())};
+    }
+    void typeLetters(const char16_t* s) {
+        for (; *s; ++s) typeCharacter(char16_t(*s | 0x20), *s);
+    }
+    void space() { typeCharacter(u' ', u' '); }
+    std::vector<std::u16string> slots() {
+        return {suggestionTexts[0], suggestionTexts[1], suggestionTexts[2]};
+    }
+    using Slots = std::vector<std::u16string>;
+};
+
+constexpr const char* TH_WORDS = "to\nthe\nand\nthat\nthis\nthey\nthen\nthere\n";
+
+TEST_F(SuggestTest, CompletionsAreTheThreeMostFrequentWithThePrefix) {
+    loadTestWords(1, TH_WORDS);
+    typeLetters(u"th");
+    EXPECT_EQ(slots(), (Slots{u"the", u"that", u"this"}));
+    EXPECT_FALSE(suggestions.unknownWord);
+    // A whole word stands among its completions at its own rank.
+    typeLetters(u"e");
+    EXPECT_EQ(slots(), (Slots{u"the", u"they", u"then"}));
+    typeLetters(u"n");
+    EXPECT_EQ(slots(), (Slots{u"then", u"", u""}));
+
+    resetTypedWord();
+    typeLetters(u"Th");
+    EXPECT_EQ(slots(), (Slots{u"the", u"that", u"this"}));
+}
+
+TEST_F(SuggestTest, AcceptingReplacesTheTypedPartAndKeepsTheCapital) {
+    loadTestWords(1, TH_WORDS);
+    setBigrams({{3, 0}, {3, 2}});
+    typeLetters(u"Tha");
+    fake::clearTrace();
+    acceptSuggestion(0);
+    EXPECT_EQ(fake::keyText(),
+              "down 08, up 08, down 08, up 08, down 08, up 08, "
+              "uni down 0054, uni up 0054, uni down 0068, uni up 0068, uni down 0061, uni up 0061, "
+              "uni down 0074, uni up 0074, uni down 0020, uni up 0020");
+    EXPECT_EQ(typedWord.typedLength, 0);
+    EXPECT_EQ(typedWord.previousWordIndex, 3);
+    EXPECT_EQ(slots(), (Slots{u"to", u"and", u""})); // next words after that
+}
+
+TEST_F(SuggestTest, SuccessorsOfThePreviousWordMoveToTheFront) {
+    // 0 the, 1 cat, 2 car, 3 cab
+    loadTestWords(1, "the\ncat\ncar\ncab\n");
+    struct Case { std::vector<std::pair<int, int>> pairs; Slots expected; };
+    const Case cases[] = {
+        {{{0, 2}},         {u"car", u"cat", u"cab"}},
+        {{{0, 2}, {0, 3}}, {u"car", u"cab", u"cat"}},
+        {{{0, 3}, {0, 2}}, {u"car", u"cab", u"cat"}}, // table order plays no part
+        {{{1, 2}},         {u"cat", u"car", u"cab"}}, // successors of another word
+    };
+    for (const Case& c : cases) {
+        resetTypedWord();
+        setBigrams(c.pairs);
+        typeLetters(u"the");
+        space();
+        typeLetters(u"ca");
+        EXPECT_EQ(slots(), c.expected);
+    }
+    app.bigramEnabled = 0;
+    refreshSuggestions();
+    EXPECT_EQ(slots(), (Slots{u"cat", u"car", u"cab"}));
+}
+
+TEST_F(SuggestTest, PromotionMatchesByTextNotIndex) {
+    // The successor is the second "car" entry; the first one is promoted.
+    loadTestWords(1, "the\ncat\ncar\ncab\nCar\n");
+    setBigrams({{0, 4}});
+    typeLetters(u"the");
+    space();
+    typeLetters(u"ca");
+    EXPECT_EQ(slots(), (Slots{u"car", u"cat", u"cab"}));
+}
+
+TEST_F(SuggestTest, UnknownWordIsMarkedFromTwoCharacters) {
+    loadTestWords(1, TH_WORDS);
+    struct Case { const char16_t* typed; bool unknown; };
+    const Case cases[] = {
+        {u"x", false}, {u"xq", true}, {u"t", false}, {u"t4", true}, {u"4", false}, {u"44", true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        resetTypedWord();
+        for (const char16_t* s = cases[i].typed; *s; ++s) typeCharacter(*s, *s);
+        EXPECT_EQ(suggestions.unknownWord, cases[i].unknown) << "case " << i;
+    }
+}
+
+TEST_F(SuggestTest, AcceptingTheUnknownWordTypesASpace) {
+    loadTestWords(1, TH_WORDS);
+    setBigrams({{1, 2}});
+    typeLetters(u"the");
+    space();
+    typeLetters(u"xq");
+    fake::clearTrace();
+    acceptSuggestion(0);
+    EXPECT_EQ(fake::keyText(), "uni down 0020, uni up 0020");
+    EXPECT_EQ(typedWord.typedLength, 0);
+    EXPECT_EQ(typedWord.previousWordIndex, -1);
+    EXPECT_EQ(slots(), (Slots{u"", u"", u""}));
+
+    // Without the highlight the mark changes nothing.
+    app.highlightEnabled = 0;
+    typeLetters(u"xq");
+    fake::clearTrace();
+    acceptSuggestion(0);
+    EXPECT_EQ(fake::keyText(), "");
+    EXPECT_EQ(typedWord.typedLength, 2);
+}
+
+TEST_F(SuggestTest, NextWordPredictionFollowsTheTableAfterADictionaryWord) {
+    loadTestWords(1, TH_WORDS);
+    // the -> they, to, then, this (table order, more than three)
+    setBigrams({{0, 4}, {1, 5}, {1, 0}, {1, 6}, {1, 4}, {2, 1}});
+    typeLetters(u"the");
+    space();
+    EXPECT_EQ(slots(), (Slots{u"they", u"to", u"then"}));
+    typeLetters(u"zzz");
+    space();
+    EXPECT_EQ(slots(), (Slots{u"", u"", u""}));
+
+    typeLetters(u"the");
+    space();
+    app.bigramEnabled = 0;
+    refreshSuggestions();
+    EXPECT_EQ(slots(), (Slots{u"", u"", u""}));
+}
+
+TEST_F(SuggestTest, BothSwitchesOffLeaveTheSlotsEmptyAndAcceptInert) {
+    loadTestWords(1, TH_WORDS);
+    app.predictEnabled = 0;
+    app.highlightEnabled = 0;
+    typeLetters(u"th");
+    EXPECT_EQ(slots(), (Slots{u"", u"", u""}));
+    fake::clearTrace();
+    for (int i = 0; i < 3; ++i) acceptSuggestion(i);
+    EXPECT_EQ(fake::keyText(), "");
+    // Either switch alone brings them back.
+    app.highlightEnabled = 1;
+    refreshSuggestions();
+    EXPECT_EQ(slots(), (Slots{u"the", u"that", u"this"}));
+}
+
+TEST_F(SuggestTest, EmptySlotAndPredictionAcceptance) {
+    loadTestWords(1, TH_WORDS);
+    setBigrams({{1, 3}});
+    typeLetters(u"then");
+    fake::clearTrace();
+    acceptSuggestion(2);
+    acceptSuggestion(3);
+    acceptSuggestion(-1);
+    EXPECT_EQ(fake::keyText(), "");
+
+    resetTypedWord();
+    typeLetters(u"the");
+    space();
+    fake::clearTrace();
+    acceptSuggestion(0); // a prediction: nothing to erase
+    EXPECT_EQ(fake::unicodeText(), u"that ");
+    EXPECT_EQ(fake::keyText().find("down 08"), std::string::npos);
+}
+
+TEST_F(SuggestTest, RepaintCoversVisibleSuggestionKeysOnly) {
+    loadTestWords(1, TH_WORDS);
+    for (int v = 0; v < 3; ++v) addKey(u"", Suggestion, v, 0, 0, 0, 1.0f, SuggestionRow);
+    addKey(u"q", Char, 0, 0, u'q', u'Q', 1.0f, 1);
+    for (int i = 0; i < keyTable.keyCount; ++i) keyTable.keys[i].rect = plat::Rect{i * 10, 0, i * 10 + 10, 10};
+    repaintSuggestionKeys();
+    ASSERT_EQ(fake::invalidations.size(), 3u);
+    EXPECT_EQ(fake::invalidations[2].rect.left, 20);
+    EXPECT_FALSE(fake::invalidations[0].erase);
+
+    fake::invalidations.clear();
+    app.predictEnabled = 0;
+    app.highlightEnabled = 0;
+    repaintSuggestionKeys();
+    EXPECT_TRUE(fake::invalidations.empty());
+}
+
+// ------------------------------------------------- index against plain scans
+
+// Plain scans of the list, as the lookups are defined.
+std::vector<int> linearCompletions(const std::u16string& prefix) {
+    std::vector<int> out;
+    const WordList& l = wordLists[1];
+    for (int i = 0; i < l.wordCount && out.size() < 3; ++i)
+        if (std::u16string(l.words[i]).compare(0, prefix.size(), prefix) == 0) out.push_back(i);
+    return out;
+}
+
+int linearExact(const std::u16string& text) {
+    const WordList& l = wordLists[1];
+    for (int i = 0; i < l.wordCount; ++i)
+        if (text == l.words[i]) return i;
+    return -1;
+}
+
+TEST_F(SuggestTest, IndexAnswersLikeAScanOnDuplicatesAndPrefixes) {
+    loadTestWords(1,
+                  "an\na\nand\nan\nant\nanother\nb\nand\nanything\nzoo\nz\nzo\nzoo\n"
+                  "a'b\nab\nabc\nabd\nab\nabcd\n'tis\nrock'n'roll\nrock\nrocks\n");
+    std::vector<std::u16string> probes = {u"", u"q", u"zz", u"'", u"0a", u"aa", u"anyz",
+                                          u"rock'", u"rock'n'roll", u"rock'n'rolls"};
+    const WordList& l = wordLists[1];
+    for (int i = 0; i < l.wordCount; ++i) {
+        std::u16string w = l.words[i];
+        for (size_t n = 1; n <= w.size(); ++n) probes.push_back(w.substr(0, n));
+        probes.push_back(w + u"a");
+    }
+    for (const auto& p : probes) {
+        int32_t out[3];
+        int32_t n = findCompletions(1, p.c_str(), int32_t(p.size()), out);
+        std::vector<int> got(out, out + n);
+        EXPECT_EQ(got, p.empty() ? std::vector<int>{} : linearCompletions(p)) << std::string(p.begin(), p.end());
+        if (!p.empty()) EXPECT_EQ(findExactWord(1, p.c_str()), linearExact(p));
+    }
+}
+
+TEST_F(SuggestTest, IndexFollowsAReplacedList) {
+    loadTestWords(1, "then\nthat\n");
+    typeLetters(u"th");
+    EXPECT_EQ(slots(), (Slots{u"then", u"that", u""}));
+    // Same size, new words; the suggestions' own reset is not run.
+    resetDictionaries();
+    loadTestWords(1, "thus\nthin\n");
+    refreshSuggestions();
+    EXPECT_EQ(slots(), (Slots{u"thus", u"thin", u""}));
+    EXPECT_EQ(findExactWord(1, u"then"), -1);
+}
+
+} // namespace
