@@ -454,11 +454,15 @@ class Session:
         os.makedirs(os.path.dirname(self.prefix), exist_ok=True)
         f = open(self.prefix + ".lock", "w")
         deadline = time.monotonic() + timeout
+        waited = False
         while True:
             try:
                 fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
                 break
             except BlockingIOError:
+                if not waited:
+                    print("waiting for another run to release %s" % self.prefix, flush=True)
+                    waited = True
                 if time.monotonic() >= deadline:
                     f.close()
                     raise HarnessError("prefix %s is in use by another run" % self.prefix)

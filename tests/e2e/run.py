@@ -17,9 +17,11 @@ import argparse
 import glob
 import json
 import os
+import queue
 import signal
 import subprocess
 import sys
+import threading
 import time
 import unittest
 
@@ -33,6 +35,7 @@ class _Result(unittest.TextTestResult):
 
     def startTest(self, test):
         self._t0 = time.monotonic()
+        print(MARK + json.dumps({"status": "START", "test": test.id()}), flush=True)
         super().startTest(test)
 
     def _report(self, test, status, detail=None):
@@ -114,32 +117,39 @@ def run_child(name, pattern, timeout, counts):
     p = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                          start_new_session=True, text=True, bufsize=1)
     seen = []
+    current = None  # the test that has started and not yet ended
+    lines = queue.Queue()
+
+    def reader():
+        for line in p.stdout:
+            lines.put(line)
+        lines.put(None)
+
+    threading.Thread(target=reader, daemon=True).start()
     deadline = time.monotonic() + timeout
     timed_out = False
-
-    import selectors
-    sel = selectors.DefaultSelector()
-    sel.register(p.stdout, selectors.EVENT_READ)
     while True:
         left = deadline - time.monotonic()
         if left <= 0:
             timed_out = True
             break
-        if not sel.select(min(left, 1.0)):
-            if p.poll() is not None:
-                break
+        try:
+            line = lines.get(timeout=min(left, 1.0))
+        except queue.Empty:
             continue
-        line = p.stdout.readline()
-        if not line:
+        if line is None:
             break
         if line.startswith(MARK):
             rec = json.loads(line[len(MARK):])
+            if rec["status"] == "START":
+                current = rec["test"]
+                continue
+            current = None
             seen.append(rec["test"])
             counts[rec["status"]] += 1
         else:
             sys.stdout.write(line)
             sys.stdout.flush()
-    sel.close()
 
     if timed_out:
         # SIGTERM lets the session stop what it started; then the group.
@@ -153,7 +163,7 @@ def run_child(name, pattern, timeout, counts):
         except ProcessLookupError:
             pass
         _cleanup_prefix()
-        print("FAIL %s (timed out after %d s)" % (name, timeout), flush=True)
+        print("FAIL %s (timed out after %d s)" % (current or name, timeout), flush=True)
         counts["FAIL"] += 1
     rc = p.wait()
     if not timed_out and rc != 0 and not seen:
