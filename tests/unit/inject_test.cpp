@@ -1,5 +1,6 @@
 // Key events as the target sees them: flags, order, pauses and the sticky states.
 #include "app/state.h"
+#include "app/testhooks.h"
 #include "app/window.h"
 #include "input/inject.h"
 #include "platform/keys.h"
@@ -187,4 +188,19 @@ TEST_F(InjectTest, ShiftCapsCharacterBetweenTapsStillTogglesWithoutSecondShiftUp
     tapShiftCapsKey();
     EXPECT_EQ(fake::traceText(), "down 10, down 41, up 41, up 10, down 14, up 14");
     EXPECT_TRUE(fake::capsLock);
+}
+
+TEST_F(InjectTest, TestHookDecodesItsCommands) {
+    EXPECT_EQ(onTestHook(TEST_SEND_COMBINATION, intptr_t(MASK_CTRL) << 16 | 'V'), 1);
+    EXPECT_EQ(fake::traceText(), "down 11, sleep 30, down 56, up 56, sleep 30, up 11");
+    fake::clearTrace();
+    EXPECT_EQ(onTestHook(TEST_SEND_TEXT, 0), 1);
+    EXPECT_EQ(fake::unicodeText(), u"Hi\U0001F600");
+    fake::clearTrace();
+    EXPECT_EQ(onTestHook(TEST_SEND_TEXT, 1), 1);
+    EXPECT_EQ(onTestHook(TEST_SEND_TEXT, 2), 0);
+    EXPECT_EQ(onTestHook(99, 0), 0);
+    EXPECT_TRUE(fake::trace.empty());
+    EXPECT_EQ(onTestHook(TEST_TAP_KEY, vk::INSERT), 1);
+    EXPECT_EQ(fake::traceText(), "down 2D ext, up 2D ext");
 }

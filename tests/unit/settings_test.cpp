@@ -1,0 +1,224 @@
+// The settings key: what each stored value reads back as, and what a save writes.
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "app/settings.h"
+#include "app/state.h"
+#include "shortcuts/slots.h"
+#include "tests/fake/fixture.h"
+
+using SettingsTest = ProgramTest;
+
+static std::vector<uint8_t> units(const std::u16string& s) {
+    std::vector<uint8_t> b(s.size() * 2);
+    std::memcpy(b.data(), s.data(), b.size());
+    return b;
+}
+
+TEST_F(SettingsTest, MissingKeyKeepsEveryDefault) {
+    shortcutSlots[2].inUse = 1; // loading without a key leaves the slots alone
+    loadSettings();
+    EXPECT_EQ(app.scale, 1.0f);
+    EXPECT_EQ(app.opacity, 245);
+    EXPECT_EQ(app.showFnRow, 1);
+    EXPECT_EQ(app.hasSavedPosition, 0);
+    EXPECT_EQ(shortcutSlots[2].inUse, 1);
+}
+
+TEST_F(SettingsTest, StoredNumbersAreClampedOrFoldedOnReading) {
+    struct Case { const char16_t* name; uint32_t stored; std::function<double()> read; double expected; };
+    const Case cases[] = {
+        {u"Scale",   70,          [] { return app.scale; },          0.75},
+        {u"Scale",   155,         [] { return app.scale; },          1.5},
+        {u"Scale",   0,           [] { return app.scale; },          0.75},
+        {u"Scale",   0xFFFFFFFB,  [] { return app.scale; },          0.75},  // -5
+        {u"Scale",   120,         [] { return app.scale; },          1.2f},
+        {u"Opacity", 50,          [] { return app.opacity; },        102},
+        {u"Opacity", 300,         [] { return app.opacity; },        255},
+        {u"Opacity", 102,         [] { return app.opacity; },        102},
+        {u"Opacity", 180,         [] { return app.opacity; },        180},
+        {u"Lang",    2,           [] { return app.language; },       0},
+        {u"Lang",    1,           [] { return app.language; },       1},
+        {u"ShowFn",  7,           [] { return app.showFnRow; },      1},
+        {u"ShowFn",  0,           [] { return app.showFnRow; },      0},
+        {u"Compact", 7,           [] { return app.compactMode; },    1},
+        {u"Predict", 0,           [] { return app.predictEnabled; }, 0},
+        {u"PinBar",  0,           [] { return app.pinBarEnabled; },  0},
+    };
+    for (const Case& c : cases) {
+        resetProgramState();
+        fake::regSetDword(c.name, c.stored);
+        loadSettings();
+        EXPECT_EQ(c.read(), c.expected) << std::string(c.name, c.name + std::u16string(c.name).size())
+                                        << " = " << c.stored;
+    }
+}
+
+TEST_F(SettingsTest, NumbersOfTheWrongShapeCountAsAbsent) {
+    fake::regSetString(u"Scale", u"150");
+    fake::regSetRaw(u"Opacity", plat::REGTYPE_DWORD, {200, 0, 0, 0, 0, 0, 0, 0}); // larger than 4 bytes
+    loadSettings();
+    EXPECT_EQ(app.scale, 1.0f);
+    EXPECT_EQ(app.opacity, 245);
+}
+
+TEST_F(SettingsTest, SlotNamesAreTerminatedAndCutToNineUnits) {
+    struct Case { const char* what; uint32_t type; std::vector<uint8_t> data; std::u16string name; };
+    const Case cases[] = {
+        {"no data",            plat::REGTYPE_SZ,    {},                                    u"C+A+A"},
+        {"empty with NUL",     plat::REGTYPE_SZ,    {0, 0},                                u""},
+        {"9 units",            plat::REGTYPE_SZ,    units(u"Nine12345" + std::u16string(1, 0)), u"Nine12345"},
+        {"12 units",           plat::REGTYPE_SZ,    units(u"TwelveUnits!" + std::u16string(1, 0)), u"TwelveUni"},
+        {"15 units and NUL",   plat::REGTYPE_SZ,    units(u"FifteenUnitsXYZ" + std::u16string(1, 0)), u"FifteenUn"},
+        {"16 units and NUL",   plat::REGTYPE_SZ,    units(u"SixteenUnitsWXYZ" + std::u16string(1, 0)), u"C+A+A"},
+        {"16 units, no NUL",   plat::REGTYPE_SZ,    units(u"SixteenUnitsWXYZ"),            u"SixteenUn"},
+        {"short, no NUL",      plat::REGTYPE_SZ,    units(u"Copy"),                        u"Copy"},
+        {"NUL inside",         plat::REGTYPE_SZ,    units(u"Ab" + std::u16string(1, 0) + u"cd"), u"Ab"},
+        {"odd size",           plat::REGTYPE_SZ,    {'Z', 0, 'Q'},                         u"Z"},
+        {"wrong type",         plat::REGTYPE_DWORD, {1, 0, 0, 0},                          u"C+A+A"},
+    };
+    for (const Case& c : cases) {
+        resetProgramState();
+        fake::regSetDword(u"SC0M", 2 | 4 | 0x30); // only the low four bits are a mask
+        fake::regSetDword(u"SC0V", 'A');
+        fake::regSetRaw(u"SC0N", c.type, c.data);
+        loadSettings();
+        EXPECT_EQ(shortcutSlots[0].inUse, 1) << c.what;
+        EXPECT_EQ(shortcutSlots[0].mask, 6) << c.what;
+        EXPECT_EQ(std::u16string(shortcutSlots[0].name), c.name) << c.what;
+    }
+}
+
+TEST_F(SettingsTest, SlotWithoutUsableKeyStaysEmptyAndIgnoresItsNameAndPin) {
+    const uint32_t rejected[] = {0, 255, 0xFFFFFFFF, 0x141};
+    for (uint32_t v : rejected) {
+        resetProgramState();
+        fake::regSetDword(u"SC4M", 8);
+        fake::regSetDword(u"SC4V", v);
+        fake::regSetString(u"SC4N", u"Lock");
+        fake::regSetDword(u"SC4S", 1);
+        loadSettings();
+        const ShortcutSlot& s = shortcutSlots[4];
+        EXPECT_EQ(s.inUse, 0) << v;
+        EXPECT_EQ(s.vk, 0) << v;
+        EXPECT_EQ(s.name[0], 0) << v;
+        EXPECT_EQ(s.pinned, 0) << v;
+        EXPECT_EQ(s.mask, 8) << v; // kept and written back, without effect
+    }
+    resetProgramState();
+    fake::regSetDword(u"SC9V", 254);
+    loadSettings();
+    EXPECT_EQ(shortcutSlots[9].inUse, 1);
+    EXPECT_EQ(std::u16string(shortcutSlots[9].name), u"FE");
+}
+
+TEST_F(SettingsTest, AtMostThreeSlotsStayPinnedTheLowestNumbered) {
+    for (int n : {0, 1, 4, 6, 8}) {
+        std::u16string p = u"SC" + std::u16string(1, char16_t(u'0' + n));
+        if (n != 0) fake::regSetDword(p + u"V", 'A' + n); // slot 0 is pinned but empty
+        fake::regSetDword(p + u"S", 1);
+    }
+    loadSettings();
+    EXPECT_EQ(shortcutSlots[1].pinned, 1);
+    EXPECT_EQ(shortcutSlots[4].pinned, 1);
+    EXPECT_EQ(shortcutSlots[6].pinned, 1);
+    EXPECT_EQ(shortcutSlots[8].pinned, 0);
+    EXPECT_EQ(pinnedSlotCount(), 3);
+    saveSettings();
+    uint32_t v = 9;
+    ASSERT_TRUE(fake::regDword(u"SC8S", &v));
+    EXPECT_EQ(v, 0u);
+}
+
+TEST_F(SettingsTest, PositionNeedsBothCoordinatesAndKeepsItsSign) {
+    fake::regSetDword(u"X", uint32_t(-1500));
+    loadSettings();
+    EXPECT_EQ(app.hasSavedPosition, 0);
+
+    resetProgramState();
+    fake::regSetDword(u"Y", 300);
+    loadSettings();
+    EXPECT_EQ(app.hasSavedPosition, 0);
+
+    resetProgramState();
+    fake::regSetDword(u"X", uint32_t(-1500));
+    fake::regSetDword(u"Y", 300);
+    loadSettings();
+    EXPECT_EQ(app.hasSavedPosition, 1);
+    EXPECT_EQ(app.savedX, -1500);
+    EXPECT_EQ(app.savedY, 300);
+}
+
+TEST_F(SettingsTest, SaveWritesTheWholeSetInOrderAndLoadsBackTheSame) {
+    app.scale = 0.7f; // below the load limit: stored as is, read back clamped
+    app.opacity = 130;
+    app.compactMode = 1;
+    app.showFnRow = 7;
+    app.language = 1;
+    app.bigramEnabled = 0;
+    shortcutSlots[3] = ShortcutSlot{1, 8, 'L', u"Lock", 1};
+    shortcutSlots[5] = ShortcutSlot{0, 2, 0, u"", 0};
+    shortcutSlots[5].mask = 2;
+    app.mainWindow = fake::addWindow(u"Quillpane", 1, 10);
+    fake::ownWindow = app.mainWindow;
+    fake::ownRect = plat::Rect{-600, 120, 120, 400};
+    saveSettings();
+
+    std::vector<std::u16string> order = {u"Scale", u"Opacity", u"Compact", u"ShowFn", u"Lang",
+                                         u"Predict", u"Autocorrect", u"Highlight", u"Bigram", u"PinBar"};
+    for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n)
+        for (char16_t s : {u'M', u'V', u'N', u'S'})
+            order.push_back(u"SC" + std::u16string(1, char16_t(u'0' + n)) + std::u16string(1, s));
+    order.push_back(u"X");
+    order.push_back(u"Y");
+    EXPECT_EQ(fake::regWriteOrder, order);
+    for (const auto& [name, value] : fake::registry) {
+        bool isName = name.size() == 4 && name[3] == u'N';
+        EXPECT_EQ(value.type, isName ? plat::REGTYPE_SZ : plat::REGTYPE_DWORD);
+    }
+
+    uint32_t v = 0;
+    fake::regDword(u"Scale", &v);   EXPECT_EQ(v, 70u);
+    fake::regDword(u"ShowFn", &v);  EXPECT_EQ(v, 1u);
+    fake::regDword(u"X", &v);       EXPECT_EQ(v, 0xFFFFFDA8u);
+    fake::regDword(u"SC5M", &v);    EXPECT_EQ(v, 2u);
+    fake::regDword(u"SC5V", &v);    EXPECT_EQ(v, 0u);
+    EXPECT_EQ(fake::registry[u"SC3N"].data, units(u"Lock" + std::u16string(1, 0)));
+    EXPECT_EQ(fake::registry[u"SC5N"].data, (std::vector<uint8_t>{0, 0}));
+
+    auto stored = fake::registry;
+    resetProgramState();
+    fake::registry = stored;
+    fake::regKeyExists = true;
+    loadSettings();
+    EXPECT_EQ(app.scale, 0.75f);
+    EXPECT_EQ(app.opacity, 130);
+    EXPECT_EQ(app.compactMode, 1);
+    EXPECT_EQ(app.showFnRow, 1);
+    EXPECT_EQ(app.language, 1);
+    EXPECT_EQ(app.bigramEnabled, 0);
+    EXPECT_EQ(app.predictEnabled, 1);
+    EXPECT_EQ(app.savedX, -600);
+    EXPECT_EQ(app.savedY, 120);
+    EXPECT_EQ(app.hasSavedPosition, 1);
+    EXPECT_EQ(shortcutSlots[3].inUse, 1);
+    EXPECT_EQ(shortcutSlots[3].mask, 8);
+    EXPECT_EQ(shortcutSlots[3].vk, 'L');
+    EXPECT_EQ(std::u16string(shortcutSlots[3].name), u"Lock");
+    EXPECT_EQ(shortcutSlots[3].pinned, 1);
+    EXPECT_EQ(shortcutSlots[5].inUse, 0);
+}
+
+TEST_F(SettingsTest, SaveWithoutAWindowLeavesThePositionOut) {
+    app.mainWindow = reinterpret_cast<plat::Window>(0x4444); // destroyed: isWindow refuses it
+    saveSettings();
+    EXPECT_EQ(fake::registry.count(u"X"), 0u);
+    EXPECT_EQ(fake::registry.count(u"Y"), 0u);
+    EXPECT_EQ(fake::regWriteOrder.size(), 50u);
+
+    resetProgramState();
+    fake::regCreateFails = true;
+    saveSettings();
+    EXPECT_TRUE(fake::regWriteOrder.empty());
+}
