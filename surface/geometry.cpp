@@ -91,8 +91,8 @@ int32_t visibleRows(int32_t rows[MAX_VISIBLE_ROWS]) {
     return n;
 }
 
-// Below the band: 6 px above the first row, the gap under each row, and 2 px
-// left at the bottom.
+// Below the band: 6 px above the first row and a gap under each row, plus 2,
+// so the bottom margin matches the top one.
 int32_t rowHeight(int32_t height, int32_t rowCount) {
     return (height - bandHeight() - KEY_GAP * rowCount - 8) / rowCount;
 }
