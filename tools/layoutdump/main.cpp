@@ -1,0 +1,85 @@
+// qp_layout: prints the key and toolbar rectangles the program lays out for a
+// view, computed by the program's own layout code. The end-to-end suite uses
+// it to press keys of the real keyboard where they are drawn.
+//
+//   qp_layout [--data DIR] [--lang 0|1] [--compact] [--page N] [--no-fn]
+//             [--scale S] [--settings|--quick|--clip|--shortcuts]
+//             [--recording SLOT] [--no-predict] [--no-highlight]
+//
+// Output, one line each: "button ID LEFT TOP RIGHT BOTTOM LABEL" and
+// "key INDEX KIND VALUE AUX LEFT TOP RIGHT BOTTOM LABEL" (labels in UTF-8,
+// only keys of the current view), then "window WIDTH HEIGHT".
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/metrics.h"
+#include "app/state.h"
+#include "predict/dictionary.h"
+#include "surface/geometry.h"
+#include "surface/keytable.h"
+#include "surface/layouts.h"
+#include "surface/toolbar.h"
+#include "tests/fake/fake.h"
+
+static std::string utf8(const char16_t* s) {
+    std::string out;
+    for (; *s; ++s) {
+        char32_t c = *s;
+        if (c < 0x80) out += char(c);
+        else if (c < 0x800) { out += char(0xC0 | (c >> 6)); out += char(0x80 | (c & 0x3F)); }
+        else { out += char(0xE0 | (c >> 12)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
+    }
+    return out.empty() ? "-" : out;
+}
+
+static void loadList(const std::string& dir, int language) {
+    std::ifstream f(dir + (language ? "/words_en.txt" : "/words_id.txt"), std::ios::binary);
+    std::vector<uint8_t> data{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    if (!data.empty()) parseWordList(language, data.data(), data.size());
+}
+
+int main(int argc, char** argv) {
+    fake::reset();
+    std::string dataDir = "data";
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--data") dataDir = next();
+        else if (a == "--lang") app.language = std::atoi(next());
+        else if (a == "--compact") app.compactMode = 1;
+        else if (a == "--page") app.layoutPage = std::atoi(next());
+        else if (a == "--no-fn") app.showFnRow = 0;
+        else if (a == "--scale") app.scale = float(std::atof(next()));
+        else if (a == "--settings") app.settingsRowOpen = 1;
+        else if (a == "--quick") app.quickRowOpen = 1;
+        else if (a == "--clip") app.clipboardPanelOpen = 1;
+        else if (a == "--shortcuts") app.shortcutPanelOpen = 1;
+        else if (a == "--recording") app.recordingSlot = std::atoi(next());
+        else if (a == "--no-predict") app.predictEnabled = 0;
+        else if (a == "--no-highlight") app.highlightEnabled = 0;
+        else { std::fprintf(stderr, "qp_layout: unknown option %s\n", a.c_str()); return 2; }
+    }
+    loadList(dataDir, 0);
+    loadList(dataDir, 1);
+    buildKeyTable();
+    updateToolbarButtons();
+    int w = windowWidth(), h = windowHeight();
+    layoutSurface(w, h);
+    for (const auto& b : toolbarButtons)
+        if (b.visible)
+            std::printf("button %d %d %d %d %d %s\n", b.id, b.rect.left, b.rect.top, b.rect.right, b.rect.bottom,
+                        utf8(b.label).c_str());
+    for (int i = 0; i < keyTable.keyCount; ++i) {
+        const KeyRecord& k = keyTable.keys[i];
+        if (!isClassVisible(k.rowClass) || plat::rectEmpty(k.rect)) continue;
+        std::printf("key %d %d %d %d %d %d %d %d %s\n", i, k.kind, k.value, k.aux, k.rect.left, k.rect.top,
+                    k.rect.right, k.rect.bottom, utf8(k.label).c_str());
+    }
+    std::printf("window %d %d\n", w, h);
+    return 0;
+}
