@@ -598,6 +598,8 @@ class Session:
         self._names += 1
         title = title or "QP Target %d" % self._names
         log = os.path.join(self.workdir, "target-%02d.log" % self._names)
+        if os.path.exists(log):  # a reused folder: READY must be this run's
+            os.remove(log)
         args = ["--log", winpath(log), "--title", title, "--x", x, "--y", y, "--w", w, "--h", h]
         if password:
             args.append("--password")
