@@ -20,7 +20,7 @@ from collections import Counter, defaultdict
 
 MAX_WORDS = 50000
 MAX_FOLLOWERS = 8
-MIN_PAIR_COUNT = 2
+MIN_PAIR_COUNT = 1   # measured on the dev texts: singletons still raise the top-3 hit rate
 WORD_RE = re.compile(r"[a-z]+(?:'[a-z]+)*\Z")
 
 # Brown files kept out of the bigram text: the English dev text.
@@ -429,7 +429,12 @@ def indonesian(src, out, report):
     # Colloquial forms (nggak, udah, kubilang) are frequent in subtitles but
     # missing from the spelling dictionary; keep those, but not English words,
     # names, romanised Korean or Chinese names, and short scraps.
-    loose = [w for w in rejected if sub_rank.get(w, 10**9) < SUBTITLE_FREE_RANK]
+    # The spelling dictionary also lacks many derived forms (mengetikkan,
+    # diawali); a word that two independent sources attest is kept as well.
+    def attested(w):
+        return (w in sub_rank) + (w in wiki_rank) + (text[w] >= 2) >= 2
+    loose = [w for w in rejected
+             if sub_rank.get(w, 10**9) < SUBTITLE_FREE_RANK or attested(w)]
     en_speller = Speller(src, os.path.join(src, "deb", "hunspell-en-us", "usr", "share",
                                            "hunspell", "en_US"))
     en_bad = en_speller.rejected(loose)
@@ -441,7 +446,7 @@ def indonesian(src, out, report):
     report["id_candidates"] = len(cand)
     report["id_rejected_by_spelling"] = len(rejected)
     report["id_kept_unchecked"] = len(loose)
-    report["id_kept_unchecked_sample"] = sorted(loose, key=lambda w: sub_rank[w])[:40]
+    report["id_kept_unchecked_sample"] = sorted(loose, key=lambda w: (sub_rank.get(w, 10**9), w))[:40]
 
     # Only the subtitle and encyclopedia lists are ranked; turn ranks into
     # estimated occurrences per 100 million words (Zipf: share ~ 0.1 / rank).
