@@ -113,6 +113,11 @@ TEST_F(MetricsTest, ScaleDownStepsByATenthInFloatAndStopsBelow075) {
     }
     uint32_t stored = 0;
     if (fake::regDword(u"Scale", &stored)) EXPECT_EQ(stored, 70u);
+
+    // A loaded minimum is already at the limit.
+    app.scale = 0.75f;
+    onSettingsAction(1);
+    EXPECT_EQ(app.scale, 0.75f);
 }
 
 TEST_F(MetricsTest, ScaleUpStopsAtOrAbove15) {
