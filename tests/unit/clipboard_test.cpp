@@ -1,0 +1,434 @@
+// The clipboard history: order and limits, capture from the clipboard, the
+// checks on outside picture blocks, private copies, and pasting back.
+#include <climits>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/state.h"
+#include "clipboard/history.h"
+#include "tests/fake/fixture.h"
+
+namespace {
+
+// A CF_DIB block: header, optional masks/colour table, rows of zero pixels.
+struct Dib {
+    uint32_t size = 40;
+    int32_t width = 4;
+    int32_t height = 2;
+    uint16_t planes = 1;
+    uint16_t bits = 32;
+    uint32_t compression = 0;
+    uint32_t colorsUsed = 0;
+    size_t extraBytes = 0;  // masks and colour table after the header
+    long pixelSlack = 0;    // bytes added to (or cut from) the exact pixel size
+    long fixedTotal = -1;   // the whole block's size, for headers whose pixels would not fit in memory
+
+    std::vector<uint8_t> bytes() const {
+        int64_t rows = height < 0 ? -int64_t(height) : int64_t(height);
+        int64_t stride = (int64_t(width) * bits + 31) / 32 * 4;
+        int64_t total = fixedTotal >= 0 ? fixedTotal
+                                         : int64_t(size) + int64_t(extraBytes) + stride * rows + pixelSlack;
+        std::vector<uint8_t> b(size_t(total < 40 ? 40 : total), 0);
+        std::memcpy(&b[0], &size, 4);
+        std::memcpy(&b[4], &width, 4);
+        std::memcpy(&b[8], &height, 4);
+        std::memcpy(&b[12], &planes, 2);
+        std::memcpy(&b[14], &bits, 2);
+        std::memcpy(&b[16], &compression, 4);
+        std::memcpy(&b[32], &colorsUsed, 4);
+        if (total < 40) b.resize(size_t(total < 0 ? 0 : total));
+        return b;
+    }
+};
+
+class ClipboardTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        app.mainWindow = reinterpret_cast<plat::Window>(0x42);
+    }
+
+    void copyText(const std::u16string& text) {
+        fake::clearClipboard();
+        fake::setClipboardText(text);
+        captureClipboard();
+    }
+    void copyBitmap(int w, int h) {
+        fake::clearClipboard();
+        fake::clipboardBitmaps[plat::CLIPFMT_BITMAP] = clipboardBitmap(w, h);
+        captureClipboard();
+    }
+    // A bitmap of another program's, placed on the clipboard.
+    plat::Bitmap clipboardBitmap(int w, int h) {
+        plat::Bitmap b = fake::makeBitmap(w, h);
+        othersBitmaps.insert(b);
+        return b;
+    }
+    void copyDib(const std::vector<uint8_t>& block) {
+        fake::clearClipboard();
+        fake::setClipboardBlock(plat::CLIPFMT_DIB, block);
+        captureClipboard();
+    }
+
+    // The history as "A B* img4x2": texts as they are, pictures by size, pins starred.
+    static std::string order() {
+        std::string s;
+        for (int i = 0; i < clips.clipCount; ++i) {
+            const ClipEntry& e = clips.clipEntries[i];
+            if (!s.empty()) s += ' ';
+            if (e.isPicture) {
+                s += "img" + std::to_string(e.pictureWidth) + "x" + std::to_string(e.pictureHeight);
+            } else {
+                for (const char16_t* p = e.text; *p; ++p) s += char(*p);
+            }
+            if (e.isPinned) s += '*';
+        }
+        return s;
+    }
+
+    // Bitmaps alive that the history, not another program, made.
+    size_t historyBitmaps() const {
+        size_t n = 0;
+        for (auto& [b, size] : fake::bitmaps) n += !othersBitmaps.count(b);
+        return n;
+    }
+    std::set<plat::Bitmap> othersBitmaps;
+
+    // Runs a script: a word copies that text, "pin N" toggles entry N's pin,
+    // "img" copies a 10x10 picture, "clear" is the panel's Clear.
+    void run(const std::vector<std::string>& steps) {
+        for (const std::string& s : steps) {
+            if (s.rfind("pin ", 0) == 0) toggleClipPin(std::stoi(s.substr(4)));
+            else if (s == "img") copyBitmap(10, 10);
+            else if (s == "clear") clearUnpinnedClips();
+            else copyText(std::u16string(s.begin(), s.end()));
+        }
+    }
+};
+
+TEST_F(ClipboardTest, OrderKeepsPinsFirstAndNewestUnpinnedNext) {
+    struct Case { std::vector<std::string> steps; const char* order; };
+    const Case cases[] = {
+        {{"A", "A"},                                  "A"},
+        {{"A", "B", "A"},                             "A B"},       // a copy again moves up
+        {{"A", "B", "C", "pin 1", "A"},               "B* A C"},
+        {{"A", "B", "pin 1", "A"},                    "A* B"},      // equal to a pinned entry
+        {{"A", "B", "pin 0", "pin 1", "B"},           "B* A*"},
+        {{"A", "img", "img"},                         "img10x10 img10x10 A"}, // pictures never merge
+        {{"E", "D", "C", "B", "A", "pin 0", "pin 1", "pin 3"}, "A* B* D* C E"},
+        {{"C", "B", "A", "pin 0", "pin 1", "pin 2", "pin 0"}, "B* C* A"}, // unpinned: first unpinned slot
+        {{"A", "B", "pin 9"},                         "B A"},       // beyond the count
+        {{"A", "B", "C", "pin 1", "clear"},           "B*"},
+        {{"A", "B", "pin 1", "clear", "C"},           "A* C"},
+    };
+    for (const Case& c : cases) {
+        resetProgramState();
+        app.mainWindow = reinterpret_cast<plat::Window>(0x42);
+        run(c.steps);
+        std::string steps;
+        for (auto& s : c.steps) steps += s + ",";
+        EXPECT_EQ(order(), c.order) << steps;
+    }
+}
+
+TEST_F(ClipboardTest, TheTwentySixthCopyDropsTheLastEntry) {
+    for (int i = 0; i < 25; ++i) copyText(u"t" + std::u16string(1, char16_t(u'a' + i)));
+    copyText(u"new");
+    ASSERT_EQ(clips.clipCount, 25);
+    EXPECT_EQ(order().substr(0, 6), "new ty");
+    EXPECT_EQ(order().substr(order().size() - 2), "tb"); // "ta", the oldest, left
+
+    // With all 25 pinned the last pinned one goes and the copy lands after the other 24.
+    for (int i = 0; i < 25; ++i) toggleClipPin(i);
+    for (int i = 0; i < 25; ++i) ASSERT_TRUE(clips.clipEntries[i].isPinned);
+    std::string lastPinned = order().substr(order().rfind(' ') + 1);
+    copyText(u"late");
+    EXPECT_EQ(clips.clipCount, 25);
+    EXPECT_EQ(order().find(lastPinned), std::string::npos);
+    EXPECT_FALSE(clips.clipEntries[24].isPinned);
+    EXPECT_EQ(order().substr(order().rfind(' ') + 1), "late");
+}
+
+TEST_F(ClipboardTest, TheNinthPictureDropsThePictureNearestTheEndEvenPinned) {
+    copyText(u"old"); // the last entry is a text: it is not the one to go
+    for (int i = 1; i <= 8; ++i) {
+        copyBitmap(i, i);
+        toggleClipPin(i - 1);
+    }
+    ASSERT_EQ(order(), "img1x1* img2x2* img3x3* img4x4* img5x5* img6x6* img7x7* img8x8* old");
+    copyBitmap(9, 9);
+    EXPECT_EQ(order(), "img1x1* img2x2* img3x3* img4x4* img5x5* img6x6* img7x7* img9x9 old");
+
+    copyText(u"T");
+    copyBitmap(10, 10); // now the unpinned one is nearest the end
+    EXPECT_EQ(order(), "img1x1* img2x2* img3x3* img4x4* img5x5* img6x6* img7x7* img10x10 T old");
+    EXPECT_EQ(historyBitmaps(), 8u);
+    releaseClipHistory();
+    EXPECT_EQ(historyBitmaps(), 0u);
+}
+
+TEST_F(ClipboardTest, PageOffsetReturnsToTheFirstPageWhenItCannotStand) {
+    for (int i = 0; i < 12; ++i) copyText(u"t" + std::u16string(1, char16_t(u'a' + i)));
+    clips.clipboardPageOffset = 5;
+    copyText(u"ta"); // moved up, not inserted: the page stays
+    EXPECT_EQ(clips.clipboardPageOffset, 5);
+    copyText(u"fresh");
+    EXPECT_EQ(clips.clipboardPageOffset, 0);
+
+    toggleClipPin(7);
+    toggleClipPin(9);
+    clips.clipboardPageOffset = 5;
+    clearUnpinnedClips();
+    EXPECT_EQ(clips.clipCount, 2);
+    EXPECT_EQ(clips.clipboardPageOffset, 0);
+    EXPECT_EQ(clips.clipEntries[2].text, nullptr);
+
+    for (int i = 0; i < 4; ++i) copyText(u"u" + std::u16string(1, char16_t(u'a' + i)));
+    clips.clipboardPageOffset = 5;
+    toggleClipPin(5); // the count stays 6, so offset 5 still shows an entry
+    EXPECT_EQ(clips.clipboardPageOffset, 5);
+}
+
+TEST_F(ClipboardTest, CapturedTextIsCutAndReadOnlyInsideItsBlock) {
+    copyText(std::u16string(4100, u'x'));
+    ASSERT_EQ(clips.clipCount, 1);
+    EXPECT_EQ(std::u16string(clips.clipEntries[0].text).size(), 4000u);
+
+    // A block from another program without its NUL.
+    fake::clearClipboard();
+    fake::setClipboardBlock(plat::CLIPFMT_UNICODETEXT, {'a', 0, 'b', 0, 'c', 0});
+    captureClipboard();
+    EXPECT_EQ(std::u16string(clips.clipEntries[0].text), u"abc");
+
+    copyText(u"");
+    EXPECT_EQ(clips.clipCount, 2);
+}
+
+TEST_F(ClipboardTest, TextWinsOverAPictureOnTheClipboard) {
+    fake::setClipboardText(u"caption");
+    fake::clipboardBitmaps[plat::CLIPFMT_BITMAP] = clipboardBitmap(30, 20);
+    captureClipboard();
+    EXPECT_EQ(order(), "caption");
+    EXPECT_EQ(historyBitmaps(), 0u);
+}
+
+TEST_F(ClipboardTest, PicturesAreKeptNoLargerThan1280ASide) {
+    struct Case { int w, h; const char* kept; };
+    const Case cases[] = {
+        {4000, 1000, "img1280x320"},
+        {1000, 4000, "img320x1280"},
+        {4000, 2,    "img1280x1"},   // a side never becomes 0
+        {2, 4000,    "img1x1280"},
+        {1280, 1280, "img1280x1280"},
+        {1281, 640,  "img1280x639"},
+        {300, 200,   "img300x200"},
+    };
+    for (const Case& c : cases) {
+        resetProgramState();
+        copyBitmap(c.w, c.h);
+        EXPECT_EQ(order(), c.kept) << c.w << "x" << c.h;
+        // The history keeps its own copy; the clipboard's bitmap is left alone.
+        plat::Bitmap onClipboard = fake::clipboardBitmaps[plat::CLIPFMT_BITMAP];
+        EXPECT_NE(clips.clipEntries[0].picture, onClipboard);
+        EXPECT_TRUE(fake::bitmaps.count(onClipboard));
+    }
+    int w, h;
+    boundedPictureSize(INT_MAX, 3, &w, &h); // no overflow in the ratio
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 1);
+}
+
+TEST_F(ClipboardTest, DibHeaderChecksAgainstTheBlock) {
+    struct Case { const char* what; Dib dib; bool ok; size_t offset; };
+    auto with = [](auto change) { Dib d; change(d); return d; };
+    const Case cases[] = {
+        {"plain 32-bit",          Dib{},                                                        true,  40},
+        {"top-down",              with([](Dib& d) { d.height = -2; }),                          true,  40},
+        {"bitfields after a 40-byte header", with([](Dib& d) { d.compression = 3; d.extraBytes = 12; }), true, 52},
+        {"bitfields inside a V4 header", with([](Dib& d) { d.size = 108; d.compression = 3; }), true,  108},
+        {"8-bit full colour table", with([](Dib& d) { d.bits = 8; d.extraBytes = 1024; }),     true,  1064},
+        {"8-bit short colour table", with([](Dib& d) { d.bits = 8; d.colorsUsed = 16; d.extraBytes = 64; }), true, 104},
+        {"24-bit rows padded",    with([](Dib& d) { d.bits = 24; d.width = 3; }),               true,  40},
+        {"1-bit",                 with([](Dib& d) { d.bits = 1; d.width = 9; d.extraBytes = 8; }), true, 48},
+        {"header below 40",       with([](Dib& d) { d.size = 39; }),                            false, 0},
+        {"header beyond block",   with([](Dib& d) { d.size = 4000; d.pixelSlack = -3960; }),   false, 0},
+        {"width 0",               with([](Dib& d) { d.width = 0; }),                            false, 0},
+        {"negative width",        with([](Dib& d) { d.width = -4; }),                           false, 0},
+        {"height 0",              with([](Dib& d) { d.height = 0; }),                           false, 0},
+        {"height INT_MIN",        with([](Dib& d) { d.height = INT32_MIN; d.fixedTotal = 4096; }), false, 0},
+        {"width 32768",           with([](Dib& d) { d.width = 32768; d.height = 1; }),          false, 0},
+        {"two planes",            with([](Dib& d) { d.planes = 2; }),                           false, 0},
+        {"12 bits",               with([](Dib& d) { d.bits = 12; }),                            false, 0},
+        {"RLE8",                  with([](Dib& d) { d.bits = 8; d.compression = 1; d.extraBytes = 1024; }), false, 0},
+        {"JPEG",                  with([](Dib& d) { d.compression = 4; }),                      false, 0},
+        {"PNG",                   with([](Dib& d) { d.compression = 5; }),                      false, 0},
+        {"bitfields at 24 bits",  with([](Dib& d) { d.bits = 24; d.compression = 3; d.extraBytes = 12; }), false, 0},
+        {"more colours than bits", with([](Dib& d) { d.bits = 4; d.colorsUsed = 17; d.extraBytes = 68; }), false, 0},
+        {"colour table cut",      with([](Dib& d) { d.bits = 8; d.extraBytes = 1024; d.pixelSlack = -9; }), false, 0},
+        {"one pixel byte short",  with([](Dib& d) { d.pixelSlack = -1; }),                      false, 0},
+        {"masks missing",         with([](Dib& d) { d.compression = 3; }),                      false, 0},
+        {"huge colour count",     with([](Dib& d) { d.colorsUsed = 0xFFFFFFFF; }),              false, 0},
+        {"block shorter than a header", with([](Dib& d) { d.pixelSlack = -10 - 32; }),         false, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> b = c.dib.bytes();
+        DibLayout l{};
+        EXPECT_EQ(readDibLayout(b.data(), b.size(), &l), c.ok) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(l.pixelOffset, c.offset) << c.what;
+            EXPECT_EQ(l.pixelOffset + l.pixelBytes, b.size()) << c.what;
+            EXPECT_GT(l.height, 0) << c.what;
+        }
+    }
+    EXPECT_FALSE(readDibLayout(nullptr, 100, nullptr));
+}
+
+TEST_F(ClipboardTest, DibIsCapturedUprightOrIgnored) {
+    Dib topDown;
+    topDown.width = 6;
+    topDown.height = -3;
+    copyDib(topDown.bytes());
+    EXPECT_EQ(order(), "img6x3");
+
+    Dib bad;
+    bad.size = 12; // an old core header
+    copyDib(bad.bytes());
+    EXPECT_EQ(order(), "img6x3");
+    EXPECT_EQ(historyBitmaps(), 1u);
+}
+
+TEST_F(ClipboardTest, BitmapThatCannotBeScaledFallsBackToTheDib) {
+    fake::scaleFails = true;
+    fake::clipboardBitmaps[plat::CLIPFMT_BITMAP] = clipboardBitmap(6, 3);
+    Dib d;
+    d.width = 7;
+    fake::setClipboardBlock(plat::CLIPFMT_DIB, d.bytes());
+    captureClipboard();
+    EXPECT_EQ(order(), "img7x2");
+}
+
+TEST_F(ClipboardTest, HugeDibIsConvertedStraightToTheKeptSize) {
+    // With scaling broken, only a conversion that never makes the full-size
+    // picture can succeed.
+    fake::scaleFails = true;
+    Dib d;
+    d.bits = 1;
+    d.width = 20000;
+    d.height = 500;
+    d.extraBytes = 8;
+    copyDib(d.bytes());
+    EXPECT_EQ(order(), "img1280x32");
+    for (auto& [b, size] : fake::bitmaps) EXPECT_LE(size.width, 1280);
+}
+
+TEST_F(ClipboardTest, PrivateCopiesStayOutOfTheHistory) {
+    auto dword = [](uint32_t v) {
+        std::vector<uint8_t> b(4);
+        std::memcpy(b.data(), &v, 4);
+        return b;
+    };
+    struct Case { const char16_t* format; std::vector<uint8_t> data; bool kept; };
+    const Case cases[] = {
+        {u"ExcludeClipboardContentFromMonitorProcessing", {},         false},
+        {u"CanIncludeInClipboardHistory",                 dword(0),   false},
+        {u"CanIncludeInClipboardHistory",                 dword(1),   true},
+        {u"CanIncludeInClipboardHistory",                 {0, 0},     true},  // not a DWORD
+        {u"SomeOtherFormat",                              {},         true},
+    };
+    for (const Case& c : cases) {
+        resetProgramState();
+        fake::setClipboardText(u"secret");
+        fake::setClipboardBlock(plat::registerClipboardFormat(c.format), c.data);
+        captureClipboard();
+        EXPECT_EQ(clips.clipCount, c.kept ? 1 : 0) << std::string(c.format, c.format + 12);
+        EXPECT_FALSE(fake::clipboardOpen);
+    }
+    // Pictures too.
+    resetProgramState();
+    fake::clipboardBitmaps[plat::CLIPFMT_BITMAP] = clipboardBitmap(6, 3);
+    fake::setClipboardBlock(plat::registerClipboardFormat(u"ExcludeClipboardContentFromMonitorProcessing"), {});
+    captureClipboard();
+    EXPECT_EQ(clips.clipCount, 0);
+    EXPECT_EQ(historyBitmaps(), 0u);
+}
+
+TEST_F(ClipboardTest, CaptureIsSkippedForOwnChangesAndABusyClipboard) {
+    clips.ownClipboardChange = true;
+    copyText(u"mine");
+    EXPECT_EQ(clips.clipCount, 0);
+    EXPECT_EQ(fake::clipboardOpens, 0);
+
+    clips.ownClipboardChange = false;
+    fake::clipboardBusy = true;
+    copyText(u"theirs");
+    EXPECT_EQ(clips.clipCount, 0);
+}
+
+TEST_F(ClipboardTest, OpenPanelIsRepaintedOnlyWhenTheHistoryChanged) {
+    copyText(u"A");
+    EXPECT_TRUE(fake::invalidations.empty()); // panel closed
+    app.clipboardPanelOpen = 1;
+    copyText(u"A");
+    EXPECT_TRUE(fake::invalidations.empty()); // nothing new
+    copyText(u"B");
+    ASSERT_EQ(fake::invalidations.size(), 1u);
+    EXPECT_TRUE(fake::invalidations[0].whole);
+    EXPECT_FALSE(fake::invalidations[0].erase);
+}
+
+TEST_F(ClipboardTest, PastingATextPutsItBackAndSendsCtrlV) {
+    copyText(u"one");
+    copyText(u"two");
+    fake::clearClipboard();
+    fake::clearTrace();
+    pasteClipEntry(1);
+    ASSERT_TRUE(fake::clipboard.count(plat::CLIPFMT_UNICODETEXT));
+    const auto& bytes = fake::blocks[fake::clipboard[plat::CLIPFMT_UNICODETEXT]].bytes;
+    ASSERT_EQ(bytes.size(), 8u);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(bytes.data())), u"one");
+    EXPECT_EQ(fake::traceText(), "down 11, sleep 30, down 56, up 56, sleep 30, up 11");
+    EXPECT_FALSE(clips.ownClipboardChange);
+    EXPECT_FALSE(fake::clipboardOpen);
+
+    // The notification of the paste arrives later and finds a copy again.
+    captureClipboard();
+    EXPECT_EQ(order(), "one two");
+}
+
+TEST_F(ClipboardTest, PastingAPictureGivesABottomUp32BitDib) {
+    copyBitmap(3, 2);
+    fake::clearClipboard();
+    fake::clearTrace();
+    pasteClipEntry(0);
+    ASSERT_TRUE(fake::clipboard.count(plat::CLIPFMT_DIB));
+    const auto& b = fake::blocks[fake::clipboard[plat::CLIPFMT_DIB]].bytes;
+    ASSERT_EQ(b.size(), 40u + 3 * 2 * 4);
+    int32_t width, height;
+    uint16_t bits;
+    std::memcpy(&width, &b[4], 4);
+    std::memcpy(&height, &b[8], 4);
+    std::memcpy(&bits, &b[14], 2);
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(height, 2); // positive: bottom-up
+    EXPECT_EQ(bits, 32);
+    EXPECT_EQ(fake::keyText(), "down 11, down 56, up 56, up 11");
+    EXPECT_EQ(historyBitmaps(), 1u); // the entry keeps its picture
+}
+
+TEST_F(ClipboardTest, PasteStillSendsCtrlVWhenTheClipboardIsBusy) {
+    copyText(u"one");
+    fake::clearTrace();
+    fake::clipboardBusy = true;
+    pasteClipEntry(0);
+    EXPECT_EQ(fake::keyText(), "down 11, down 56, up 56, up 11");
+    EXPECT_FALSE(clips.ownClipboardChange);
+
+    fake::clearTrace();
+    pasteClipEntry(1);
+    pasteClipEntry(-1);
+    EXPECT_EQ(fake::keyText(), ""); // no such entry: nothing at all
+}
+
+} // namespace
