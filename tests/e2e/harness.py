@@ -592,7 +592,7 @@ class Session:
         r = self._run(["wine", os.path.join(self.tools, "probe.exe"), "list"], check=False)
         return r.stdout.decode("utf-8", "replace")
 
-    def start_target(self, title=None, x=40, y=40, w=500, h=300, password=False, timeout=30):
+    def start_target(self, title=None, x=40, y=40, w=460, h=250, password=False, timeout=30):
         """Starts target.exe, waits until it is in front and logging, and
         returns it. The default place leaves the keyboard's corner free."""
         self._names += 1

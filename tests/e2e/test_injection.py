@@ -7,9 +7,10 @@ the window message WM_APP+0x100 (wParam command, lParam argument) and answers
 tests skip, saying which is missing.
 """
 
+import os
 import unittest
 
-from harness import E2ETest, HarnessError
+from harness import APP_KEY, E2ETest, HarnessError
 
 TEST_HOOK_MESSAGE = 0x8000 + 0x100
 TAP_KEY, SEND_COMBINATION, SEND_TEXT, FOCUS_TARGET = 1, 2, 3, 4
@@ -24,7 +25,7 @@ class Injection(E2ETest):
             self.skipTest("probe.exe has no send command")
         if r is None:
             self.fail("no keyboard window to send to")
-        if r.get("result") != "1":
+        if str(r.get("result")) != "1":
             self.skipTest("Quillpane.exe was built without test hooks")
 
     def start_both(self):
@@ -62,6 +63,54 @@ class Injection(E2ETest):
         self.send(SEND_TEXT, 0)
         t.wait_log(r"^CHAR ch=0xDE00", start=start)
         self.assertEqual(t.chars(start), "Hi\ud83d\ude00")
+
+
+class ReleaseBuild(E2ETest):
+    def test_release_build_has_no_test_trigger(self):
+        exe = os.environ.get("QP_RELEASE_EXE")
+        if not exe or not os.path.exists(exe):
+            self.skipTest("no release build given (QP_RELEASE_EXE)")
+        self.h.exe = exe
+        try:
+            self.h.start_target()
+            proc, _ = self.h.start_quillpane(clean_registry=True)
+            r = self.h.probe("send", "Quillpane", hex(TEST_HOOK_MESSAGE), TAP_KEY, 0x41)
+            self.assertEqual(str(r.get("result")), "0")
+            self.h.close_window("Quillpane", "Quillpane")
+            self.assertEqual(proc.wait_exit(30), 0)
+        finally:
+            self.h.exe = os.environ.get("QP_EXE", self.h.exe)
+
+
+class Settings(E2ETest):
+    """Values seeded before start are read with their rules, and every value
+    comes back at exit with its type."""
+
+    def test_seeded_values_are_read_and_every_value_is_written_back(self):
+        self.h.reg_delete_key(APP_KEY)
+        self.h.reg_add(APP_KEY, "Opacity", "REG_DWORD", 300)
+        self.h.reg_add(APP_KEY, "Scale", "REG_DWORD", 70)
+        self.h.reg_add(APP_KEY, "ShowFn", "REG_DWORD", 7)
+        self.h.reg_add(APP_KEY, "SC4V", "REG_DWORD", 0x24)
+        self.h.reg_add(APP_KEY, "SC4M", "REG_DWORD", 4)
+        self.h.start_target()
+        proc, win = self.h.start_quillpane()
+        self.assertEqual(win["right"] - win["left"], 540)  # 720 x 0.75
+        self.h.close_window("Quillpane", "Quillpane")
+        self.assertEqual(proc.wait_exit(30), 0)
+        v = self.h.reg_export(APP_KEY)
+        self.assertEqual(v["Opacity"], ("REG_DWORD", 255))
+        self.assertEqual(v["Scale"], ("REG_DWORD", 75))
+        self.assertEqual(v["ShowFn"], ("REG_DWORD", 1))
+        self.assertEqual(v["SC4N"], ("REG_SZ", "A+24"))
+        dwords = ["Scale", "Opacity", "Compact", "ShowFn", "Lang", "Predict", "Autocorrect", "Highlight",
+                  "Bigram", "PinBar", "X", "Y"]
+        for n in range(10):
+            dwords += ["SC%dM" % n, "SC%dV" % n, "SC%dS" % n]
+            self.assertEqual(v["SC%dN" % n][0], "REG_SZ")
+        for name in dwords:
+            self.assertEqual(v[name][0], "REG_DWORD", name)
+        self.assertEqual(v["X"][1], win["left"])
 
 
 if __name__ == "__main__":

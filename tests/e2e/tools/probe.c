@@ -178,6 +178,45 @@ static int cmdClose(int argc, wchar_t **argv)
     return 0;
 }
 
+/* send CLASS MSG WPARAM LPARAM: SendMessage to the window, prints its result.
+   Numbers may be decimal or 0x-hex. */
+static int cmdSend(int argc, wchar_t **argv)
+{
+    if (argc < 4) return 2;
+    HWND h = findWindow(argv[0], NULL);
+    if (!h) return 1;
+    UINT msg = (UINT)wcstoul(argv[1], NULL, 0);
+    WPARAM wp = (WPARAM)wcstoull(argv[2], NULL, 0);
+    LPARAM lp = (LPARAM)wcstoll(argv[3], NULL, 0);
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(h, msg, wp, lp, SMTO_ABORTIFHUNG, 10000, &result)) return 1;
+    out("result=%lld\n", (long long)(LONG_PTR)result);
+    return 0;
+}
+
+/* edittext CLASS [TITLE]: the text of the window's first EDIT child (a
+   document window such as Wine's notepad), as UTF-8 on one line. */
+static int cmdEditText(int argc, wchar_t **argv)
+{
+    struct WindowQuery q;
+    if (!parseQuery(argc, argv, &q)) return 2;
+    HWND h = findWindow(q.cls, q.title);
+    if (!h) return 1;
+    HWND edit = FindWindowExW(h, NULL, L"Edit", NULL);
+    if (!edit) return 1;
+    DWORD_PTR len = 0;
+    if (!SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 10000, &len)) return 1;
+    wchar_t *buf = (wchar_t *)calloc(len + 1, sizeof(wchar_t));
+    if (!buf) return 1;
+    DWORD_PTR got = 0;
+    SendMessageTimeoutW(edit, WM_GETTEXT, len + 1, (LPARAM)buf, SMTO_ABORTIFHUNG, 10000, &got);
+    out("text=");
+    outWide(buf, -1);
+    out("\n");
+    free(buf);
+    return 0;
+}
+
 static void printNamed(HWND h)
 {
     wchar_t cls[256] = L"", title[512] = L"";
@@ -295,6 +334,72 @@ static int cmdFormats(int argc, wchar_t **argv)
     return 0;
 }
 
+/* setmarked TEXT FORMAT [DWORD]: the text with a registered format beside
+ * it, as a password manager marks a private copy; with DWORD the format
+ * holds that 4-byte value, otherwise it is empty. */
+static int cmdSetMarked(int argc, wchar_t **argv)
+{
+    if (argc != 2 && argc != 3) return 2;
+    UINT fmt = RegisterClipboardFormatW(argv[1]);
+    if (!fmt) return 1;
+    size_t units = wcslen(argv[0]) + 1;
+    HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, units * sizeof(wchar_t));
+    HGLOBAL mark = GlobalAlloc(GMEM_MOVEABLE, argc == 3 ? sizeof(DWORD) : 1);
+    if (!text || !mark) {
+        if (text) GlobalFree(text);
+        if (mark) GlobalFree(mark);
+        return 1;
+    }
+    memcpy(GlobalLock(text), argv[0], units * sizeof(wchar_t));
+    GlobalUnlock(text);
+    void *m = GlobalLock(mark);
+    if (argc == 3) {
+        DWORD v = (DWORD)wcstoul(argv[2], NULL, 0);
+        memcpy(m, &v, sizeof v);
+    } else {
+        *(char *)m = 0;
+    }
+    GlobalUnlock(mark);
+    if (!openClipboardRetry()) {
+        GlobalFree(text);
+        GlobalFree(mark);
+        return 1;
+    }
+    EmptyClipboard();
+    /* The mark goes first, so that no reader sees the text without it. */
+    int ok = SetClipboardData(fmt, mark) != NULL;
+    if (!ok) GlobalFree(mark);
+    if (SetClipboardData(CF_UNICODETEXT, text) == NULL) {
+        GlobalFree(text);
+        ok = 0;
+    }
+    CloseClipboard();
+    if (!ok) return 1;
+    out("format=%u\n", fmt);
+    return 0;
+}
+
+/* The header of the clipboard's CF_DIB: width, height (negative: top-down),
+ * bit count and the block's size. */
+static int cmdDibInfo(int argc, wchar_t **argv)
+{
+    (void)argc; (void)argv;
+    if (!openClipboardRetry()) return 1;
+    int found = 0;
+    HANDLE h = GetClipboardData(CF_DIB);
+    if (h && GlobalSize(h) >= sizeof(BITMAPINFOHEADER)) {
+        const BITMAPINFOHEADER *b = (const BITMAPINFOHEADER *)GlobalLock(h);
+        if (b) {
+            out("width=%ld height=%ld bits=%u compression=%lu size=%lu\n", (long)b->biWidth, (long)b->biHeight,
+                (unsigned)b->biBitCount, (unsigned long)b->biCompression, (unsigned long)GlobalSize(h));
+            GlobalUnlock(h);
+            found = 1;
+        }
+    }
+    CloseClipboard();
+    return found ? 0 : 1;
+}
+
 /* A console thread that has read no input of its own sees an empty key
  * state, so the key state is read through the input queue of the
  * foreground window's thread, which is where typed keys go. */
@@ -392,9 +497,13 @@ static const struct {
     {L"settext", cmdSetText, "settext TEXT"},
     {L"gettext", cmdGetText, "gettext"},
     {L"formats", cmdFormats, "formats"},
+    {L"setmarked", cmdSetMarked, "setmarked TEXT FORMAT [DWORD]"},
+    {L"dibinfo", cmdDibInfo, "dibinfo"},
     {L"capsoff", cmdCapsOff, "capsoff"},
     {L"keystate", cmdKeyState, "keystate VK"},
     {L"tap", cmdTap, "tap VK..."},
+    {L"send", cmdSend, "send CLASS MSG WPARAM LPARAM"},
+    {L"edittext", cmdEditText, "edittext CLASS [TITLE]"},
 };
 
 int main(void)
