@@ -1,0 +1,360 @@
+// qp_evaluate: how much the prediction saves and how autocorrect behaves, as
+// a user of the keyboard would meet them.
+//
+// The real typing, suggestion and autocorrect code runs over the fake
+// platform. What reaches the "application" is rebuilt from the key events the
+// code sends (Backspaces delete, characters append), so a correction the user
+// did not want shows up as a difference from the intended text.
+//
+//   qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] [--text FILE] [--show]
+//   qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] --typos FILE
+//
+// Text mode replays a UTF-8 text: each character through typeCharacter with
+// its key's base character (Shift tapped first for capitals and shifted
+// symbols), a suggestion accepted as soon as it offers the intended word, and
+// Space otherwise. Typo mode reads "typo<TAB>intended" lines, types each typo
+// and a Space, and sorts the outcome: fixed, another word, or left alone.
+// The defaults are the built-in data files and the development texts under
+// data/. Output: one "name value" line per figure.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/state.h"
+#include "app/text.h"
+#include "app/window.h"
+#include "input/inject.h"
+#include "input/target.h"
+#include "platform/keys.h"
+#include "predict/autocorrect.h"
+#include "predict/dictionary.h"
+#include "predict/index.h"
+#include "predict/suggest.h"
+#include "predict/typed.h"
+#include "tests/fake/fake.h"
+
+namespace {
+
+bool showChanges = false; // --show: each changed word on stderr
+
+// ---------------------------------------------------------------- keyboard
+
+// The US layout's symbol keys: the unshifted character, the shifted one.
+//   base    shifted
+constexpr char16_t symbolPairs[][2] = {
+    {u'`',   u'~'}, {u'1', u'!'}, {u'2', u'@'}, {u'3', u'#'}, {u'4', u'$'},
+    {u'5',   u'%'}, {u'6', u'^'}, {u'7', u'&'}, {u'8', u'*'}, {u'9', u'('},
+    {u'0',   u')'}, {u'-', u'_'}, {u'=', u'+'}, {u'[', u'{'}, {u']', u'}'},
+    {u'\\',  u'|'}, {u';', u':'}, {u'\'', u'"'}, {u',', u'<'}, {u'.', u'>'},
+    {u'/',   u'?'},
+};
+
+// The character a virtual key gives on the US layout, 0 for none.
+char16_t characterOfKey(int key, bool shift) {
+    if (key >= 0x41 && key <= 0x5A) return char16_t(shift ? key : key + 32);
+    if (key == vk::SPACE) return u' ';
+    if (key == vk::RETURN) return u'\n';
+    if (key == vk::TAB) return u'\t';
+    for (const auto& p : symbolPairs)
+        if (charToVirtualKey(p[0]) == key) return shift ? p[1] : p[0];
+    return 0;
+}
+
+// The text the application holds after the key events sent so far.
+std::u16string applicationText() {
+    std::u16string out;
+    bool shift = false, ctrl = false;
+    for (const plat::KeyEvent& e : fake::keyEvents) {
+        bool up = e.flags & plat::KEY_UP;
+        if (e.flags & plat::KEY_UNICODE) {
+            if (!up) out += char16_t(e.scan);
+            continue;
+        }
+        if (e.vk == vk::SHIFT) { shift = !up; continue; }
+        if (e.vk == vk::CONTROL || e.vk == vk::MENU || e.vk == vk::LWIN) { ctrl = !up; continue; }
+        if (up || ctrl) continue;
+        if (e.vk == vk::BACK) {
+            if (!out.empty()) out.pop_back();
+            continue;
+        }
+        if (char16_t c = characterOfKey(e.vk, shift)) out += c;
+    }
+    return out;
+}
+
+// Types one character as a user would: Shift first for capitals and shifted
+// symbols, a long press for characters without a key. The keystrokes it took.
+int typeOne(char16_t c) {
+    if (c == u'\n') { pressVirtualKey(vk::RETURN); return 1; }
+    if (c == u'\t') { pressVirtualKey(vk::TAB); return 1; }
+    if (c == u' ') { typeCharacter(u' ', u' '); return 1; }
+    if (isAsciiLower(c) || isAsciiDigit(c)) { typeCharacter(c, c); return 1; }
+    if (isAsciiUpper(c)) {
+        tapStickyModifier(Shift);
+        typeCharacter(char16_t(c + 32), c);
+        return 2;
+    }
+    for (const auto& p : symbolPairs) {
+        if (p[0] == c) { typeCharacter(c, c); return 1; }
+        if (p[1] == c) {
+            tapStickyModifier(Shift);
+            typeCharacter(p[0], c);
+            return 2;
+        }
+    }
+    char16_t one[2] = {c, 0};
+    typeText(one); // a long-press alternate
+    return 1;
+}
+
+// ------------------------------------------------------------------- setup
+
+std::string readFile(const std::string& path, bool* ok) {
+    std::ifstream f(path, std::ios::binary);
+    *ok = bool(f);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+std::u16string decodeUtf8(const std::string& s) {
+    std::u16string out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char b = s[i];
+        uint32_t cp;
+        int extra;
+        if (b < 0x80) { cp = b; extra = 0; }
+        else if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; extra = 1; }
+        else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; extra = 2; }
+        else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; extra = 3; }
+        else { ++i; continue; }
+        if (i + extra >= s.size()) break; // cut short
+        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
+        i += extra + 1;
+        if (cp == u'\r') continue;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += char16_t(0xD800 + (cp >> 10));
+            out += char16_t(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += char16_t(cp);
+        }
+    }
+    return out;
+}
+
+void resetState() {
+    fake::clearTrace();
+    resetTypedWord();
+    suggestions = SuggestionState{}; // its reset would drop the word index too
+    resetAutocorrect();
+    resetInjectionState();
+}
+
+bool loadDictionary(int language, const std::string& wordsPath, const std::string& bigramsPath) {
+    bool ok;
+    std::string words = readFile(wordsPath, &ok);
+    if (!ok || parseWordList(language, reinterpret_cast<const uint8_t*>(words.data()), words.size()) == 0) {
+        std::fprintf(stderr, "qp_evaluate: no words in %s\n", wordsPath.c_str());
+        return false;
+    }
+    std::string bigrams = readFile(bigramsPath, &ok);
+    if (ok) {
+        // The loader reads it from beside the executable.
+        std::u16string dir = fake::exePath.substr(0, fake::exePath.rfind(u'\\') + 1);
+        fake::files[dir + u"bigrams.bin"] = std::vector<uint8_t>(bigrams.begin(), bigrams.end());
+        loadBigramTable(language, u"bigrams.bin");
+    }
+    if (bigramTables[language].pairCount == 0)
+        std::fprintf(stderr, "qp_evaluate: no bigrams from %s\n", bigramsPath.c_str());
+    return true;
+}
+
+bool isKnown(const std::u16string& word) {
+    char16_t folded[WORD_SLOT_UNITS];
+    if (word.empty() || word.size() > TYPED_WORD_MAX) return false;
+    for (size_t i = 0; i < word.size(); ++i) folded[i] = foldAscii(word[i]);
+    folded[word.size()] = 0;
+    return findExactWord(app.language, folded) >= 0;
+}
+
+std::vector<std::u16string> wordsOf(const std::u16string& text) {
+    std::vector<std::u16string> out;
+    std::u16string w;
+    for (char16_t c : text) {
+        if (isWordChar(c)) { w += c; continue; }
+        if (!w.empty()) out.push_back(w);
+        w.clear();
+    }
+    if (!w.empty()) out.push_back(w);
+    return out;
+}
+
+// The slot offering the word as acceptSuggestion would type it, -1 for none.
+int offeringSlot(const std::u16string& word) {
+    for (int s = 0; s < SUGGESTION_COUNT; ++s) {
+        std::u16string w = suggestionTexts[s];
+        if (w.empty()) continue;
+        if (typedWord.typedLength > 0 && isAsciiUpper(typedWord.typedChars[0]) && isAsciiLower(w[0]))
+            w[0] = char16_t(w[0] - 32);
+        if (w == word) return s;
+    }
+    return -1;
+}
+
+// -------------------------------------------------------------------- modes
+
+int evaluateText(const std::u16string& text) {
+    resetState();
+    long keystrokes = 0, words = 0, offeredFirst = 0, accepted = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        if (!isWordChar(text[pos])) {
+            keystrokes += typeOne(text[pos++]);
+            continue;
+        }
+        size_t end = pos;
+        while (end < text.size() && isWordChar(text[end])) ++end;
+        std::u16string word = text.substr(pos, end - pos);
+        ++words;
+        size_t typed = 0;
+        bool done = false;
+        while (!done) {
+            int slot = offeringSlot(word);
+            if (typed == 0 && slot >= 0) ++offeredFirst;
+            if (slot >= 0) {
+                bool spaceFollows = end < text.size() && text[end] == u' ';
+                if (spaceFollows) {
+                    acceptSuggestion(slot); // the word and its space
+                    keystrokes += 1;
+                    pos = end + 1;
+                    ++accepted;
+                    done = true;
+                    break;
+                }
+                if (word.size() - typed > 2) {
+                    acceptSuggestion(slot); // then take the space back
+                    pressVirtualKey(vk::BACK);
+                    keystrokes += 2;
+                    pos = end;
+                    ++accepted;
+                    done = true;
+                    break;
+                }
+            }
+            if (typed == word.size()) {
+                pos = end;
+                done = true;
+                break;
+            }
+            keystrokes += typeOne(word[typed++]);
+        }
+    }
+
+    std::u16string out = applicationText();
+    std::vector<std::u16string> want = wordsOf(text), got = wordsOf(out);
+    long changed = 0, changedKnown = 0;
+    if (want.size() == got.size()) {
+        for (size_t i = 0; i < want.size(); ++i) {
+            if (want[i] == got[i]) continue;
+            ++changed;
+            if (isKnown(want[i])) ++changedKnown;
+            if (showChanges)
+                std::fprintf(stderr, "changed %s %s\n", std::string(want[i].begin(), want[i].end()).c_str(),
+                             std::string(got[i].begin(), got[i].end()).c_str());
+        }
+    }
+    double chars = double(text.size());
+    std::printf("characters %zu\n", text.size());
+    std::printf("keystrokes %ld\n", keystrokes);
+    std::printf("keystroke_savings_rate %.4f\n", chars > 0 ? 1.0 - keystrokes / chars : 0.0);
+    std::printf("words %ld\n", words);
+    std::printf("suggestions_accepted %ld\n", accepted);
+    std::printf("next_word_offered_share %.4f\n", words ? double(offeredFirst) / words : 0.0);
+    std::printf("words_aligned %d\n", want.size() == got.size() ? 1 : 0);
+    std::printf("correct_words_changed %ld\n", changed);
+    std::printf("known_words_changed %ld\n", changedKnown);
+    std::printf("correct_words_changed_share %.4f\n", words ? double(changed) / words : 0.0);
+    std::printf("output_matches_text %d\n", out == text ? 1 : 0);
+    return 0;
+}
+
+int evaluateTypos(const std::string& data) {
+    long pairs = 0, fixed = 0, other = 0, unchanged = 0, typoKnown = 0;
+    std::istringstream in(data);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0) continue;
+        std::u16string typo = decodeUtf8(line.substr(0, tab));
+        std::u16string intended = decodeUtf8(line.substr(tab + 1));
+        if (typo.empty() || intended.empty()) continue;
+        ++pairs;
+        if (isKnown(typo)) ++typoKnown;
+        resetState();
+        for (char16_t c : typo) typeOne(c);
+        typeOne(u' ');
+        std::u16string out = applicationText();
+        if (!out.empty() && out.back() == u' ') out.pop_back();
+        if (out == intended) ++fixed;
+        else if (out == typo) ++unchanged;
+        else ++other;
+    }
+    std::printf("typos %ld\n", pairs);
+    std::printf("typos_fixed %ld\n", fixed);
+    std::printf("typos_other_word %ld\n", other);
+    std::printf("typos_unchanged %ld\n", unchanged);
+    std::printf("typos_known_word %ld\n", typoKnown);
+    std::printf("typos_fixed_share %.4f\n", pairs ? double(fixed) / pairs : 0.0);
+    std::printf("typos_other_word_share %.4f\n", pairs ? double(other) / pairs : 0.0);
+    std::printf("typos_unchanged_share %.4f\n", pairs ? double(unchanged) / pairs : 0.0);
+    return 0;
+}
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE]\n"
+                 "                   [--text FILE [--show] | --typos FILE]\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string lang = "en", wordsPath, bigramsPath, textPath, typosPath;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--show") { showChanges = true; continue; }
+        if (i + 1 >= argc) { usage(); return 2; }
+        std::string v = argv[++i];
+        if (a == "--lang") lang = v;
+        else if (a == "--words") wordsPath = v;
+        else if (a == "--bigrams") bigramsPath = v;
+        else if (a == "--text") textPath = v;
+        else if (a == "--typos") typosPath = v;
+        else { usage(); return 2; }
+    }
+    if (lang != "en" && lang != "id") { usage(); return 2; }
+    const std::string data = std::string(QP_SOURCE_DIR) + "/data/";
+    if (wordsPath.empty()) wordsPath = data + "words_" + lang + ".txt";
+    if (bigramsPath.empty()) bigramsPath = data + "bigrams_" + lang + ".bin";
+    if (textPath.empty() && typosPath.empty()) textPath = data + "dev/dev_" + lang + ".txt";
+
+    fake::reset();
+    app = KeyboardApp{};
+    app.language = lang == "en" ? 1 : 0;
+    if (!loadDictionary(app.language, wordsPath, bigramsPath)) return 1;
+
+    bool ok;
+    if (!typosPath.empty()) {
+        std::string typos = readFile(typosPath, &ok);
+        if (!ok) { std::fprintf(stderr, "qp_evaluate: cannot read %s\n", typosPath.c_str()); return 1; }
+        return evaluateTypos(typos);
+    }
+    std::string text = readFile(textPath, &ok);
+    if (!ok) { std::fprintf(stderr, "qp_evaluate: cannot read %s\n", textPath.c_str()); return 1; }
+    return evaluateText(decodeUtf8(text));
+}
