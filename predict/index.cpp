@@ -16,12 +16,14 @@
 //     mask per word. A correction only looks at lengths within reach; the mask
 //     gives a lower bound of the distance (a letter of one word missing from
 //     the other costs at least one edit), and distance 1 has its own linear
-//     test. The first word at distance 1 in any length bucket bounds the rest.
+//     test. The buckets are walked together in rising index ranges, so the
+//     search stops soon after the answer's rank.
 // An index is rebuilt when its list's array, count, first or last word differ
 // from those it was built from, and dropped by dropWordIndexes.
 #include "predict/index.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "app/text.h"
@@ -70,12 +72,6 @@ uint32_t letterMask(const char16_t* w) {
         else m |= 1u << 27;
     }
     return m;
-}
-
-int popcount(uint32_t v) {
-    int n = 0;
-    for (; v; v &= v - 1) ++n;
-    return n;
 }
 
 // Compares a word's first n units with a prefix of n non-NUL units: 0 when the
@@ -196,40 +192,43 @@ int32_t findNearestWord(int language, const char16_t* word, int32_t maxDistance)
     if (n < 1 || n > MAX_LENGTH) return -1;
     const WordSlot* words = x->words;
     const uint32_t mask = letterMask(word);
-    auto lengths = [&](int reach, auto&& visit) {
-        for (int len = std::max(1, n - reach); len <= std::min(MAX_LENGTH, n + reach); ++len)
-            visit(len, x->byLength[len]);
+
+    // The first word (lowest index) over the buckets of lengths n - reach to
+    // n + reach that passes test. The buckets are walked together in rounds of
+    // doubling index limits, so the work follows the answer's rank.
+    auto firstMatch = [&](int reach, auto&& test) -> int32_t {
+        const int from = std::max(1, n - reach), to = std::min(MAX_LENGTH, n + reach);
+        size_t cursor[2 * 2 + 1] = {};
+        int32_t best = NO_WORD;
+        for (int32_t limit = 1024;; limit *= 2) {
+            for (int len = from; len <= to; ++len) {
+                const std::vector<uint16_t>& bucket = x->byLength[len];
+                size_t& c = cursor[len - from];
+                for (; c < bucket.size() && bucket[c] < limit && bucket[c] < best; ++c) {
+                    uint16_t w = bucket[c];
+                    if (test(w, len)) {
+                        best = w;
+                        break;
+                    }
+                }
+            }
+            if (best < limit || limit >= WORD_LIST_CAPACITY) return best == NO_WORD ? -1 : best;
+        }
+    };
+    // A letter of one word that the other lacks costs at least one edit.
+    auto mayBeWithin = [&](uint16_t w, int d) {
+        uint32_t m = x->masks[w];
+        return std::popcount(mask & ~m) <= d && std::popcount(m & ~mask) <= d;
     };
 
-    // Distance 1: the first word in each bucket that is one edit away, the
-    // lowest of those over the buckets.
-    int32_t best = NO_WORD;
-    lengths(1, [&](int len, const std::vector<uint16_t>& bucket) {
-        for (uint16_t w : bucket) {
-            if (w >= best) break;
-            uint32_t m = x->masks[w];
-            if (popcount(mask & ~m) > 1 || popcount(m & ~mask) > 1) continue;
-            if (isDistanceOne(word, n, words[w], len)) {
-                best = w;
-                break;
-            }
-        }
+    int32_t found = firstMatch(1, [&](uint16_t w, int len) {
+        return mayBeWithin(w, 1) && isDistanceOne(word, n, words[w], len);
     });
-    if (best != NO_WORD || maxDistance < 2) return best == NO_WORD ? -1 : best;
-
-    // Distance 2, now that no word is one edit away.
-    lengths(2, [&](int, const std::vector<uint16_t>& bucket) {
-        for (uint16_t w : bucket) {
-            if (w >= best) break;
-            uint32_t m = x->masks[w];
-            if (popcount(mask & ~m) > 2 || popcount(m & ~mask) > 2) continue;
-            if (editDistance(word, words[w], 2) <= 2) {
-                best = w;
-                break;
-            }
-        }
+    if (found >= 0 || maxDistance < 2) return found;
+    // No word is one edit away, so within two means exactly two.
+    return firstMatch(2, [&](uint16_t w, int) {
+        return mayBeWithin(w, 2) && editDistance(word, words[w], 2) <= 2;
     });
-    return best == NO_WORD ? -1 : best;
 }
 
 void dropWordIndexes() {
