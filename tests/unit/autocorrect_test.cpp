@@ -86,6 +86,7 @@ TEST_F(AutocorrectTest, WhichWordsAreCorrected) {
 }
 
 TEST_F(AutocorrectTest, PossessiveOfAnUnknownStemIsStillCorrected) {
+    resetDictionaries();
     loadTestWords(1, "tom's\nthe\n");
     typeWord(u"tam's");
     space();
@@ -260,6 +261,7 @@ void expectSearchMatchesScan(const std::vector<std::u16string>& probes) {
 
 TEST_F(AutocorrectTest, SearchKeepsTheWordAScanKeeps) {
     // Duplicates, words one edit from each other, ties at both distances.
+    resetDictionaries();
     loadTestWords(1, "cart\ncard\ncat\ncat\nact\ncast\ncarts\nscar\nca\ncar't\ncardinal\n"
                      "cardinals\ncardigan\nordinal\ncar\ncard\nabcdef\nbadcfe\nabcdfe\n");
     std::vector<std::u16string> words;
@@ -273,6 +275,7 @@ TEST_F(AutocorrectTest, SearchKeepsTheWordAScanKeepsOnTheBuiltInList) {
     std::stringstream ss;
     ss << f.rdbuf();
     std::string data = ss.str();
+    resetDictionaries();
     parseWordList(1, reinterpret_cast<const uint8_t*>(data.data()), data.size());
     ASSERT_GT(wordLists[1].wordCount, 1000);
     std::vector<std::u16string> words;
