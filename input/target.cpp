@@ -11,6 +11,7 @@
 
 #include "app/state.h"
 #include "app/text.h"
+#include "input/privacy.h"
 
 // --------------------------------------------------------------- [tables]
 
@@ -182,7 +183,7 @@ void chooseStartupTarget() {
 
 // ------------------------------------------------------- [focus hand-back]
 
-void focusTarget() {
+static void handFocusBack() {
     plat::Window fg = plat::foregroundWindow();
     if (fg && fg != app.mainWindow && !isExcludedWindow(fg) && plat::isWindowVisible(fg)) {
         if (fg == target.startupForeground && plat::isWindow(target.targetWindow) &&
@@ -200,6 +201,12 @@ void focusTarget() {
         bringToForeground(target.targetWindow);
         plat::sleepMs(FOCUS_SETTLE_MS);
     }
+}
+
+void focusTarget() {
+    handFocusBack();
+    // The control that now gets the input decides whether typing is private.
+    notePasswordFocus();
 }
 
 void bringToForeground(plat::Window w) {

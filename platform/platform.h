@@ -123,6 +123,10 @@ void setWindowTopmost(Window w, bool topmost);
 // The window with the keyboard focus inside the given window's thread.
 Window focusedControlOf(Window w);
 int systemMetric(Metric m);
+// True when UI Automation reports that the element with the keyboard focus
+// takes a password; false when it does not, or when UI Automation is not
+// available. Asked before every stroke, so it must stay cheap.
+bool focusedElementIsPassword();
 
 // ----------------------------------------------------------- [own window]
 

@@ -10,6 +10,7 @@
 #include "app/state.h"
 #include "app/text.h"
 #include "input/inject.h"
+#include "input/privacy.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "predict/dictionary.h"
@@ -73,6 +74,7 @@ int32_t editDistance(const char16_t* a, const char16_t* b, int32_t maxDistance) 
 
 void autocorrectWord(int32_t separatorCount) {
     const int32_t n = typedWord.typedLength;
+    if (typingIsPrivate()) return; // a corrected password is a corrupted one
     if (!app.autocorrectEnabled || !isWordListUsable(app.language) || n < 3) return;
     const char16_t* typed = typedWord.typedChars;
     if (isAsciiDigit(typed[0])) return;

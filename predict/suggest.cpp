@@ -10,6 +10,7 @@
 
 #include "app/state.h"
 #include "app/text.h"
+#include "input/privacy.h"
 #include "platform/keys.h"
 #include "predict/autocorrect.h"
 #include "predict/index.h"
@@ -46,7 +47,7 @@ void promoteSuccessors(const int32_t* candidates, int32_t count) {
 void refreshSuggestions() {
     for (auto& slot : suggestions.suggestionTexts) slot[0] = 0;
     suggestions.unknownWord = false;
-    if (!suggestionsShown()) return;
+    if (!suggestionsShown() || typingIsPrivate()) return;
     const WordSlot* words = wordLists[app.language].words;
 
     if (typedWord.typedLength == 0) {

@@ -10,6 +10,7 @@
 #include "app/text.h"
 #include "app/window.h"
 #include "input/inject.h"
+#include "input/privacy.h"
 #include "input/target.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -80,6 +81,7 @@ int charToVirtualKey(char16_t c) {
 // ------------------------------------------------------------------- record
 
 void feedTypedChar(char16_t c) {
+    if (typingIsPrivate()) return; // nothing typed into a password field is kept
     if (!isWordChar(c)) {
         endWord();
         return;

@@ -61,6 +61,9 @@ extern std::vector<std::string> windowLog; // "attach 2->3", "detach ...", "setf
 // Start-up landmarks in order: "dpi", "registry read", "resource 101", "register class",
 // "create window", "alpha 245", "show", "enum windows", "loop", "registry write".
 extern std::vector<std::string> callLog;
+// What UI Automation says of the focused element: a password field.
+extern bool focusedElementPassword;
+extern int passwordQueries; // focusedElementIsPassword calls
 
 // A new top-level window at the top of the Z order.
 plat::Window addWindow(const std::u16string& className, uint32_t thread = 2, uint32_t pid = 20);

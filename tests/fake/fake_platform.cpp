@@ -22,6 +22,8 @@ plat::Window foreground = nullptr;
 uint32_t ownThread = 1;
 std::vector<std::string> windowLog;
 std::vector<std::string> callLog;
+bool focusedElementPassword = false;
+int passwordQueries = 0;
 static uintptr_t nextHandle = 0x100;
 
 plat::Window ownWindow = nullptr;
@@ -228,6 +230,8 @@ void reset() {
     ownThread = 1;
     windowLog.clear();
     callLog.clear();
+    focusedElementPassword = false;
+    passwordQueries = 0;
     ownWindow = nullptr;
     createFails = false;
     ownRect = {};
@@ -387,6 +391,11 @@ void setWindowTopmost(Window w, bool topmost) {
 }
 
 Window focusedControlOf(Window w) { auto* f = find(w); return f ? f->focus : nullptr; }
+
+bool focusedElementIsPassword() {
+    ++fake::passwordQueries;
+    return fake::focusedElementPassword;
+}
 
 int systemMetric(Metric m) { return metrics[m]; }
 

@@ -7,6 +7,7 @@
 #include "app/window.h"
 #include "clipboard/history.h"
 #include "input/inject.h"
+#include "input/privacy.h"
 #include "input/target.h"
 #include "predict/autocorrect.h"
 #include "predict/dictionary.h"
@@ -30,6 +31,7 @@ inline void resetProgramState() {
     keyTable.keyCount = 0;
     resetToolbarButtons();
     resetTargetState();
+    resetPrivacyState();
     resetInjectionState();
     resetTypedWord();
     resetSuggestions();

@@ -1,0 +1,59 @@
+// Password fields, and keeping what is typed into them out of the prediction.
+//
+// The classic test reads the focused control of the target's thread: the
+// password style bit only means "password" on an edit control, so the class
+// name must contain "edit" in any case. That takes in "Edit", the rich edits
+// ("RichEdit20W", "RICHEDIT50W") and framework wrappers of the edit control
+// ("WindowsForms10.EDIT...", "TEdit"), which all honour the style; a control
+// of another class with the same bit set is not taken for a password field.
+// Controls that draw themselves (browsers, XAML) are seen through UI
+// Automation instead.
+#include "input/privacy.h"
+
+#include "app/text.h"
+#include "input/target.h"
+#include "platform/platform.h"
+#include "predict/autocorrect.h"
+#include "predict/suggest.h"
+#include "predict/typed.h"
+
+PrivacyState privacy;
+
+namespace {
+
+constexpr int CLASS_NAME_UNITS = 64;
+
+bool isEditClass(const char16_t* name) {
+    for (const char16_t* p = name; *p; ++p) {
+        int i = 0;
+        while (i < 4 && p[i] && foldAscii(p[i]) == u"edit"[i]) ++i;
+        if (i == 4) return true;
+    }
+    return false;
+}
+
+bool focusedEditIsPassword() {
+    if (!plat::isWindow(target.targetWindow)) return false;
+    plat::Window control = plat::focusedControlOf(target.targetWindow);
+    if (!control || !(plat::windowStyle(control) & plat::STYLE_ES_PASSWORD)) return false;
+    char16_t name[CLASS_NAME_UNITS] = {};
+    return plat::windowClassName(control, name, CLASS_NAME_UNITS) && isEditClass(name);
+}
+
+} // namespace
+
+bool targetIsPasswordField() { return focusedEditIsPassword() || plat::focusedElementIsPassword(); }
+
+void notePasswordFocus() {
+    bool now = targetIsPasswordField();
+    if (now == privacy.passwordField) return;
+    privacy.passwordField = now;
+    // A Backspace must not retype a word from the other side, and the
+    // suggestions of a word typed before must not stay on show.
+    discardAutocorrectUndo();
+    resetWordContext();
+    refreshSuggestions();
+    repaintSuggestionKeys();
+}
+
+void resetPrivacyState() { privacy = PrivacyState{}; }

@@ -1,0 +1,22 @@
+// Password fields: while the control that gets the input takes a secret, the
+// keyboard keeps no record of what is typed, shows no suggestion or typed
+// word, and never corrects (a corrected password is a corrupted one, and a
+// typed word painted in the suggestion row is a secret shown in the clear).
+#pragma once
+
+struct PrivacyState {
+    bool passwordField = false; // the input went to a password field at the last stroke
+};
+
+extern PrivacyState privacy;
+
+// Asks the platform now: the classic edit control with the password style as
+// the focus of the target's thread, or UI Automation's focused element.
+bool targetIsPasswordField();
+// Run once per stroke, after the focus went back to the target. Each time the
+// answer changes, the typed word, its context and the correction undo are
+// dropped, so nothing typed on one side of the change reaches the other.
+void notePasswordFocus();
+inline bool typingIsPrivate() { return privacy.passwordField; }
+
+void resetPrivacyState();
