@@ -29,6 +29,7 @@ static const char16_t HISTORY_FORMAT[] = u"CanIncludeInClipboardHistory";
 // ---------------------------------------------------------------- [order]
 
 static void freeEntry(ClipEntry& e) {
+    if (e.picture && e.picture == clips.ownPicture) clips.ownPicture = nullptr;
     std::free(e.text);
     if (e.picture) plat::deleteBitmap(e.picture);
     e = ClipEntry{};
@@ -84,6 +85,19 @@ bool addClipEntry(ClipEntry e) {
     insertEntry(firstUnpinned(), e);
     clips.clipboardPageOffset = 0;
     return true;
+}
+
+// The entry holding picture moves to the top of the unpinned entries, as a
+// text copied again does; false when nothing moved.
+static bool movePictureUp(plat::Bitmap picture) {
+    for (int32_t j = 0; j < clips.clipCount; ++j) {
+        if (clips.clipEntries[j].picture != picture) continue;
+        int32_t p = firstUnpinned();
+        if (j <= p) return false;
+        insertEntry(p, takeEntry(j));
+        return true;
+    }
+    return false;
 }
 
 void toggleClipPin(int32_t index) {
@@ -194,7 +208,17 @@ static bool capturePicture() {
 
 void captureClipboard() {
     if (clips.ownClipboardChange) return;
+    uint32_t sequence = plat::clipboardSequenceNumber();
+    if (sequence != 0 && sequence == clips.capturedSequence) return;
+    if (sequence != 0 && sequence == clips.ownSequence && clips.ownPicture) {
+        // Like a text copied again: the pasted picture moves up, no copy of it is kept.
+        clips.capturedSequence = sequence;
+        if (movePictureUp(clips.ownPicture) && app.clipboardPanelOpen)
+            plat::invalidateRect(app.mainWindow, nullptr, false);
+        return;
+    }
     if (!plat::openClipboard(app.mainWindow)) return;
+    clips.capturedSequence = sequence;
     bool changed = false;
     if (!isPrivateCopy()) {
         if (plat::clipboardHas(plat::CLIPFMT_UNICODETEXT)) changed = captureText();
@@ -240,6 +264,8 @@ void pasteClipEntry(int32_t index) {
         plat::emptyClipboard();
         putEntryOnClipboard(clips.clipEntries[index]);
         plat::closeClipboard();
+        clips.ownSequence = plat::clipboardSequenceNumber();
+        clips.ownPicture = clips.clipEntries[index].isPicture ? clips.clipEntries[index].picture : nullptr;
     }
     clips.ownClipboardChange = false;
     // Even when the clipboard was busy: the application then pastes what it holds.

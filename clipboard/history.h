@@ -26,6 +26,13 @@ struct ClipHistory {
     int32_t clipboardPageOffset = 0; // entry on the panel's first tile
     bool clipboardPinMode = false;   // a tile press pins instead of pasting
     bool ownClipboardChange = false; // set while pasting writes the clipboard
+    // Clipboard contents already handled, by their change count: the one our
+    // own paste wrote (its notification arrives after the paste, when the flag
+    // above is long cleared), and the last one captured (one copy can notify
+    // twice). A pasted picture is the entry it came from, not a new picture.
+    uint32_t ownSequence = 0;
+    plat::Bitmap ownPicture = nullptr;
+    uint32_t capturedSequence = 0;
 };
 
 extern ClipHistory clips;

@@ -187,6 +187,8 @@ bool openClipboard(Window owner);
 void closeClipboard();
 void emptyClipboard();
 bool clipboardHas(uint32_t format);
+// Counts every change of the clipboard's contents; 0 when unknown.
+uint32_t clipboardSequenceNumber();
 // 0 when the format is not registered.
 uint32_t registerClipboardFormat(const char16_t* name);
 Memory clipboardData(uint32_t format);
@@ -205,8 +207,9 @@ bool bitmapSize(Bitmap b, int* width, int* height);
 // A new 32-bit top-down DIB section of width x height with the source stretched
 // into it (HALFTONE). Null on failure; the source is left alone.
 Bitmap scaleBitmap(Bitmap source, int sourceWidth, int sourceHeight, int width, int height);
-// A new 32-bit top-down DIB section with a packed DIB's pixels drawn into it.
-// info is the BITMAPINFO part of the block, pixels its pixel rows.
+// A new 32-bit top-down DIB section of width x height with a packed DIB's
+// pixels stretched into it (HALFTONE) from the DIB's own size. info is the
+// BITMAPINFO part of the block, pixels its pixel rows.
 Bitmap dibToBitmap(const void* info, const void* pixels, int width, int height);
 // The bitmap's rows as bottom-up 32-bit pixels behind a 40-byte header at out.
 bool bitmapToDib(Bitmap b, int width, int height, void* out);

@@ -89,9 +89,18 @@ Bitmap dibToBitmap(const void* info, const void* pixels, int width, int height) 
         DeleteDC(dc);
         return nullptr;
     }
+    // The source keeps its own size; a picture larger than the history keeps
+    // is scaled straight into the smaller section, never made at full size.
+    const BITMAPINFOHEADER* src = static_cast<const BITMAPINFOHEADER*>(info);
+    const int sourceWidth = src->biWidth;
+    const int sourceHeight = src->biHeight < 0 ? -src->biHeight : src->biHeight;
     HGDIOBJ old = SelectObject(dc, section);
-    StretchDIBits(dc, 0, 0, width, height, 0, 0, width, height, pixels, static_cast<const BITMAPINFO*>(info),
-                  DIB_RGB_COLORS, SRCCOPY);
+    if (sourceWidth != width || sourceHeight != height) {
+        SetStretchBltMode(dc, HALFTONE);
+        SetBrushOrgEx(dc, 0, 0, nullptr);
+    }
+    StretchDIBits(dc, 0, 0, width, height, 0, 0, sourceWidth, sourceHeight, pixels,
+                  static_cast<const BITMAPINFO*>(info), DIB_RGB_COLORS, SRCCOPY);
     SelectObject(dc, old);
     DeleteDC(dc);
     return section;

@@ -237,6 +237,8 @@ void emptyClipboard() { EmptyClipboard(); }
 
 bool clipboardHas(uint32_t format) { return IsClipboardFormatAvailable(format) != FALSE; }
 
+uint32_t clipboardSequenceNumber() { return GetClipboardSequenceNumber(); }
+
 uint32_t registerClipboardFormat(const char16_t* name) { return RegisterClipboardFormatW(wide(name)); }
 
 Memory clipboardData(uint32_t format) { return GetClipboardData(format); }

@@ -120,6 +120,7 @@ extern std::map<std::u16string, uint32_t> registeredFormats;
 extern bool clipboardBusy;      // another program holds it: opening fails
 extern bool clipboardOpen;
 extern int clipboardOpens;
+extern uint32_t clipboardSequence; // counts changes, as the system does
 plat::Memory makeBlock(const void* data, size_t size);
 void setClipboardText(const std::u16string& text);
 void setClipboardBlock(uint32_t format, const std::vector<uint8_t>& bytes);

@@ -60,6 +60,7 @@ std::map<std::u16string, uint32_t> registeredFormats;
 bool clipboardBusy = false;
 bool clipboardOpen = false;
 int clipboardOpens = 0;
+uint32_t clipboardSequence = 0;
 
 std::map<plat::Bitmap, FakeBitmap> bitmaps;
 bool scaleFails = false;
@@ -184,12 +185,14 @@ plat::Memory makeBlock(const void* data, size_t size) {
 }
 
 void clearClipboard() {
+    ++clipboardSequence;
     for (auto& [fmt, m] : clipboard) blocks.erase(m);
     clipboard.clear();
     clipboardBitmaps.clear();
 }
 
 void setClipboardBlock(uint32_t format, const std::vector<uint8_t>& bytes) {
+    ++clipboardSequence;
     auto old = clipboard.find(format);
     if (old != clipboard.end()) blocks.erase(old->second);
     clipboard[format] = makeBlock(bytes.data(), bytes.size());
@@ -265,6 +268,7 @@ void reset() {
     clipboardBusy = false;
     clipboardOpen = false;
     clipboardOpens = 0;
+    clipboardSequence = 0;
     bitmaps.clear();
     scaleFails = false;
     drawOps.clear();
@@ -569,6 +573,8 @@ bool clipboardHas(uint32_t format) {
     return clipboard.count(format) > 0;
 }
 
+uint32_t clipboardSequenceNumber() { return clipboardSequence; }
+
 uint32_t registerClipboardFormat(const char16_t* name) {
     std::u16string n(name);
     auto it = registeredFormats.find(n);
@@ -593,6 +599,7 @@ bool setClipboardData(uint32_t format, Memory block) {
     auto old = clipboard.find(format);
     if (old != clipboard.end()) blocks.erase(old->second);
     clipboard[format] = block;
+    ++clipboardSequence;
     return true;
 }
 

@@ -397,6 +397,23 @@ TEST_F(ClipboardTest, PastingATextPutsItBackAndSendsCtrlV) {
     EXPECT_EQ(order(), "one two");
 }
 
+TEST_F(ClipboardTest, PastingAPictureBackMovesItUpInsteadOfStoringItAgain) {
+    copyBitmap(6, 3);
+    copyText(u"note");
+    pasteClipEntry(1);
+    captureClipboard(); // the paste's own, late notification
+    EXPECT_EQ(order(), "img6x3 note");
+    EXPECT_EQ(fake::bitmaps.size() - othersBitmaps.size(), 1u);
+}
+
+TEST_F(ClipboardTest, OneCopyNotifiedTwiceIsKeptOnce) {
+    copyBitmap(6, 3);
+    captureClipboard();
+    EXPECT_EQ(order(), "img6x3");
+    copyBitmap(6, 3); // a new copy of the same picture is a new entry
+    EXPECT_EQ(order(), "img6x3 img6x3");
+}
+
 TEST_F(ClipboardTest, PastingAPictureGivesABottomUp32BitDib) {
     copyBitmap(3, 2);
     fake::clearClipboard();
