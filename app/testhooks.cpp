@@ -2,7 +2,11 @@
 #include "app/testhooks.h"
 
 #include "input/inject.h"
+#include "input/privacy.h"
 #include "input/target.h"
+#include "platform/platform.h"
+#include "predict/suggest.h"
+#include "predict/typed.h"
 
 // Fixed texts, so that a test message never carries a pointer into this process.
 static const char16_t* const testTexts[] = {
@@ -26,6 +30,18 @@ intptr_t onTestHook(uintptr_t command, intptr_t argument) {
     case TEST_FOCUS_TARGET:
         focusTarget();
         return 1;
+    case TEST_TYPED_LENGTH:
+        return typedWord.typedLength;
+    case TEST_HAS_SUGGESTION:
+        return suggestionTexts[0][0] != 0;
+    case TEST_TIME_PASSWORD_CHECKS: {
+        if (argument < 1 || argument > 100000) return -1;
+        uint32_t start = plat::tickCount();
+        for (intptr_t i = 0; i < argument; ++i) targetIsPasswordField();
+        return intptr_t(plat::tickCount() - start);
+    }
+    case TEST_PRIVATE_TYPING:
+        return typingIsPrivate();
     default:
         return 0;
     }

@@ -1,0 +1,83 @@
+"""Password fields under Wine: what is typed into one is never corrected,
+never recorded and never painted in the suggestion row."""
+
+from harness import APP_KEY, E2ETest, wait_until
+from layout import Layout
+from screen import count, near, pixels
+
+HOOK = 0x8100
+TYPED_LENGTH, HAS_SUGGESTION, PRIVATE_TYPING = 5, 6, 8
+SUGGESTION = 8             # the key kind of the suggestion row
+LATCHED = (76, 194, 255)   # a latched modifier's face
+
+
+def typed_text(target, start=0):
+    """The text the target's edit holds: Backspace deletes the character before it."""
+    out = []
+    for line in target.lines()[start:]:
+        if line.startswith("CHAR ch="):
+            c = int(line[8:], 16)
+            if c == 8:
+                if out:
+                    out.pop()
+            elif c >= 32:
+                out.append(chr(c))
+    return "".join(out)
+
+
+def is_text(p):
+    """Anything brighter than the dark faces and background: a label, white or red."""
+    return max(p) > 100
+
+
+def is_red(p):
+    return p[0] > 150 and p[0] - p[1] > 60 and p[0] - p[2] > 60
+
+
+class Privacy(E2ETest):
+    def open(self, password):
+        self.h.reg_delete_key(APP_KEY)
+        self.h.reg_set(APP_KEY, {"Lang": ("REG_DWORD", 1)})
+        t = self.h.start_target(password=password)
+        _, win = self.h.start_quillpane()
+        return t, win, Layout(lang=1)
+
+    def hook(self, command, argument=0):
+        return self.h.probe("send", "Quillpane", HOOK, command, argument)["result"]
+
+    def screen_rect(self, win, rect):
+        l, t, r, b = rect
+        return l + win["clientx"], t + win["clienty"], r + win["clientx"], b + win["clienty"]
+
+    def test_teh_is_corrected_in_a_normal_field_and_typed_exactly_in_a_password_field(self):
+        for password, want in ((True, "teh "), (False, "the ")):
+            with self.subTest(password=password):
+                self.h.reset()
+                t, win, lay = self.open(password)
+                self.h.clicks(win, lay.text_points("teh "))
+                # A correction is typed before the space, so the space comes last.
+                t.wait_log(r"^CHAR ch=0x0020")
+                self.assertEqual(typed_text(t), want)
+                self.assertEqual(self.hook(PRIVATE_TYPING), int(password))
+
+    def test_an_unknown_word_is_red_in_a_normal_field_and_nothing_shows_in_a_password_field(self):
+        for password in (False, True):
+            with self.subTest(password=password):
+                self.h.reset()
+                t, win, lay = self.open(password)
+                self.h.clicks(win, lay.text_points("xqz"))
+                wait_until(lambda: typed_text(t) == "xqz", 30, what="xqz typed")
+                self.assertEqual(self.hook(TYPED_LENGTH), 0 if password else 3)
+                self.assertEqual(self.hook(HAS_SUGGESTION), 0)
+                # Latching Shift repaints its key after the suggestion row was
+                # invalidated, so a frame that shows it latched shows the row too.
+                self.h.click(win, *lay.center("Shift"))
+                shift = self.screen_rect(win, lay.key("Shift")["rect"])
+                shot = wait_until(lambda: (lambda s: s if count(pixels(s, shift), near(LATCHED)) * 3 >
+                                           len(pixels(s, shift)) else None)(self.h.screenshot()),
+                                  30, 0.1, "Shift drawn latched")
+                row = pixels(shot, self.screen_rect(win, lay.keys_of_kind(SUGGESTION)[0]["rect"]))
+                if password:
+                    self.assertEqual(count(row, is_text), 0, "the first suggestion key shows something")
+                else:
+                    self.assertGreater(count(row, is_red), 10, "the unknown word is not shown in red")
