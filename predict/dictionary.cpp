@@ -89,6 +89,7 @@ static bool decodeWord(const uint8_t* line, size_t length, char16_t out[WORD_SLO
 
 int32_t parseWordList(int language, const uint8_t* data, size_t size) {
     WordList& list = wordLists[language];
+    std::free(list.words); // a second load replaces the first rather than leaking it
     list.words = static_cast<WordSlot*>(std::calloc(WORD_LIST_CAPACITY, sizeof(WordSlot)));
     list.wordCount = 0;
     if (!list.words) return 0;

@@ -48,8 +48,6 @@ constexpr CharKey symbolKeys[] = {
 };
 static_assert(sizeof(symbolKeys) / sizeof(symbolKeys[0]) == 11);
 
-const char16_t SPACE_TEXT[] = u" ";
-
 // Neither a letter, a digit, an apostrophe nor an underscore: a character
 // that ends a word and may correct it first.
 bool endsWordWithCorrection(char16_t c) {

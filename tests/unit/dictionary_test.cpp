@@ -138,7 +138,9 @@ TEST_F(DictionaryTest, BigramSizeRules) {
         else fake::files[dir + u"bigrams_id.bin"] = data;
         loadBigramTable(0, u"bigrams_id.bin");
         EXPECT_EQ(bigramTables[0].pairs != nullptr, c.loaded) << c.name;
-        if (c.loaded) EXPECT_EQ(size_t(bigramTables[0].pairCount), c.size / 4) << c.name;
+        if (c.loaded) {
+            EXPECT_EQ(size_t(bigramTables[0].pairCount), c.size / 4) << c.name;
+        }
     }
 }
 
