@@ -41,6 +41,17 @@ record_ctest() { # name, log
     [ "$bad" -eq 0 ] || failures+=("$1: $bad of $total")
 }
 
+# Adds the counts of a stage whose log ends with "<name>: P of T passed".
+record_of() { # name, log
+    local line p t
+    line=$(grep -E "^$1: [0-9]+ of [0-9]+ passed" "$2" | tail -1)
+    if [ -z "$line" ]; then record "$1" 1; return; fi
+    p=$(echo "$line" | sed -E 's/.*: ([0-9]+) of ([0-9]+).*/\1/')
+    t=$(echo "$line" | sed -E 's/.*: ([0-9]+) of ([0-9]+).*/\2/')
+    passed=$((passed + p)); failed=$((failed + t - p))
+    [ "$p" -eq "$t" ] || failures+=("$1: $((t - p)) of $t")
+}
+
 stage() { echo; echo "=== $*"; }
 
 stage "dependencies"
@@ -116,29 +127,13 @@ fi
 if [ "${QP_SKIP_E2E:-0}" != "1" ]; then
     stage "Win32 backend checks under Wine"
     timeout 600 sh platform/win32/tests/run.sh 2>&1 | tee "$logs/backend.log"
-    line=$(grep -E "^backend checks: [0-9]+ of [0-9]+ passed" "$logs/backend.log" | tail -1)
-    if [ -n "$line" ]; then
-        p=$(echo "$line" | sed -E 's/backend checks: ([0-9]+) of ([0-9]+).*/\1/')
-        t=$(echo "$line" | sed -E 's/backend checks: ([0-9]+) of ([0-9]+).*/\2/')
-        passed=$((passed + p)); failed=$((failed + t - p))
-        [ "$p" -eq "$t" ] || failures+=("backend checks: $((t - p)) of $t")
-    else
-        record "backend checks" 1
-    fi
+    record_of "backend checks" "$logs/backend.log"
 
     stage "release: zip and installer, installed and uninstalled under Wine"
     if bash scripts/release.sh >"$logs/release.log" 2>&1; then
         record "release build" 0
         timeout 900 bash scripts/check-installer.sh 2>&1 | tee "$logs/installer.log"
-        line=$(grep -E "^installer checks: [0-9]+ of [0-9]+ passed" "$logs/installer.log" | tail -1)
-        if [ -n "$line" ]; then
-            p=$(echo "$line" | sed -E 's/installer checks: ([0-9]+) of ([0-9]+).*/\1/')
-            t=$(echo "$line" | sed -E 's/installer checks: ([0-9]+) of ([0-9]+).*/\2/')
-            passed=$((passed + p)); failed=$((failed + t - p))
-            [ "$p" -eq "$t" ] || failures+=("installer checks: $((t - p)) of $t")
-        else
-            record "installer checks" 1
-        fi
+        record_of "installer checks" "$logs/installer.log"
     else
         tail -20 "$logs/release.log"
         record "release build" 1
