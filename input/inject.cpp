@@ -122,8 +122,11 @@ void sendCombination(uint32_t mask, int key) {
     plat::sleepMs(COMBINATION_PAUSE_MS);
     tapKey(key);
     plat::sleepMs(COMBINATION_PAUSE_MS);
+    // A Locked modifier stays down: its key-up here would leave the target
+    // without it while the keyboard still shows it held.
     for (int i = STICKY_MODIFIER_COUNT - 1; i >= 0; --i)
-        if (mask & comboOrder[i].bit) sendModifierUp(comboOrder[i].modifier);
+        if ((mask & comboOrder[i].bit) && modifierStates[comboOrder[i].modifier] != Locked)
+            sendModifierUp(comboOrder[i].modifier);
     releaseLatchedModifiers();
 }
 
