@@ -482,6 +482,103 @@ static int cmdTap(int argc, wchar_t **argv)
     return 0;
 }
 
+/* move CLASS X Y W H: places the window's outer rectangle, without
+ * activating it. The move is asynchronous so that a hung owner cannot
+ * block the probe; the probe then waits (bounded) until the rectangle has
+ * taken effect and prints the window. */
+static int cmdMove(int argc, wchar_t **argv)
+{
+    if (argc != 5) return 2;
+    HWND h = findWindow(anyOrNull(argv[0]), NULL);
+    if (!h) return 1;
+    int x = (int)wcstol(argv[1], NULL, 0), y = (int)wcstol(argv[2], NULL, 0);
+    int w = (int)wcstol(argv[3], NULL, 0), hgt = (int)wcstol(argv[4], NULL, 0);
+    if (w <= 0 || hgt <= 0) return 2;
+    SetWindowPos(h, NULL, x, y, w, hgt, SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+    for (int i = 0; i < 250; i++) {
+        RECT r;
+        if (GetWindowRect(h, &r) && r.left == x && r.top == y && r.right - r.left == w &&
+            r.bottom - r.top == hgt) {
+            printWindow(h);
+            return 0;
+        }
+        Sleep(20);
+    }
+    return 1;
+}
+
+/* watch CLASS [TITLE] [--timeout MS] [--poll MS]: prints "polling=1" once
+ * it is looking, then "via=event" or "via=poll" and the window's fields as
+ * soon as a matching top-level window is visible. A caller starts a program
+ * after the first line and takes the arrival of the second as the moment
+ * the window was shown. The show event of a WinEvent hook reports it at
+ * once; a poll every MS (default 20) is the fallback. Polling fast instead
+ * would load the wineserver that the starting program needs. */
+static struct FindState watchFor;
+static HWND watchFound;
+
+static int matchesWatch(HWND h)
+{
+    struct FindState st = watchFor;
+    st.found = NULL;
+    findOne(h, (LPARAM)&st);
+    return st.found != NULL;
+}
+
+static void CALLBACK watchShown(HWINEVENTHOOK hook, DWORD event, HWND h, LONG obj, LONG child, DWORD thread,
+                                DWORD time)
+{
+    (void)hook; (void)event; (void)thread; (void)time;
+    if (watchFound || !h || obj != OBJID_WINDOW || child != CHILDID_SELF) return;
+    if (GetAncestor(h, GA_PARENT) != GetDesktopWindow()) return;
+    if (IsWindowVisible(h) && matchesWatch(h)) watchFound = h;
+}
+
+static int cmdWatch(int argc, wchar_t **argv)
+{
+    DWORD pollMs = 20;
+    int n = 0;
+    wchar_t *rest[8];
+    for (int i = 0; i < argc; i++) {
+        if (wcscmp(argv[i], L"--poll") == 0 && i + 1 < argc) {
+            pollMs = (DWORD)wcstoul(argv[++i], NULL, 0);
+        } else if (n < 8) {
+            rest[n++] = argv[i];
+        } else {
+            return 2;
+        }
+    }
+    struct WindowQuery q;
+    if (!parseQuery(n, rest, &q)) return 2;
+    watchFor.cls = q.cls;
+    watchFor.title = q.title;
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, NULL, watchShown, 0, 0,
+                                         WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    out("polling=1\n");
+    DWORD start = GetTickCount();
+    const char *via = "event";
+    while (!watchFound) {
+        DWORD waited = MsgWaitForMultipleObjects(0, NULL, FALSE, pollMs, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        if (watchFound) break;
+        if (waited == WAIT_TIMEOUT) {
+            HWND h = findWindow(q.cls, q.title);
+            if (h && IsWindowVisible(h)) {
+                watchFound = h;
+                via = "poll";
+                break;
+            }
+        }
+        if (GetTickCount() - start >= q.timeoutMs) break;
+    }
+    if (hook) UnhookWinEvent(hook);
+    if (!watchFound) return 1;
+    out("via=%s ", via);
+    printWindow(watchFound);
+    return 0;
+}
+
 typedef int (*cmdFn)(int argc, wchar_t **argv);
 
 static const struct {
@@ -504,6 +601,8 @@ static const struct {
     {L"tap", cmdTap, "tap VK..."},
     {L"send", cmdSend, "send CLASS MSG WPARAM LPARAM"},
     {L"edittext", cmdEditText, "edittext CLASS [TITLE]"},
+    {L"move", cmdMove, "move CLASS X Y W H"},
+    {L"watch", cmdWatch, "watch CLASS [TITLE] [--timeout MS] [--poll MS]"},
 };
 
 int main(void)
