@@ -1,6 +1,7 @@
 // Test-build triggers: each runs one injection path of the real program.
 #include "app/testhooks.h"
 
+#include "clipboard/history.h"
 #include "input/inject.h"
 #include "input/privacy.h"
 #include "input/target.h"
@@ -42,6 +43,8 @@ intptr_t onTestHook(uintptr_t command, intptr_t argument) {
     }
     case TEST_PRIVATE_TYPING:
         return typingIsPrivate();
+    case TEST_CLIP_COUNT:
+        return clips.clipCount;
     default:
         return 0;
     }

@@ -15,6 +15,7 @@ enum TestHookCommand : uintptr_t {
     TEST_HAS_SUGGESTION = 6,   // answers 1 when the first suggestion slot holds a word
     TEST_TIME_PASSWORD_CHECKS = 7, // argument: how many; answers the milliseconds they took
     TEST_PRIVATE_TYPING = 8,   // answers 1 while the input goes to a password field
+    TEST_CLIP_COUNT = 9,       // answers the number of entries in the clipboard history
 };
 
 // The message the window procedure of a test build hands to onTestHook (WM_APP + 0x100).

@@ -579,6 +579,56 @@ static int cmdWatch(int argc, wchar_t **argv)
     return 0;
 }
 
+/* holdclip MS: opens the clipboard as another program would and keeps it
+ * open for MS milliseconds; prints "held=1" once it has it and "released=1"
+ * after closing it. */
+static int cmdHoldClip(int argc, wchar_t **argv)
+{
+    if (argc != 1) return 2;
+    DWORD ms = (DWORD)wcstoul(argv[0], NULL, 0);
+    if (!openClipboardRetry()) return 1;
+    out("held=1\n");
+    Sleep(ms);
+    CloseClipboard();
+    out("released=1\n");
+    return 0;
+}
+
+/* lockreg KEY 1|0: 1 gives HKCU\KEY (created if missing) a DACL under which
+ * everyone may read, delete and re-secure it but not set values or create
+ * subkeys; 0 gives everyone full control again. Prints whether opening the
+ * key for KEY_SET_VALUE is then refused (enforced=1). */
+static int cmdLockReg(int argc, wchar_t **argv)
+{
+    if (argc != 2) return 2;
+    int lock = wcstol(argv[1], NULL, 0) != 0;
+    HKEY key;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, argv[0], 0, NULL, 0, KEY_READ | WRITE_DAC, NULL, &key, NULL) !=
+        ERROR_SUCCESS)
+        return 1;
+    SID_IDENTIFIER_AUTHORITY world = {SECURITY_WORLD_SID_AUTHORITY};
+    PSID everyone = NULL;
+    if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) {
+        RegCloseKey(key);
+        return 1;
+    }
+    DWORD aclBuf[64];
+    PACL acl = (PACL)aclBuf;
+    InitializeAcl(acl, sizeof aclBuf, ACL_REVISION);
+    AddAccessAllowedAce(acl, ACL_REVISION, lock ? (KEY_READ | DELETE | WRITE_DAC) : KEY_ALL_ACCESS, everyone);
+    SECURITY_DESCRIPTOR sd;
+    InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE);
+    LONG set = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &sd);
+    FreeSid(everyone);
+    RegCloseKey(key);
+    HKEY writable;
+    LONG open = RegOpenKeyExW(HKEY_CURRENT_USER, argv[0], 0, KEY_SET_VALUE, &writable);
+    if (open == ERROR_SUCCESS) RegCloseKey(writable);
+    out("set=%d enforced=%d\n", set == ERROR_SUCCESS, open == ERROR_ACCESS_DENIED);
+    return set == ERROR_SUCCESS ? 0 : 1;
+}
+
 typedef int (*cmdFn)(int argc, wchar_t **argv);
 
 static const struct {
@@ -603,6 +653,8 @@ static const struct {
     {L"edittext", cmdEditText, "edittext CLASS [TITLE]"},
     {L"move", cmdMove, "move CLASS X Y W H"},
     {L"watch", cmdWatch, "watch CLASS [TITLE] [--timeout MS] [--poll MS]"},
+    {L"holdclip", cmdHoldClip, "holdclip MS"},
+    {L"lockreg", cmdLockReg, "lockreg KEY 1|0"},
 };
 
 int main(void)
