@@ -508,14 +508,16 @@ static int cmdMove(int argc, wchar_t **argv)
 }
 
 /* watch CLASS [TITLE] [--timeout MS] [--poll MS]: prints "polling=1" once
- * it is looking, then "via=event" or "via=poll" and the window's fields as
+ * it is looking, then "via=create" or "via=poll" and the window's fields as
  * soon as a matching top-level window is visible. A caller starts a program
  * after the first line and takes the arrival of the second as the moment
- * the window was shown. The show event of a WinEvent hook reports it at
- * once; a poll every MS (default 20) is the fallback. Polling fast instead
- * would load the wineserver that the starting program needs. */
+ * the window was shown. Wine 8 delivers the create event of a WinEvent hook
+ * but no show event, so the created window is then looked at every
+ * millisecond until it is visible; before that a slow poll every MS
+ * (default 20) is the fallback. Polling fast all along would load the
+ * wineserver that the starting program needs. */
 static struct FindState watchFor;
-static HWND watchFound;
+static HWND watchCreated;
 
 static int matchesWatch(HWND h)
 {
@@ -525,13 +527,16 @@ static int matchesWatch(HWND h)
     return st.found != NULL;
 }
 
-static void CALLBACK watchShown(HWINEVENTHOOK hook, DWORD event, HWND h, LONG obj, LONG child, DWORD thread,
-                                DWORD time)
+static void CALLBACK watchCreate(HWINEVENTHOOK hook, DWORD event, HWND h, LONG obj, LONG child, DWORD thread,
+                                 DWORD time)
 {
     (void)hook; (void)event; (void)thread; (void)time;
-    if (watchFound || !h || obj != OBJID_WINDOW || child != CHILDID_SELF) return;
+    if (watchCreated || !h || obj != OBJID_WINDOW || child != CHILDID_SELF) return;
     if (GetAncestor(h, GA_PARENT) != GetDesktopWindow()) return;
-    if (IsWindowVisible(h) && matchesWatch(h)) watchFound = h;
+    /* The title may not be set yet: it is checked once the window shows. */
+    struct FindState st = {watchFor.cls, NULL, NULL};
+    findOne(h, (LPARAM)&st);
+    if (st.found) watchCreated = h;
 }
 
 static int cmdWatch(int argc, wchar_t **argv)
@@ -552,30 +557,35 @@ static int cmdWatch(int argc, wchar_t **argv)
     if (!parseQuery(n, rest, &q)) return 2;
     watchFor.cls = q.cls;
     watchFor.title = q.title;
-    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, NULL, watchShown, 0, 0,
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, NULL, watchCreate, 0, 0,
                                          WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
     out("polling=1\n");
-    DWORD start = GetTickCount();
-    const char *via = "event";
-    while (!watchFound) {
-        DWORD waited = MsgWaitForMultipleObjects(0, NULL, FALSE, pollMs, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        if (watchFound) break;
-        if (waited == WAIT_TIMEOUT) {
-            HWND h = findWindow(q.cls, q.title);
-            if (h && IsWindowVisible(h)) {
-                watchFound = h;
-                via = "poll";
+    DWORD start = GetTickCount(), lastPoll = start;
+    HWND found = NULL;
+    const char *via = "poll";
+    while (!found && GetTickCount() - start < q.timeoutMs) {
+        if (watchCreated) {
+            if (!IsWindow(watchCreated)) {
+                watchCreated = NULL;
+            } else if (IsWindowVisible(watchCreated) && matchesWatch(watchCreated)) {
+                found = watchCreated;
+                via = "create";
                 break;
             }
         }
-        if (GetTickCount() - start >= q.timeoutMs) break;
+        MsgWaitForMultipleObjects(0, NULL, FALSE, watchCreated ? 1 : pollMs, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        if (GetTickCount() - lastPoll >= pollMs) {
+            lastPoll = GetTickCount();
+            HWND h = findWindow(q.cls, q.title);
+            if (h && IsWindowVisible(h)) found = h;
+        }
     }
     if (hook) UnhookWinEvent(hook);
-    if (!watchFound) return 1;
+    if (!found) return 1;
     out("via=%s ", via);
-    printWindow(watchFound);
+    printWindow(found);
     return 0;
 }
 
