@@ -89,11 +89,12 @@ def man_text(path):
 _TOKEN_RE = re.compile(r"[A-Za-z]+(?:'[A-Za-z]+)*|\s+|.", re.S)
 
 
-def chains(text):
+def chains(text, cased=None):
     """Split text into runs of words separated only by white space.
 
     Any other character (punctuation, digits, hyphens, quotes) ends a run, and a
     letter run that touches a digit or a non-ASCII letter is not a word.
+    cased, when given, counts the words written with a capital first letter.
     """
     text = text.replace("\u2019", "'").replace("\u2018", "'")
     out = []
@@ -110,6 +111,8 @@ def chains(text):
                 cur = []
                 continue
             cur.append(t.lower())
+            if cased is not None and t[0].isupper():
+                cased[t.lower()] += 1
         elif t.isspace():
             continue
         else:
@@ -226,6 +229,8 @@ EN_FRAGMENTS = set(NT_STEMS) | {"s", "t", "m", "re", "ll", "ve", "d", "ma",
 EN_SINGLE = {"a", "i"}
 # frequent in chat although spelling dictionaries lack them
 EN_KEEP = {"ok", "tv", "hmm", "uh", "um", "huh"}
+# pieces of web addresses in the running text
+WEB_SCRAPS = {"www", "http", "https", "html", "htm"}
 
 
 def english(src, out, report):
@@ -239,14 +244,15 @@ def english(src, out, report):
     brown_files = sorted(p for p in glob.glob(os.path.join(brown_dir, "c[a-r][0-9][0-9]")))
     dev_paths = [os.path.join(brown_dir, n) for n in DEV_BROWN]
     text_chains = []
+    cased = Counter()
     for p in brown_files:
         if os.path.basename(p) not in DEV_BROWN:
-            text_chains.extend(chains(brown_text(p)))
+            text_chains.extend(chains(brown_text(p), cased))
     nlp = sorted(glob.glob(os.path.join(src, "npm", "nlp-corpus", "builds", "doc-*.json")),
                  key=lambda p: int(re.search(r"(\d+)\.json$", p).group(1)))
     for p in nlp:
         for sentence in json.load(open(p, encoding="utf-8")):
-            text_chains.extend(chains(sentence))
+            text_chains.extend(chains(sentence, cased))
     text = word_counts(text_chains)
     report["en_text_tokens"] = sum(text.values())
 
@@ -313,6 +319,7 @@ def english(src, out, report):
     for w, n in made.items():
         if n > 0:
             counts[w] = max(counts.get(w, 0), n)
+    written_and_names(src, counts, text, cased, scale, speller, gb, report)
     ranked = rank(counts)
     write_list(os.path.join(out, "words_en.txt"), ranked)
     index = {w: i for i, (w, _) in enumerate(ranked)}
@@ -329,6 +336,36 @@ def english(src, out, report):
 
     typos(src, out, ranked, report)
     return ranked
+
+
+# A word's count is the mean of its subtitle count and its scaled count in the
+# running text: words common in both kinds of text outrank the subtitle tail.
+TEXT_WEIGHT = 0.5
+NAME_CAPITAL_SHARE = 0.7   # a name is written with a capital this often
+
+
+def written_and_names(src, counts, text, cased, scale, speller, gb, report):
+    """Words of the running text the subtitles miss, and common names."""
+    zx = os.path.join(src, "npm", "zxcvbn-language-en", "src")
+    first = json.load(open(os.path.join(zx, "firstnames.json"), encoding="utf-8"))
+    last = json.load(open(os.path.join(zx, "lastnames.json"), encoding="utf-8"))
+    names = set(first) | set(last)
+    new = sorted(w for w, n in text.items() if n and valid(w) and w not in counts
+                 and w not in EN_FRAGMENTS and w not in WEB_SCRAPS and len(w) > 1)
+    lower_ok = speller.accepted(new) | gb.accepted(new)
+    caps = [w for w in new if w not in lower_ok
+            and cased[w] >= NAME_CAPITAL_SHARE * text[w]]
+    cap_ok = {w.lower() for w in speller.accepted([w.capitalize() for w in caps])}
+    added = {}
+    for w in new:
+        if w in lower_ok or (w in cap_ok or w in names) and cased[w] >= NAME_CAPITAL_SHARE * text[w]:
+            added[w] = max(int(text[w] * scale * TEXT_WEIGHT), 1)
+    # contractions keep their own estimates: written text has few of them
+    for w in list(counts):
+        if "'" not in w and w not in EN_KEEP:
+            counts[w] = max(int((counts[w] + text[w] * scale) * TEXT_WEIGHT), 1)
+    counts.update(added)
+    report["en_written_added"] = len(added)
 
 
 def typos(src, out, ranked, report):
@@ -357,11 +394,17 @@ def typos(src, out, ranked, report):
 
 ID_CLITICS = ("nya", "lah", "kah", "pun", "ku", "mu", "tah")
 ID_PROCLITICS = ("ku", "kau")
-ID_EXCLUDE = {"nya", "doc", "id", "https", "http", "org", "url", "wiki", "curid",
+ID_EXCLUDE = WEB_SCRAPS | {"doc", "id", "https", "http", "org", "url", "wiki", "curid",
               "title", "www", "com"}
+ID_TERM_WEIGHT = 0.1
+ID_TEXT_USE = 3   # running-text uses that keep a word the spelling check lacks
+# Predicted derived forms count this share of their pattern's expected count, so
+# that a form any source saw outranks one only the rules make.
+ID_DERIVED_DAMP = 0.03
+ID_DERIVED_STEMS = 8000   # the most frequent stems get derived forms
 SUBTITLE_FREE_RANK = 3000   # subtitle words this frequent may skip the spelling check
 ROMANISED = re.compile(r"eo|eu|yeo|hy[eou]|byu|chul|joon|tae|qing|hwa|kyu")
-ID_SCRAPS = {"ltu", "lni", "nya", "mmm", "hah", "haha", "aigoo", "oppa"}
+ID_SCRAPS = {"ltu", "lni", "mmm", "hah", "haha", "aigoo", "oppa"}
 
 
 def indonesian(src, out, report):
@@ -383,6 +426,7 @@ def indonesian(src, out, report):
     man = sorted(glob.glob(os.path.join(src, "deb", "manpages-id", "usr", "share", "man",
                                         "id", "man*", "*.gz")))
     text_chains = []
+    cased = Counter()
     dev_parts = []
     for ch in quran:
         verses = [v["translation"] for v in ch["verses"]]
@@ -390,7 +434,7 @@ def indonesian(src, out, report):
             dev_parts.append(" ".join(verses))
             continue
         for v in verses:
-            text_chains.extend(chains(v))
+            text_chains.extend(chains(v, cased))
     for p in debref:
         t = html_text(p)
         if os.path.basename(p) == DEV_DEBREF_FILE:
@@ -439,9 +483,20 @@ def indonesian(src, out, report):
                                            "hunspell", "en_US"))
     en_bad = en_speller.rejected(loose)
     en_bad_cap = en_speller.rejected([w.capitalize() for w in loose])
+    # English words and names that the running text itself uses are kept:
+    # Indonesian technical writing names commands and systems (root, string,
+    # linux), and the scripture has its own names (Ibrahim, Yusuf).
+    def in_use(w):
+        return text[w] >= ID_TEXT_USE
     loose = {w for w in loose
-             if w in en_bad and w.capitalize() in en_bad_cap and w not in names
+             if (in_use(w) or w in en_bad and w.capitalize() in en_bad_cap and w not in names)
              and len(w) >= 3 and not ROMANISED.search(w) and w not in ID_SCRAPS}
+    used = [w for w in rejected if in_use(w) and len(w) >= 3 and valid(w)
+            and w not in ID_SCRAPS and w not in loose]
+    en_ok = en_speller.accepted(used) | {w.lower() for w in en_speller.accepted(
+        [w.capitalize() for w in used])}
+    by_use = {w for w in used if cased[w] >= 0.7 * text[w] or w in en_ok}
+    loose |= by_use
     keep = {w for w in cand if w not in rejected or w in loose}
     report["id_candidates"] = len(cand)
     report["id_rejected_by_spelling"] = len(rejected)
@@ -458,13 +513,15 @@ def indonesian(src, out, report):
         if w in wiki_rank:
             est.append(0.5e7 / (wiki_rank[w] + 1))
         if not est and text[w]:
-            est.append(0.25e8 * text[w] / total)
+            # names and terms of the technical texts: kept, not pushed forward
+            est.append(0.25e8 * text[w] / total * (ID_TERM_WEIGHT if w in by_use else 1))
         scores[w] = int(max(est)) if est else 0
     # fill up with the spelling dictionary's plain stems, least likely last
     dic = os.path.join(src, "deb", "hunspell-id", "usr", "share", "hunspell", "id_ID.dic")
     with open(dic, encoding="latin-1") as f:
         next(f)
         stems = {line.split("/")[0].strip().lower() for line in f}
+    derived_forms(scores, stems, speller, report)
     for w in stems:
         if valid(w) and len(w) >= 2 and w not in scores and w not in ID_EXCLUDE:
             scores[w] = 1
@@ -481,6 +538,98 @@ def indonesian(src, out, report):
         f.write(dev + "\n")
     report["id_dev_words"] = len(dev.split())
     return ranked
+
+
+def nasal(prefix, stem):
+    """meN- and peN- before a stem: the nasal its first sound takes."""
+    c = stem[0]
+    if stem.startswith(("ng", "ny")) or c in "lmnrwy":
+        return prefix + stem
+    if c in "aeiou" or c in "gh":
+        return prefix + "ng" + stem
+    if c == "k":
+        return prefix + "ng" + stem[1:]
+    if c in "bfv":
+        return prefix + "m" + stem
+    if c == "p":
+        return prefix + "m" + stem[1:]
+    if c in "cdjz":
+        return prefix + "n" + stem
+    if c == "t":
+        return prefix + "n" + stem[1:]
+    if c == "s":
+        return prefix + "ny" + stem[1:]
+    return None
+
+
+# A derived form's pattern: prefix, suffix. The verb frames share one family:
+# a stem that takes -kan under one prefix takes it under the others.
+ID_FRAMES = {
+    "kan": ("", "di", "meN", "ter"),
+    "i": ("", "di", "meN"),
+    "an": ("", "ke", "peN", "per"),
+    "": ("di", "meN", "ter", "ber", "se", "peN"),
+}
+ID_FORM_CLITICS = ("", "nya", "lah", "ku", "mu")
+
+
+def derive(prefix, stem, suffix):
+    if prefix in ("meN", "peN"):
+        base = nasal(prefix[:2], stem)
+        if base is None:
+            return None
+    else:
+        base = prefix + stem
+    return base + suffix
+
+
+def derived_forms(scores, stems, speller, report):
+    """Add the affixed forms of ranked stems, scored by how often each pattern
+    occurs over all stems, so that frequent derived forms outrank rare stems."""
+    damp = ID_DERIVED_DAMP
+    top = ID_DERIVED_STEMS
+    base = sorted((w for w in stems if w in scores and scores[w] > 1 and len(w) >= 3 and valid(w)),
+                  key=lambda w: (-scores[w], w))[:top]
+    forms = {}   # form -> (stem, frame, prefix, clitic)
+    for st in base:
+        for frame, prefixes in ID_FRAMES.items():
+            for pre in ("",) + prefixes if frame == "" else prefixes:
+                f0 = derive(pre, st, frame)
+                if f0 is None:
+                    continue
+                for cl in ID_FORM_CLITICS:
+                    if pre == "" and frame == "" and cl == "":
+                        continue
+                    f = f0 + cl
+                    if valid(f) and f not in forms:
+                        forms[f] = (st, frame, pre, cl)
+    ok = speller.accepted(f for f, k in forms.items() if k[3] == "")
+    # a frame is open for a stem when any of its plain forms is checked or seen
+    # (subtitle tokens such as "diakan" for "dia kan" make one sighting weak)
+    checked = Counter()
+    seen = Counter()
+    for f, (st, frame, pre, cl) in forms.items():
+        if cl == "":
+            checked[(st, frame)] += f in ok
+            seen[(st, frame)] += f in ok or scores.get(f, 0) > 1
+    open_frames = {k for k in seen if checked[k] >= 2 and seen[k] >= 2}
+    pattern_mass = Counter()
+    stem_mass = sum(scores[st] for st in base)
+    for f, (st, frame, pre, cl) in forms.items():
+        if f in scores:
+            pattern_mass[(frame, pre, cl)] += scores[f]
+    added = 0
+    for f, (st, frame, pre, cl) in sorted(forms.items()):
+        if frame != "" or pre != "":
+            if (st, frame) not in open_frames:
+                continue
+        share = pattern_mass[(frame, pre, cl)] / stem_mass
+        n = int(scores[st] * share * damp)
+        if n > scores.get(f, 0):
+            if f not in scores:
+                added += 1
+            scores[f] = n
+    report["id_derived_added"] = added
 
 
 def main():
