@@ -213,6 +213,10 @@ void deleteLastWord() {
     pointer.backspaceReleaseTick = 0; // a third tap is not another double tap
     if (typedWord.typedLength > 0) {
         for (int i = 0; i < typedWord.typedLength; ++i) tapKey(vk::BACK);
+    } else if (typingIsPrivate()) {
+        // No record of the secret to measure the word by, and an edit control
+        // types Ctrl+Backspace as a character into it: one Backspace.
+        tapKey(vk::BACK);
     } else if (modifierStates[Ctrl] != Off) {
         tapKey(vk::BACK); // the latched Ctrl makes it Ctrl+Backspace
     } else {

@@ -66,6 +66,18 @@ class Faults(E2ETest):
         r = self.h.probe("send", "Quillpane", HOOK, command, argument, check=False)
         return None if r is None else r.get("result")
 
+    def ready(self):
+        """The keyboard's window once it is shown and its message loop answers:
+        a click before that may land on the desktop."""
+        def shown():
+            w = self.h.find_window("Quillpane", "Quillpane")
+            return w if w and w.get("visible") and self.hook(TYPED_LENGTH) is not None else None
+        return wait_until(shown, 60, 0.1, "the keyboard ready")
+
+    def start_keyboard(self):
+        proc, _ = self.h.start_quillpane(clean_registry=True)
+        return proc, self.ready()
+
     def assert_alive(self, proc):
         self.assertTrue(proc.running(), "the keyboard ended:\n" + proc.output())
         self.assertIsNotNone(self.h.find_window("Quillpane", "Quillpane"), "the keyboard window is gone")
@@ -77,7 +89,7 @@ class Faults(E2ETest):
 
     def test_target_closed_between_keys(self):
         t = self.h.start_target()
-        proc, win = self.h.start_quillpane(clean_registry=True)
+        proc, win = self.start_keyboard()
         self.h.clicks(win, self.lay.text_points("ab"))
         t.wait_log(r"^CHAR ch=0x0062")
         self.h.close_window("QPTarget", t.title)
@@ -94,7 +106,7 @@ class Faults(E2ETest):
 
     def test_clipboard_held_open_by_another_program(self):
         t = self.h.start_target()
-        proc, win = self.h.start_quillpane(clean_registry=True)
+        proc, win = self.start_keyboard()
         self.h.clip_set_text("alpha")
         wait_until(lambda: self.hook(CLIP_COUNT) == 1, 30, what="alpha in the history")
 
@@ -133,7 +145,8 @@ class Faults(E2ETest):
             if not locked or not locked.get("enforced"):
                 self.skipTest("Wine does not refuse KEY_SET_VALUE here; the unit tests cover a failing key")
             t = self.h.start_target()
-            proc, win = self.h.start_quillpane()
+            proc, _ = self.h.start_quillpane()
+            win = self.ready()
             # Compact saves at once, Full again, and closing saves a third time.
             self.h.click(win, *self.lay.button("Compact"))
             wait_until(lambda: self.h.find_window("Quillpane", "Quillpane")["right"] -
@@ -167,7 +180,7 @@ class Faults(E2ETest):
                 t = self.h.start_target()
                 self.h.reg_delete_key(APP_KEY)
                 proc = self.h.start(exe, name="Quillpane-nodata")
-                win = self.h.wait_window("Quillpane", "Quillpane", 60)
+                win = self.ready()
                 lay = Layout(predict=False, highlight=False) if size > WORD_LIST_LIMIT else self.lay
                 self.h.clicks(win, lay.text_points("ok "))
                 t.wait_log(r"^CHAR ch=0x0020")
@@ -177,7 +190,7 @@ class Faults(E2ETest):
 
     def test_a_copied_picture_of_20000_pixels_a_side(self):
         t = self.h.start_target()
-        proc, win = self.h.start_quillpane(clean_registry=True)
+        proc, win = self.start_keyboard()
         start = t.mark()
         self.h.x_copy(bmp_1bit(20000, 20000), "image/bmp")
         t.wait_log(r"^CLIPBOARD$", timeout=120, start=start)
@@ -186,6 +199,7 @@ class Faults(E2ETest):
         peak = resident_peak_kb(os.path.basename(self.h.exe))
         print("\n    resident peak with a 20000 x 20000 picture: %s MB" % (peak // 1024 if peak else "?"), flush=True)
         self.close(proc, win)
+        self.h.clip_set_text("small")  # the next test's programs need not carry the picture
 
 
 if __name__ == "__main__":

@@ -39,11 +39,16 @@ class Privacy(E2ETest):
         self.h.reg_delete_key(APP_KEY)
         self.h.reg_set(APP_KEY, {"Lang": ("REG_DWORD", 1)})
         t = self.h.start_target(password=password)
-        _, win = self.h.start_quillpane()
-        return t, win, Layout(lang=1)
+        self.h.start_quillpane()
+        # A click before the window is shown and answering may land on the desktop.
+        def shown():
+            w = self.h.find_window("Quillpane", "Quillpane")
+            return w if w and w.get("visible") and self.hook(TYPED_LENGTH) is not None else None
+        return t, wait_until(shown, 60, 0.1, "the keyboard ready"), Layout(lang=1)
 
     def hook(self, command, argument=0):
-        return self.h.probe("send", "Quillpane", HOOK, command, argument)["result"]
+        r = self.h.probe("send", "Quillpane", HOOK, command, argument, check=False)
+        return None if r is None else r.get("result")
 
     def screen_rect(self, win, rect):
         l, t, r, b = rect
@@ -81,3 +86,14 @@ class Privacy(E2ETest):
                     self.assertEqual(count(row, is_text), 0, "the first suggestion key shows something")
                 else:
                     self.assertGreater(count(row, is_red), 10, "the unknown word is not shown in red")
+
+    def test_double_tapped_backspace_in_a_password_field_deletes_one_character(self):
+        t, win, lay = self.open(True)
+        self.h.clicks(win, lay.text_points("abc"))
+        wait_until(lambda: typed_text(t) == "abc", 30, what="abc typed")
+        start = t.mark()
+        self.h.clicks(win, [lay.center("Back"), lay.center("Back")])
+        t.wait_log(r"^KEYUP vk=0x08 ", start=t.wait_log(r"^KEYUP vk=0x08 ", start=start)[0] + 1)
+        # No Ctrl+Backspace, which the edit would take as a character or a word.
+        self.assertNotIn("KEYDOWN vk=0x11 ext=0", t.events(start))
+        self.assertEqual(typed_text(t), "a")

@@ -125,6 +125,14 @@ TEST_F(PrivacyTest, KeysReachThePasswordFieldUnchanged) {
     EXPECT_EQ(typedWord.typedLength, 0);
 }
 
+TEST_F(PrivacyTest, DoubleTappedBackspaceInTheFieldDeletesOneCharacter) {
+    fake::windows[field].style = plat::STYLE_ES_PASSWORD;
+    typeLetters(u"abc");
+    fake::clearTrace();
+    deleteLastWord();
+    EXPECT_EQ(fake::traceText(), "down 08, up 08"); // never Ctrl+Backspace
+}
+
 TEST_F(PrivacyTest, LeavingTheFieldBringsPredictionBackWithAnEmptyRecord) {
     typeLetters(u"the");
     space();
