@@ -178,11 +178,27 @@ static bool captureText() {
     return changed;
 }
 
+// The clipboard's DIB when it is larger than the history keeps: asking for
+// CF_BITMAP then would make the system build the bitmap at full size first
+// (20000 x 20000 pixels is 1.6 GB) just to be scaled down.
+static bool dibIsOversized() {
+    if (!plat::clipboardHas(plat::CLIPFMT_DIB)) return false;
+    plat::Memory m = plat::clipboardData(plat::CLIPFMT_DIB);
+    const void* block = m ? plat::lockMemory(m) : nullptr;
+    if (!block) return false;
+    DibLayout layout{};
+    bool oversized = readDibLayout(block, plat::memorySize(m), &layout) &&
+                     (layout.width > MAX_PICTURE_SIDE || layout.height > MAX_PICTURE_SIDE);
+    plat::unlockMemory(m);
+    return oversized;
+}
+
 static bool capturePicture() {
     int width = 0, height = 0;
     plat::Bitmap p = nullptr;
-    if (plat::Bitmap h = static_cast<plat::Bitmap>(plat::clipboardData(plat::CLIPFMT_BITMAP)))
-        p = scalePicture(h, &width, &height); // a private copy; the clipboard's bitmap stays its own
+    if (!dibIsOversized())
+        if (plat::Bitmap h = static_cast<plat::Bitmap>(plat::clipboardData(plat::CLIPFMT_BITMAP)))
+            p = scalePicture(h, &width, &height); // a private copy; the clipboard's bitmap stays its own
     if (!p) {
         plat::Memory m = plat::clipboardData(plat::CLIPFMT_DIB);
         if (!m) return false;

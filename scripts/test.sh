@@ -5,7 +5,8 @@
 #   2. native build: unit tests with the fake platform
 #   3. the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (clang)
 #   4. fuzzers for every parser of outside data, each for a bounded time
-#   5. cross build of Quillpane.exe (release, and a test build with the test triggers)
+#   5. cross build of Quillpane.exe (release; test builds with the test triggers, with and
+#      without the built-in dictionaries)
 #   6. checks of the executable: PE32+ GUI, only Windows DLLs, icon group 1 with 7 images
 #   7. the Win32 backend's own checks, the release zip and installer (installed and
 #      uninstalled silently under Wine), then end-to-end scenarios with the real program under Wine on a virtual X display
@@ -108,7 +109,10 @@ if cmake -S . -B build/cross -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86
    ninja -C build/cross -j "$jobs" >"$logs/cross-build.log" 2>&1 &&
    cmake -S . -B build/cross-test -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
         -DCMAKE_BUILD_TYPE=Release -DQP_TEST_HOOKS=ON >"$logs/cross-test-cmake.log" 2>&1 &&
-   ninja -C build/cross-test -j "$jobs" >"$logs/cross-test-build.log" 2>&1; then
+   ninja -C build/cross-test -j "$jobs" >"$logs/cross-test-build.log" 2>&1 &&
+   cmake -S . -B build/cross-test-nodata -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DQP_TEST_HOOKS=ON -DQP_NO_BUILTIN_DATA=ON >"$logs/cross-nodata-cmake.log" 2>&1 &&
+   ninja -C build/cross-test-nodata -j "$jobs" Quillpane >"$logs/cross-nodata-build.log" 2>&1; then
     cross_ok=1
     record "cross build" 0
 else
@@ -142,6 +146,7 @@ if [ "${QP_SKIP_E2E:-0}" != "1" ]; then
     stage "end-to-end under Wine"
     if [ $cross_ok -eq 1 ] && [ -f tests/e2e/run.py ]; then
         QP_EXE="$root/build/cross-test/Quillpane.exe" QP_RELEASE_EXE="$root/build/cross/Quillpane.exe" \
+        QP_EXE_NODATA="$root/build/cross-test-nodata/Quillpane.exe" \
         QP_E2E_TOOLS="$root/build/cross-test/tests/e2e/tools" \
             timeout 2400 python3 tests/e2e/run.py 2>&1 | tee "$logs/e2e.log"
         line=$(grep -E "^e2e: [0-9]+ passed, [0-9]+ failed" "$logs/e2e.log" | tail -1)

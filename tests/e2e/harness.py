@@ -620,6 +620,11 @@ class Session:
         proc = self.start(self.exe, name="Quillpane")
         try:
             win = self.wait_window("Quillpane", "Quillpane", timeout)
+            # Clicks sent before the window shows and its loop runs can be lost
+            # on a busy machine: wait until it is visible and answers a message.
+            win = wait_until(lambda: (lambda w: w if w and w.get("visible") and self.probe(
+                "send", "Quillpane", 0, 0, 0, check=False) is not None else None)(
+                self.find_window("Quillpane", "Quillpane")), timeout, 0.05, "the keyboard ready")
         except TimeoutError as e:
             raise TimeoutError("%s\nprogram running: %s, output:\n%s" % (e, proc.running(), proc.output()))
         return proc, win

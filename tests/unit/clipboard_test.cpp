@@ -323,6 +323,24 @@ TEST_F(ClipboardTest, HugeDibIsConvertedStraightToTheKeptSize) {
     for (auto& [b, size] : fake::bitmaps) EXPECT_LE(size.width, 1280);
 }
 
+TEST_F(ClipboardTest, OversizedDibIsReadWithoutAskingForTheFullSizeBitmap) {
+    // The system would build CF_BITMAP from a DIB at full size; a stand-in of
+    // another size shows which of the two was read.
+    Dib d;
+    d.bits = 1;
+    d.width = 20000;
+    d.height = 500;
+    d.extraBytes = 8;
+    fake::clearClipboard();
+    fake::setClipboardBlock(plat::CLIPFMT_DIB, d.bytes());
+    fake::clipboardBitmaps[plat::CLIPFMT_BITMAP] = clipboardBitmap(64, 64);
+    captureClipboard();
+    EXPECT_EQ(order(), "img1280x32");
+
+    copyBitmap(64, 64); // a small picture still comes from CF_BITMAP
+    EXPECT_EQ(order(), "img64x64 img1280x32");
+}
+
 TEST_F(ClipboardTest, PrivateCopiesStayOutOfTheHistory) {
     auto dword = [](uint32_t v) {
         std::vector<uint8_t> b(4);
