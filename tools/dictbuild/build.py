@@ -21,13 +21,25 @@ from collections import Counter, defaultdict
 MAX_WORDS = 50000
 MAX_FOLLOWERS = 8
 MIN_PAIR_COUNT = 1   # measured on the dev texts: singletons still raise the top-3 hit rate
-WORD_RE = re.compile(r"[a-z]+(?:'[a-z]+)*\Z")
+WORD_RE = re.compile(r"(?:[a-z]+|'em)(?:'[a-z]+)*\Z")
 
 # Brown files kept out of the bigram text: the English dev text.
 DEV_BROWN = ("ck01", "cn01", "cp01")
+# Fiction files with the most quoted speech (mystery, general, adventure,
+# romance, humour); their dialogue is the conversational dev text, and the
+# files are kept out of every count and table.
+DEV_BROWN_DIALOGUE = ("ck03", "cl20", "cn04", "cp08", "cp29", "cr06")
 # Quran chapter and reference chapter kept out of the Indonesian bigram text.
 DEV_QURAN_CHAPTER = 12
 DEV_DEBREF_FILE = "pr01.id.html"
+# Indonesian conversational dev text: the spoken lines of a game campaign's
+# translation. No other source is this close to everyday speech, and nothing
+# from the package is used for building.
+DEV_ID_DIALOGUE_MO = os.path.join("deb", "wesnoth-1.16-dm", "usr", "share", "games", "wesnoth",
+                                  "1.16", "locale", "id", "LC_MESSAGES", "wesnoth-dm.mo")
+# a line is speech when it addresses someone or speaks for oneself
+_ID_SPEECH = re.compile(r"\b(aku|saya|kamu|kau|anda|kita|kami|engkau|kalian)\b|[?!]", re.I)
+_MARKUP = re.compile(r"[<>{}\[\]=@_~]|http|\$")
 
 
 def valid(word):
@@ -133,6 +145,49 @@ def brown_text(path):
         word, _, _tag = tok.rpartition("/")
         words.append(word if word else tok)
     return " ".join(words)
+
+
+def _join_quoted(tokens):
+    """Tokens of one quotation as typed text. A lone ' token is a single quote:
+    the first of a pair opens (it sticks to the next word), the second closes."""
+    parts = []
+    opening = True
+    glue_next = False
+    for t in tokens:
+        if t == "'":
+            if opening:
+                parts.append(" '")
+                glue_next = True
+            else:
+                parts.append("'")
+            opening = not opening
+            continue
+        if glue_next or (parts and t in (".", ",", ";", ":", "?", "!", ")")):
+            parts.append(t)
+        else:
+            parts.append(" " + t)
+        glue_next = False
+    return "".join(parts).strip()
+
+
+def brown_dialogue(path):
+    """The quoted speech of a tagged Brown file, one quotation a line."""
+    words = brown_text(path).split()
+    out = []
+    cur = None
+    for i, w in enumerate(words):
+        if w == "``":
+            cur = []
+        elif w == "''":
+            # the tagging puts a question's mark after the closing quote
+            if cur is not None and i + 1 < len(words) and words[i + 1] in ("?", "!", "."):
+                cur.append(words[i + 1])
+            if cur:
+                out.append(_join_quoted(cur))
+            cur = None
+        elif cur is not None:
+            cur.append(w)
+    return out
 
 
 def word_counts(chain_list):
@@ -246,7 +301,7 @@ def english(src, out, report):
     text_chains = []
     cased = Counter()
     for p in brown_files:
-        if os.path.basename(p) not in DEV_BROWN:
+        if os.path.basename(p) not in DEV_BROWN + DEV_BROWN_DIALOGUE:
             text_chains.extend(chains(brown_text(p), cased))
     nlp = sorted(glob.glob(os.path.join(src, "npm", "nlp-corpus", "builds", "doc-*.json")),
                  key=lambda p: int(re.search(r"(\d+)\.json$", p).group(1)))
@@ -283,6 +338,8 @@ def english(src, out, report):
                 made[full] = n
                 counts[h] = max(counts[h] - n, 1)
     made["ma'am"] = sub.get("ma", 0)
+    # the subtitles' "em" is the spoken 'em (get 'em); typed with its apostrophe
+    made["'em"] = sub.get("em", 0)
 
     # other apostrophe words (o'clock, y'all, possessives) scaled from text
     anchors = [w for w, _ in sorted(sub.items(), key=lambda x: (-x[1], x[0]))[:300]
@@ -333,6 +390,12 @@ def english(src, out, report):
     with open(os.path.join(out, "dev", "dev_en.txt"), "w", encoding="utf-8", newline="\n") as f:
         f.write(dev + "\n")
     report["en_dev_words"] = len(dev.split())
+    talk = []
+    for n in DEV_BROWN_DIALOGUE:
+        talk.extend(brown_dialogue(os.path.join(brown_dir, n)))
+    with open(os.path.join(out, "dev", "dialogue_en.txt"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(talk) + "\n")
+    report["en_dialogue_words"] = sum(len(t.split()) for t in talk)
 
     typos(src, out, ranked, report)
     return ranked
@@ -400,7 +463,7 @@ ID_TERM_WEIGHT = 0.1
 ID_TEXT_USE = 3   # running-text uses that keep a word the spelling check lacks
 # Predicted derived forms count this share of their pattern's expected count, so
 # that a form any source saw outranks one only the rules make.
-ID_DERIVED_DAMP = 0.03
+ID_DERIVED_DAMP = 0.1
 ID_DERIVED_STEMS = 8000   # the most frequent stems get derived forms
 SUBTITLE_FREE_RANK = 3000   # subtitle words this frequent may skip the spelling check
 ROMANISED = re.compile(r"eo|eu|yeo|hy[eou]|byu|chul|joon|tae|qing|hwa|kyu")
@@ -537,7 +600,28 @@ def indonesian(src, out, report):
     with open(os.path.join(out, "dev", "dev_id.txt"), "w", encoding="utf-8", newline="\n") as f:
         f.write(dev + "\n")
     report["id_dev_words"] = len(dev.split())
+    talk = mo_dialogue(os.path.join(src, DEV_ID_DIALOGUE_MO))
+    with open(os.path.join(out, "dev", "dialogue_id.txt"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(talk) + "\n")
+    report["id_dialogue_words"] = sum(len(t.split()) for t in talk)
     return ranked
+
+
+def mo_dialogue(path):
+    """Translated spoken lines of a gettext catalogue, one a line, in catalogue
+    order: untranslated, marked-up and narrating entries are left out."""
+    import gettext
+    with open(path, "rb") as f:
+        cat = gettext.GNUTranslations(f)._catalog
+    out = []
+    for key in sorted(k for k in cat if isinstance(k, str) and k):
+        v = cat[key]
+        if not isinstance(v, str) or v == key or _MARKUP.search(v) or not _ID_SPEECH.search(v):
+            continue
+        line = re.sub(r"\s+", " ", v).strip()
+        if line:
+            out.append(line)
+    return out
 
 
 def nasal(prefix, stem):
