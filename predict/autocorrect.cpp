@@ -35,15 +35,24 @@ int32_t min3(int32_t a, int32_t b, int32_t c) {
 }
 
 // A known word, or a known word followed by 's (a possessive such as tom's,
-// which is spelled correctly yet not in the list).
+// which is spelled correctly yet not in the list), or a known word inside
+// apostrophes used as quote marks or a plural possessive ('the, officers'):
+// correcting those would delete the user's apostrophe.
 bool isKnownWord(const char16_t* w, int n) {
     if (findExactWord(app.language, w) >= 0) return true;
     if (n >= 3 && w[n - 2] == u'\'' && w[n - 1] == u's') {
         char16_t stem[WORD_SLOT_UNITS];
         u16copy(stem, n - 1, w); // the first n - 2 units
-        return findExactWord(app.language, stem) >= 0;
+        if (findExactWord(app.language, stem) >= 0) return true;
     }
-    return false;
+    int first = 0, end = n;
+    while (first < end && w[first] == u'\'') ++first;
+    while (end > first && w[end - 1] == u'\'') --end;
+    if (first == 0 && end == n) return false;
+    if (first == end) return true; // apostrophes only: nothing to correct
+    char16_t core[WORD_SLOT_UNITS];
+    u16copy(core, end - first + 1, w + first);
+    return isKnownWord(core, end - first);
 }
 
 } // namespace

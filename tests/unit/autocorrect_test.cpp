@@ -72,6 +72,10 @@ TEST_F(AutocorrectTest, WhichWordsAreCorrected) {
         {u"tim's",  u""},       // no word within one edit of it
         {u"tomm's", u""},
         {u"'s's",   u""},
+        {u"'the",   u""},       // an apostrophe as an opening quote mark
+        {u"hello'", u""},       // ...as a closing one, or a plural possessive
+        {u"'tom's'", u""},
+        {u"'''",    u""},       // apostrophes only
     };
     for (const Case& c : cases) {
         resetProgramState();
