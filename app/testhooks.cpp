@@ -1,6 +1,9 @@
 // Test-build triggers: each runs one injection path of the real program.
 #include "app/testhooks.h"
 
+#include <cstring>
+
+#include "app/state.h"
 #include "clipboard/history.h"
 #include "input/inject.h"
 #include "input/privacy.h"
@@ -8,6 +11,30 @@
 #include "platform/platform.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
+#include "shortcuts/slots.h"
+
+static intptr_t testView() {
+    uint32_t f = 0;
+    const struct { int32_t on; uint32_t bit; } flags[] = {
+        {app.compactMode,        VIEW_COMPACT},
+        {app.showFnRow,          VIEW_SHOW_FN},
+        {app.settingsRowOpen,    VIEW_SETTINGS_ROW},
+        {app.quickRowOpen,       VIEW_QUICK_ROW},
+        {app.clipboardPanelOpen, VIEW_CLIPBOARD_PANEL},
+        {app.shortcutPanelOpen,  VIEW_SHORTCUT_PANEL},
+        {app.predictEnabled,     VIEW_PREDICT},
+        {app.highlightEnabled,   VIEW_HIGHLIGHT},
+        {app.language == 1,      VIEW_ENGLISH},
+        {app.pinBarEnabled && pinnedSlotCount() > 0, VIEW_PIN_BAR},
+    };
+    for (const auto& x : flags)
+        if (x.on) f |= x.bit;
+    f |= uint32_t(app.layoutPage & 7) << VIEW_PAGE_SHIFT;
+    f |= uint32_t((app.recordingSlot + 1) & 15) << VIEW_RECORDING_SHIFT;
+    uint32_t scaleBits = 0;
+    std::memcpy(&scaleBits, &app.scale, sizeof scaleBits);
+    return intptr_t((uint64_t(scaleBits) << 32) | f);
+}
 
 // Fixed texts, so that a test message never carries a pointer into this process.
 static const char16_t* const testTexts[] = {
@@ -45,6 +72,8 @@ intptr_t onTestHook(uintptr_t command, intptr_t argument) {
         return typingIsPrivate();
     case TEST_CLIP_COUNT:
         return clips.clipCount;
+    case TEST_VIEW:
+        return testView();
     default:
         return 0;
     }

@@ -16,6 +16,23 @@ enum TestHookCommand : uintptr_t {
     TEST_TIME_PASSWORD_CHECKS = 7, // argument: how many; answers the milliseconds they took
     TEST_PRIVATE_TYPING = 8,   // answers 1 while the input goes to a password field
     TEST_CLIP_COUNT = 9,       // answers the number of entries in the clipboard history
+    TEST_VIEW = 10,            // answers the view: flags in the low 32 bits (testViewFlags), the scale's float bits above
+};
+
+// Bits of the TEST_VIEW answer, so a test can lay out the keys the user sees.
+enum TestViewFlag : uint32_t {
+    VIEW_COMPACT = 1u << 0,
+    VIEW_SHOW_FN = 1u << 1,
+    VIEW_SETTINGS_ROW = 1u << 2,
+    VIEW_QUICK_ROW = 1u << 3,
+    VIEW_CLIPBOARD_PANEL = 1u << 4,
+    VIEW_SHORTCUT_PANEL = 1u << 5,
+    VIEW_PREDICT = 1u << 6,
+    VIEW_HIGHLIGHT = 1u << 7,
+    VIEW_ENGLISH = 1u << 8,
+    VIEW_PIN_BAR = 1u << 9,       // the pin bar row is shown
+    VIEW_PAGE_SHIFT = 10,         // 3 bits: layoutPage
+    VIEW_RECORDING_SHIFT = 13,    // 4 bits: recordingSlot + 1
 };
 
 // The message the window procedure of a test build hands to onTestHook (WM_APP + 0x100).

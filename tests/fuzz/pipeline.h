@@ -539,7 +539,7 @@ private:
         size_t size = 40 + colours * 4 + size_t(rowBytes * rows);
         if (b & 0x40) size -= 1 + in.byte() % 8; // a block cut short
         if (size < 16) size = 16;
-        std::vector<uint8_t> block(size, 0x5A);
+        std::vector<uint8_t> block(size < 40 ? 40 : size, 0x5A);
         put32(block, 0, (b & 0x80) ? 12 : 40);
         put32(block, 4, uint32_t(w));
         put32(block, 8, uint32_t(h));
@@ -548,6 +548,7 @@ private:
         put32(block, 16, 0);
         put32(block, 20, 0);
         for (size_t i = 24; i < 40; ++i) block[i] = 0;
+        block.resize(size); // a block shorter than its own header
         fake::clearClipboard();
         fake::setClipboardBlock(plat::CLIPFMT_DIB, block);
         onClipboardUpdate();

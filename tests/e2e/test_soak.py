@@ -1,0 +1,294 @@
+"""Soak: thousands of random presses, holds and releases on the real keyboard
+under Wine, with the test target in front. Random points inside the window
+reach every view (the toolbar and settings keys switch them as the presses
+land). The test build tells the view before each batch, so the presses keep
+off the close button and the drag band, and a batch ends at a press that may
+resize the window: a click outside it would give the foreground to the desktop.
+
+Afterwards the keyboard is closed, and: it never crashed or hung (the window
+answered after every batch, the process exits 0); the target never got a key
+down without its key up; the settings key holds valid values; the pinned
+target was let go; the resident memory of the Wine process came back to a
+steady level.
+
+QP_SOAK_PRESSES (default 3000) and QP_SOAK_SEED (default 1) change the run;
+the seed is printed so a failure can be replayed."""
+
+import os
+import random
+import struct
+import time
+import unittest
+
+from harness import APP_KEY, E2ETest, wait_until
+from layout import Layout
+
+HOOK = 0x8100
+TYPED_LENGTH, TEST_VIEW = 5, 10
+PRESSES = int(os.environ.get("QP_SOAK_PRESSES", "3000"))
+SEED = int(os.environ.get("QP_SOAK_SEED", "1"))
+BATCH = 50
+VIEW_CHANGE_TAKEN = 0.5     # share of the presses on view-changing keys that are made
+WARM_UP = 500               # presses before the first memory sample
+MEMORY_MARGIN = (0.20, 8 * 1024)  # 20 %, or 8 MB in kB, whichever is larger
+SCREEN = (1280, 800)
+WS_EX_TOPMOST = 0x8
+TEXTS = ["soak", "copy me", "soak", "x", "a longer copied line of text", "42"]
+
+
+# Bits of the test build's view answer (app/testhooks.h).
+VIEW_COMPACT, VIEW_SHOW_FN, VIEW_SETTINGS, VIEW_QUICK, VIEW_CLIP, VIEW_SHORTCUTS = 1, 2, 4, 8, 16, 32
+VIEW_PREDICT, VIEW_HIGHLIGHT, VIEW_ENGLISH, VIEW_PIN_BAR = 64, 128, 256, 512
+
+# Key kinds (surface/keytable.h) whose press may change the window's rows or
+# size, after which the rest of a batch would land on other keys or outside
+# the window (where a click would hand the foreground to the desktop).
+PAGE_SWITCH, SETTINGS_ACTION, PANEL_COMMAND, SLOT_KEY, VIRTUAL_KEY = 5, 7, 10, 12, 1
+CLOSE_BUTTON = 4
+
+
+def view_layout_args(answer):
+    """Layout arguments for the TEST_VIEW answer (the layout tool draws no
+    pin bar; the caller checks VIEW_PIN_BAR)."""
+    flags = answer & 0xFFFFFFFF
+    scale = struct.unpack("<f", struct.pack("<I", (answer >> 32) & 0xFFFFFFFF))[0]
+    view = None
+    for bit, name in ((VIEW_SETTINGS, "settings"), (VIEW_QUICK, "quick"), (VIEW_CLIP, "clip"),
+                      (VIEW_SHORTCUTS, "shortcuts")):
+        if flags & bit:
+            view = name
+    recording = ((flags >> 13) & 15) - 1
+    return dict(lang=1 if flags & VIEW_ENGLISH else 0, compact=bool(flags & VIEW_COMPACT),
+                page=(flags >> 10) & 7, fn=bool(flags & VIEW_SHOW_FN), scale="%.9g" % scale, view=view,
+                recording=recording if recording >= 0 else None, predict=bool(flags & VIEW_PREDICT),
+                highlight=bool(flags & VIEW_HIGHLIGHT))
+
+
+def changes_view(hit, recording):
+    """Whether pressing this key or button may change the rows or the size."""
+    kind, item = hit
+    if kind == "button":
+        return True
+    k = item["kind"]
+    if k in (PAGE_SWITCH, SETTINGS_ACTION, SLOT_KEY):
+        return True
+    if k == PANEL_COMMAND and item["value"] in (4, 7):  # the panels' "Keys"
+        return True
+    # Enter and Escape end the naming of a recorded shortcut.
+    return recording and k == VIRTUAL_KEY
+
+
+def unmatched_downs(lines):
+    """Virtual keys whose last key-down has no key-up after it."""
+    down = {}
+    for line in lines:
+        parts = line.split(" ")
+        if len(parts) < 2 or not parts[1].startswith("vk="):
+            continue
+        vk = int(parts[1][3:], 16)
+        if parts[0] in ("KEYDOWN", "SYSKEYDOWN"):
+            down[vk] = True
+        elif parts[0] in ("KEYUP", "SYSKEYUP"):
+            down[vk] = False
+    return sorted(vk for vk, d in down.items() if d)
+
+
+def settings_problems(saved):
+    """What is wrong with the saved settings key, by the rules a load applies."""
+    if saved is None:
+        return ["no settings key"]
+    bad = []
+
+    def dword(name, lo, hi):
+        v = saved.get(name)
+        if not v or v[0] != "REG_DWORD" or not lo <= v[1] <= hi:
+            bad.append("%s = %r" % (name, v))
+        return v[1] if v and v[0] == "REG_DWORD" else None
+
+    dword("Scale", 70, 155)  # one step past either end is pulled back by the next load
+    dword("Opacity", 102, 255)
+    for name in ("Compact", "ShowFn", "Lang", "Predict", "Autocorrect", "Highlight", "Bigram", "PinBar"):
+        dword(name, 0, 1)
+    pinned = 0
+    for n in range(10):
+        dword("SC%dM" % n, 0, 15)
+        vk = dword("SC%dV" % n, 0, 254)
+        pin = dword("SC%dS" % n, 0, 1)
+        name = saved.get("SC%dN" % n)
+        if not name or name[0] != "REG_SZ" or len(name[1]) > 9 or (vk == 0 and name[1] != ""):
+            bad.append("SC%dN = %r" % (n, name))
+        if vk and pin:
+            pinned += 1
+    if pinned > 3:
+        bad.append("%d slots saved pinned" % pinned)
+    for name in ("X", "Y"):
+        if not saved.get(name) or saved[name][0] != "REG_DWORD":
+            bad.append("%s missing" % name)
+    return bad
+
+
+def resident_kb(pid):
+    """VmRSS of the Linux process running Quillpane.exe: the wine launcher
+    becomes the Windows process in place, so its pid is the one started."""
+    candidates = [str(pid)] + [p for p in os.listdir("/proc") if p.isdigit()]
+    for p in candidates:
+        try:
+            with open("/proc/%s/cmdline" % p, "rb") as f:
+                if b"Quillpane.exe" not in f.read():
+                    continue
+            with open("/proc/%s/status" % p) as f:
+                for line in f:
+                    if line.startswith("VmRSS:"):
+                        return int(line.split()[1])
+        except OSError:
+            continue
+    return None
+
+
+class Soak(E2ETest):
+    def hook(self, command):
+        r = self.h.probe("send", "Quillpane", HOOK, command, 0, check=False)
+        return None if r is None else r.get("result")
+
+    def answering_window(self, proc):
+        self.assertTrue(proc.running(), "the keyboard ended:\n" + proc.output())
+        win = self.h.find_window("Quillpane", "Quillpane")
+        self.assertIsNotNone(win, "the keyboard window is gone")
+        self.assertIsNotNone(self.hook(TYPED_LENGTH), "the keyboard does not answer")
+        return win
+
+    def cached(self, **args):
+        key = tuple(sorted(args.items()))
+        if key not in self.layouts:
+            self.layouts[key] = Layout(**args)
+        return self.layouts[key]
+
+    def layout(self):
+        """(layout of the view shown now or None, recording, toolbar layout).
+        The toolbar depends only on the compact mode and the scale."""
+        answer = self.hook(TEST_VIEW)
+        self.assertIsNotNone(answer, "the keyboard does not answer")
+        args = view_layout_args(answer)
+        toolbar = self.cached(compact=args["compact"], scale=args["scale"])
+        if answer & VIEW_PIN_BAR:
+            return None, False, toolbar
+        return self.cached(**args), args["recording"] is not None, toolbar
+
+    @staticmethod
+    def hit(lay, x, y):
+        for b in lay.buttons:
+            l, t, r, btm = b["rect"]
+            if l <= x < r and t <= y < btm:
+                return ("button", b)
+        for k in lay.keys:
+            l, t, r, btm = k["rect"]
+            if l <= x < r and t <= y < btm:
+                return ("key", k)
+        return None
+
+    def batch(self, rng, win, count):
+        """Up to count random presses in one xdotool call, mostly clicks, some
+        holds long enough for the long-press popup and auto-repeat. A batch
+        ends after a press that may change the view. Returns the presses made.
+        The window's corner never moves (nothing drags it); its size is the
+        view's."""
+        lay, recording, toolbar = self.layout()
+        if lay is None:
+            # A view the layout tool cannot draw (the pin bar): a toolbar
+            # button other than close takes the keyboard to one it can.
+            choices = [b for b in toolbar.buttons if b["id"] != CLOSE_BUTTON]
+            l, t, r, btm = rng.choice(choices)["rect"]
+            self.h.click(win, (l + r) // 2, (t + btm) // 2)
+            self.fallbacks += 1
+            return 1
+        # Only the part of the window on the screen can be pressed.
+        w = min(lay.width, SCREEN[0] - win["clientx"])
+        h = min(lay.height, SCREEN[1] - win["clienty"])
+        steps = []
+        done = 0
+        while done < count:
+            x, y = rng.randrange(1, w - 1), rng.randrange(1, h - 1)
+            hit = self.hit(lay, x, y)
+            if hit and hit[0] == "button" and hit[1]["id"] == CLOSE_BUTTON:
+                continue
+            if hit is None and y < lay.buttons[0]["rect"][3] + 4:
+                continue  # the drag band: a press there could move the window
+            # Most view changes are passed over, so a batch has time to use the view.
+            last = hit is not None and changes_view(hit, recording)
+            if last and rng.random() > VIEW_CHANGE_TAKEN:
+                continue
+            steps += [("move", x, y), ("sleep", rng.randrange(1, 12)), ("down",)]
+            if rng.random() < 0.04:
+                steps.append(("sleep", rng.randrange(450, 900)))
+                if rng.random() < 0.5:  # over the popup's other half, or off the key
+                    steps.append(("move", max(1, min(w - 2, x + rng.randrange(-40, 60))), y))
+                self.holds += 1
+            steps += [("up",), ("sleep", rng.randrange(1, 12))]
+            done += 1
+            if last:
+                break
+        self.h.pointer(win, *steps)
+        return done
+
+    def test_random_presses_over_every_view(self):
+        rng = random.Random(SEED)
+        self.layouts = {}
+        self.holds = self.fallbacks = batches = 0
+        t = self.h.start_target()
+        proc, win = self.h.start_quillpane(clean_registry=True)
+        print("soak: seed %d, %d presses" % (SEED, PRESSES), flush=True)
+        t0 = time.monotonic()
+        rss_warm = None
+        done = 0
+        while done < PRESSES:
+            done += self.batch(rng, win, min(BATCH, PRESSES - done))
+            batches += 1
+            self.assertTrue(proc.running(), "the keyboard ended:\n" + proc.output())
+            if batches % 10 == 0:
+                win = self.answering_window(proc)
+                lay, _, _ = self.layout()
+                if lay:
+                    self.assertEqual((win["clientw"], win["clienth"]), (lay.width, lay.height),
+                                     "the window's size is not its view's")
+            fg = self.h.foreground()
+            self.assertEqual(fg and fg.get("hwnd"), t.hwnd, "the target lost the foreground: %r" % fg)
+            if batches % 8 == 0:
+                # Something new on the clipboard now and then, so tiles paste.
+                self.h.clip_set_text(rng.choice(TEXTS) + " %d" % rng.randrange(8))
+            if rss_warm is None and done >= WARM_UP:
+                rss_warm = resident_kb(proc.pid)
+        rss_end = resident_kb(proc.pid)
+        took = time.monotonic() - t0
+
+        # Close it with its own button.
+        _, _, toolbar = self.layout()
+        l, top, r, b = [x["rect"] for x in toolbar.buttons if x["id"] == CLOSE_BUTTON][0]
+        self.h.click(win, (l + r) // 2, (top + b) // 2)
+        self.assertEqual(proc.wait_exit(30), 0, proc.output())
+
+        # The held modifiers' key-ups reach the target after the exit.
+        try:
+            wait_until(lambda: not unmatched_downs(t.lines()), 30, what="every key-down's key-up")
+        except TimeoutError:
+            self.fail("key-downs without a key-up at the target: %s" %
+                      ", ".join("0x%02X" % vk for vk in unmatched_downs(t.lines())))
+        target = self.h.find_window("QPTarget", t.title)
+        self.assertIsNotNone(target, "the target is gone")
+        self.assertFalse(target["exstyle"] & WS_EX_TOPMOST, "the target was left pinned on top")
+
+        problems = settings_problems(self.h.reg_export(APP_KEY))
+        self.assertEqual(problems, [], "saved settings")
+
+        print("soak: %d presses (%d holds) in %d batches (%d toolbar-only) in %.0f s, %d key messages at the "
+              "target, %d views; resident memory %s kB after %d presses, %s kB at the end"
+              % (done, self.holds, batches, self.fallbacks, took, len(t.events()), len(self.layouts), rss_warm,
+                 WARM_UP, rss_end), flush=True)
+        self.assertIsNotNone(rss_warm, "the Wine process of Quillpane.exe was not found")
+        self.assertIsNotNone(rss_end)
+        allowed = max(rss_warm * MEMORY_MARGIN[0], MEMORY_MARGIN[1])
+        self.assertLessEqual(rss_end - rss_warm, allowed,
+                             "resident memory grew from %d kB to %d kB" % (rss_warm, rss_end))
+
+
+if __name__ == "__main__":
+    unittest.main()
