@@ -88,7 +88,9 @@ if cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPIL
         mkdir -p "$corpus"
         seeds=()
         [ -d "tests/fuzz/seeds/$name" ] && seeds=("tests/fuzz/seeds/$name")
-        if "$fz" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 "$corpus" "${seeds[@]}" \
+        mkdir -p build/fuzz-artifacts
+        if "$fz" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 \
+                -artifact_prefix=build/fuzz-artifacts/"$name"- "$corpus" "${seeds[@]}" \
                 >"$logs/$name.log" 2>&1; then
             echo "$name: $(grep -Eo 'Done [0-9]+ runs' "$logs/$name.log" | tail -1) in ${fuzz_seconds}s, clean"
             record "$name" 0

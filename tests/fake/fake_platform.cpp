@@ -148,7 +148,7 @@ void regSetDword(const std::u16string& name, uint32_t v) {
 
 void regSetString(const std::u16string& name, const std::u16string& s, bool withNul) {
     std::vector<uint8_t> b((s.size() + (withNul ? 1 : 0)) * 2, 0);
-    std::memcpy(b.data(), s.data(), s.size() * 2);
+    if (!s.empty()) std::memcpy(b.data(), s.data(), s.size() * 2);
     regSetRaw(name, plat::REGTYPE_SZ, b);
 }
 
