@@ -71,7 +71,7 @@ else
 fi
 
 stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, fuzzers"
-san="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+san="-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 if cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
         -DQP_FUZZ=ON -DQP_BENCH=OFF -DCMAKE_CXX_FLAGS="$san -fsanitize=fuzzer-no-link" \
         -DCMAKE_EXE_LINKER_FLAGS="$san" >"$logs/asan-cmake.log" 2>&1 &&

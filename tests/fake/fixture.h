@@ -3,43 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/state.h"
-#include "app/window.h"
-#include "clipboard/history.h"
-#include "input/inject.h"
-#include "input/privacy.h"
-#include "input/target.h"
-#include "predict/autocorrect.h"
 #include "predict/dictionary.h"
-#include "predict/suggest.h"
-#include "predict/typed.h"
-#include "shortcuts/recording.h"
-#include "shortcuts/slots.h"
-#include "surface/keytable.h"
-#include "surface/render.h"
-#include "surface/toolbar.h"
-#include "tests/fake/fake.h"
-
-// Every module's state back to its start value, the fake back to an empty machine.
-inline void resetProgramState() {
-    releaseClipHistory();
-    resetFonts();
-    resetDictionaries();
-    fake::reset();
-    app = KeyboardApp{};
-    resetPointerState();
-    keyTable.keyCount = 0;
-    resetToolbarButtons();
-    resetTargetState();
-    resetPrivacyState();
-    resetInjectionState();
-    resetTypedWord();
-    resetSuggestions();
-    resetAutocorrect();
-    clips = ClipHistory{};
-    resetShortcutSlots();
-    resetRecordingState();
-}
+#include "tests/fake/reset.h"
 
 // Loads a small word list (one word per line, most frequent first) for a language.
 inline void loadTestWords(int language, const char* lines) {

@@ -38,32 +38,15 @@
 #include "surface/render.h"
 #include "surface/toolbar.h"
 #include "tests/fake/fake.h"
+#include "tests/fake/reset.h"
 #include "tests/fuzz/settings_rules.h"
 
 namespace pipeline {
 
 // ---------------------------------------------------------------- [reset]
 
-// Every module back to its start, the fake back to an empty machine. The same
-// list as the unit tests' fixture, which this header cannot include (gtest).
-inline void resetAll() {
-    releaseClipHistory();
-    resetFonts();
-    resetDictionaries();
-    fake::reset();
-    app = KeyboardApp{};
-    resetPointerState();
-    keyTable.keyCount = 0;
-    resetToolbarButtons();
-    resetTargetState();
-    resetInjectionState();
-    resetTypedWord();
-    resetSuggestions();
-    resetAutocorrect();
-    clips = ClipHistory{};
-    resetShortcutSlots();
-    resetRecordingState();
-}
+// Every module back to its start, the fake back to an empty machine.
+inline void resetAll() { resetProgramState(); }
 
 // ---------------------------------------------------------------- [input]
 

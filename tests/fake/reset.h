@@ -1,0 +1,41 @@
+// A clean program and a clean fake machine, for the unit tests, fuzzers and
+// tools that drive the program on the fake platform.
+#pragma once
+
+#include "app/state.h"
+#include "app/window.h"
+#include "clipboard/history.h"
+#include "input/inject.h"
+#include "input/privacy.h"
+#include "input/target.h"
+#include "predict/autocorrect.h"
+#include "predict/dictionary.h"
+#include "predict/suggest.h"
+#include "predict/typed.h"
+#include "shortcuts/recording.h"
+#include "shortcuts/slots.h"
+#include "surface/keytable.h"
+#include "surface/render.h"
+#include "surface/toolbar.h"
+#include "tests/fake/fake.h"
+
+// Every module's state back to its start value, the fake back to an empty machine.
+inline void resetProgramState() {
+    releaseClipHistory();
+    resetFonts();
+    resetDictionaries();
+    fake::reset();
+    app = KeyboardApp{};
+    resetPointerState();
+    keyTable.keyCount = 0;
+    resetToolbarButtons();
+    resetTargetState();
+    resetPrivacyState();
+    resetInjectionState();
+    resetTypedWord();
+    resetSuggestions();
+    resetAutocorrect();
+    clips = ClipHistory{};
+    resetShortcutSlots();
+    resetRecordingState();
+}
