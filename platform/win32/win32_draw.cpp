@@ -159,7 +159,9 @@ void setTextColor(Surface s, Color c) { SetTextColor(hdc(s), c); }
 
 void drawText(Surface s, const char16_t* text, int length, const Rect& r, uint32_t format) {
     RECT rc = toRECT(r); // DrawTextW may write to it
-    DrawTextW(hdc(s), wide(text), length, &rc, format);
+    // Text is always shown as it is: an "&" in a label ("&123") or in a copied
+    // text is a character, never a mnemonic underline.
+    DrawTextW(hdc(s), wide(text), length, &rc, format | DT_NOPREFIX);
 }
 
 void drawBitmap(Surface s, Bitmap b, int sourceWidth, int sourceHeight, const Rect& dest) {
