@@ -22,7 +22,9 @@ x86_64-w64-mingw32-g++ -std=c++20 -O1 -Wall -Wextra -I"$root" -static \
 export WINEPREFIX="$build/prefix"
 export WINEDEBUG=-all
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    timeout 180 wineboot -i >/dev/null 2>&1 || true
+    # Under the display, and finished to the last process: a window created
+    # while the new prefix is still settling fails on the first run.
+    timeout 180 xvfb-run -a -s "-screen 0 1024x768x24" sh -c 'wineboot -i; wineserver -w' >/dev/null 2>&1 || true
 fi
 
 # The prefix's own wineserver is ended before the display goes away.
