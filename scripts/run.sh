@@ -24,15 +24,21 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "Look at it with: DISPLAY=$DISPLAY import -window root /tmp/quillpane.png"
     echo "or share it with a VNC server (x11vnc -display $DISPLAY)."
 fi
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+if [ ! -f "$WINEPREFIX/.quillpane-ready" ]; then
     echo "Preparing the Wine prefix (once)..."
-    wineboot -i >/dev/null 2>&1
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    wineboot -i >/dev/null 2>&1 || true
     wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Segoe UI' /t REG_SZ /d 'DejaVu Sans' /f >/dev/null 2>&1
     wineserver -w
+    touch "$WINEPREFIX/.quillpane-ready"
 fi
 wine notepad >/dev/null 2>&1 &
-sleep 2
+# The editor goes to the top left, clear of the keyboard at the bottom right:
+# Wine draws an active window above even a topmost one where they overlap.
+probe="$root/build/cross/tests/e2e/tools/probe.exe"
+wine "$probe" wait Notepad --timeout 30000 >/dev/null 2>&1 || true
+wine "$probe" move Notepad 20 20 480 260 >/dev/null 2>&1 || true
 echo "Quillpane is running; close it with its ✕ button (or Ctrl+C here)."
 wine "$root/build/cross/Quillpane.exe"
