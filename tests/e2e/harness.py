@@ -342,6 +342,22 @@ class Target(Proc):
         return [l for l in self.lines()[start:] if l.split(" ", 1)[0] in
                 ("KEYDOWN", "KEYUP", "SYSKEYDOWN", "SYSKEYUP", "CHAR", "SYSCHAR")]
 
+    def text(self, start=0):
+        """The text an edit would hold after the CHAR lines from start on:
+        characters appended, Backspace deleting the one before it, other
+        control characters ignored."""
+        out = []
+        for line in self.lines()[start:]:
+            if not line.startswith("CHAR ch="):
+                continue
+            c = int(line[8:], 16)
+            if c == 8:
+                if out:
+                    out.pop()
+            elif c >= 32:
+                out.append(chr(c))
+        return "".join(out)
+
     def chars(self, start=0):
         """The text of the CHAR lines from start on."""
         out = []

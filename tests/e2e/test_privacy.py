@@ -11,18 +11,6 @@ SUGGESTION = 8             # the key kind of the suggestion row
 LATCHED = (76, 194, 255)   # a latched modifier's face
 
 
-def typed_text(target, start=0):
-    """The text the target's edit holds: Backspace deletes the character before it."""
-    out = []
-    for line in target.lines()[start:]:
-        if line.startswith("CHAR ch="):
-            c = int(line[8:], 16)
-            if c == 8:
-                if out:
-                    out.pop()
-            elif c >= 32:
-                out.append(chr(c))
-    return "".join(out)
 
 
 def is_text(p):
@@ -62,7 +50,7 @@ class Privacy(E2ETest):
                 self.h.clicks(win, lay.text_points("teh "))
                 # A correction is typed before the space, so the space comes last.
                 t.wait_log(r"^CHAR ch=0x0020")
-                self.assertEqual(typed_text(t), want)
+                self.assertEqual(t.text(), want)
                 self.assertEqual(self.hook(PRIVATE_TYPING), int(password))
 
     def test_an_unknown_word_is_red_in_a_normal_field_and_nothing_shows_in_a_password_field(self):
@@ -71,7 +59,7 @@ class Privacy(E2ETest):
                 self.h.reset()
                 t, win, lay = self.open(password)
                 self.h.clicks(win, lay.text_points("xqz"))
-                wait_until(lambda: typed_text(t) == "xqz", 30, what="xqz typed")
+                wait_until(lambda: t.text() == "xqz", 30, what="xqz typed")
                 self.assertEqual(self.hook(TYPED_LENGTH), 0 if password else 3)
                 self.assertEqual(self.hook(HAS_SUGGESTION), 0)
                 # Latching Shift repaints its key after the suggestion row was
@@ -90,10 +78,10 @@ class Privacy(E2ETest):
     def test_double_tapped_backspace_in_a_password_field_deletes_one_character(self):
         t, win, lay = self.open(True)
         self.h.clicks(win, lay.text_points("abc"))
-        wait_until(lambda: typed_text(t) == "abc", 30, what="abc typed")
+        wait_until(lambda: t.text() == "abc", 30, what="abc typed")
         start = t.mark()
         self.h.clicks(win, [lay.center("Back"), lay.center("Back")])
         t.wait_log(r"^KEYUP vk=0x08 ", start=t.wait_log(r"^KEYUP vk=0x08 ", start=start)[0] + 1)
         # No Ctrl+Backspace, which the edit would take as a character or a word.
         self.assertNotIn("KEYDOWN vk=0x11 ext=0", t.events(start))
-        self.assertEqual(typed_text(t), "a")
+        self.assertEqual(t.text(), "a")

@@ -20,22 +20,6 @@ def window_shot(h, name):
                     w["left"], w["top"]), "+repage", os.path.join(SHOTS, name)], check=True)
 
 
-def typed_text(target, start=0):
-    """The text the target's edit would hold: characters appended, Backspace
-    deleting the one before it, other control characters ignored."""
-    out = []
-    for line in target.lines()[start:]:
-        if not line.startswith("CHAR ch="):
-            continue
-        c = int(line[8:], 16)
-        if c == 8:
-            if out:
-                out.pop()
-        elif c >= 32:
-            out.append(chr(c))
-    return "".join(out)
-
-
 class Typing(E2ETest):
     def open(self, registry=None, **layout):
         """Target in front, keyboard started with the given settings."""
@@ -48,9 +32,9 @@ class Typing(E2ETest):
 
     def wait_text(self, t, want, start=0, timeout=30):
         try:
-            wait_until(lambda: typed_text(t, start) == want, timeout, what="text %r" % want)
+            wait_until(lambda: t.text(start) == want, timeout, what="text %r" % want)
         except TimeoutError:
-            self.fail("target holds %r, expected %r" % (typed_text(t, start), want))
+            self.fail("target holds %r, expected %r" % (t.text(start), want))
 
     def test_hello_world_with_a_latched_shift(self):
         t, _, win, lay = self.open()
