@@ -24,6 +24,7 @@
 #include "predict/suggest.h"
 #include "predict/typed.h"
 #include "tests/fake/fake.h"
+#include "tests/fake/reference_scans.h"
 
 #if defined(QP_HAVE_HUNSPELL)
 #include <hunspell/hunspell.h>
@@ -95,18 +96,7 @@ int linearCorrection(const char16_t* w) {
     const WordList& l = wordLists[1];
     for (int i = 0; i < l.wordCount; ++i)
         if (u16eq(l.words[i], w)) return -1;
-    int n = u16len(w), maxDistance = n <= 5 ? 1 : 2, best = 999, kept = -1;
-    for (int i = 0; i < l.wordCount; ++i) {
-        int len = u16len(l.words[i]);
-        if (len - n > maxDistance || n - len > maxDistance) continue;
-        int d = editDistance(w, l.words[i], maxDistance);
-        if (d < best) {
-            best = d;
-            kept = i;
-            if (d <= 1) break;
-        }
-    }
-    return best <= maxDistance ? kept : -1;
+    return linearNearest(1, w, u16len(w) <= 5 ? 1 : 2);
 }
 
 int indexedCorrection(const char16_t* w) {

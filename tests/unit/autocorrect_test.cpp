@@ -13,6 +13,7 @@
 #include "predict/suggest.h"
 #include "predict/typed.h"
 #include "tests/fake/fixture.h"
+#include "tests/fake/reference_scans.h"
 
 namespace {
 
@@ -201,22 +202,6 @@ TEST_F(AutocorrectTest, ANewCorrectionReplacesTheRecord) {
 
 // ------------------------------------------------ search against a plain scan
 
-// The correction's search as a scan of the whole list in index order.
-int linearNearest(const char16_t* w, int maxDistance) {
-    const WordList& l = wordLists[1];
-    int n = u16len(w), best = 999, kept = -1;
-    for (int i = 0; i < l.wordCount; ++i) {
-        int len = u16len(l.words[i]);
-        if (len - n > maxDistance || n - len > maxDistance) continue;
-        int d = editDistance(w, l.words[i], maxDistance);
-        if (d < best) {
-            best = d;
-            kept = i;
-            if (d <= 1) break;
-        }
-    }
-    return best <= maxDistance ? kept : -1;
-}
 
 // Every single edit of each word, and some double edits of the longer ones.
 std::vector<std::u16string> typosOf(const std::vector<std::u16string>& words) {
@@ -256,7 +241,7 @@ void expectSearchMatchesScan(const std::vector<std::u16string>& probes) {
         if (p.empty() || p.size() > 31 || findExactWord(1, p.c_str()) >= 0) continue;
         for (int maxDistance = 1; maxDistance <= 2; ++maxDistance) {
             ++compared;
-            ASSERT_EQ(findNearestWord(1, p.c_str(), maxDistance), linearNearest(p.c_str(), maxDistance))
+            ASSERT_EQ(findNearestWord(1, p.c_str(), maxDistance), linearNearest(1, p.c_str(), maxDistance))
                 << std::string(p.begin(), p.end()) << " within " << maxDistance;
         }
     }
