@@ -15,7 +15,9 @@
 // Space otherwise. Typo mode reads "typo<TAB>intended" lines, types each typo
 // and a Space, and sorts the outcome: fixed, another word, or left alone.
 // The defaults are the built-in data files and the development texts under
-// data/. Output: one "name value" line per figure.
+// data/. Output: one "name value" line per figure. Correct words changed are
+// also split into those typed all in lower case and those typed with a
+// capital first (mostly names), each as a count and a share of all words.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -256,12 +258,19 @@ int evaluateText(const std::u16string& text) {
 
     std::u16string out = applicationText();
     std::vector<std::u16string> want = wordsOf(text), got = wordsOf(out);
-    long changed = 0, changedKnown = 0;
+    // Changed words split by how they were typed: all lower case (the list
+    // lacks the word or ranks a neighbour above it) against a capital first
+    // (mostly names). A word with a capital inside only is in neither.
+    long changed = 0, changedKnown = 0, changedLower = 0, changedCapital = 0;
     if (want.size() == got.size()) {
         for (size_t i = 0; i < want.size(); ++i) {
             if (want[i] == got[i]) continue;
             ++changed;
             if (isKnown(want[i])) ++changedKnown;
+            bool anyUpper = false;
+            for (char16_t c : want[i]) anyUpper = anyUpper || isAsciiUpper(c);
+            if (!anyUpper) ++changedLower;
+            if (isAsciiUpper(want[i][0])) ++changedCapital;
             if (showChanges)
                 std::fprintf(stderr, "changed %s %s\n", std::string(want[i].begin(), want[i].end()).c_str(),
                              std::string(got[i].begin(), got[i].end()).c_str());
@@ -279,6 +288,10 @@ int evaluateText(const std::u16string& text) {
     std::printf("known_words_changed %ld\n", changedKnown);
     std::printf("correct_words_changed_share %.4f\n", words ? double(changed) / words : 0.0);
     std::printf("output_matches_text %d\n", out == text ? 1 : 0);
+    std::printf("lower_case_words_changed %ld\n", changedLower);
+    std::printf("lower_case_words_changed_share %.4f\n", words ? double(changedLower) / words : 0.0);
+    std::printf("capitalised_words_changed %ld\n", changedCapital);
+    std::printf("capitalised_words_changed_share %.4f\n", words ? double(changedCapital) / words : 0.0);
     return 0;
 }
 
