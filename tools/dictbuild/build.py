@@ -37,6 +37,11 @@ DEV_DEBREF_FILE = "pr01.id.html"
 # from the package is used for building.
 DEV_ID_DIALOGUE_MO = os.path.join("deb", "wesnoth-1.16-dm", "usr", "share", "games", "wesnoth",
                                   "1.16", "locale", "id", "LC_MESSAGES", "wesnoth-dm.mo")
+# The Indonesian translations of the game's other campaigns: conversational
+# running text for the counts and the word pairs. (One more campaign, "sota",
+# has no Indonesian translation.)
+ID_GAME_CAMPAIGNS = ("did", "dw", "ei", "httt", "l", "low", "nr", "sof", "sotbe", "thot",
+                     "trow", "tsg", "ttb", "utbs")
 # a line is speech when it addresses someone or speaks for oneself
 _ID_SPEECH = re.compile(r"\b(aku|saya|kamu|kau|anda|kita|kami|engkau|kalian)\b|[?!]", re.I)
 _MARKUP = re.compile(r"[<>{}\[\]=@_~]|http|\$")
@@ -506,6 +511,16 @@ def indonesian(src, out, report):
         text_chains.extend(chains(t))
     for p in man:
         text_chains.extend(chains(man_text(p)))
+    game_tokens = 0
+    for c in ID_GAME_CAMPAIGNS:
+        mo = glob.glob(os.path.join(src, "deb", "wesnoth-1.16-" + c, "usr", "share", "games", "wesnoth",
+                                    "1.16", "locale", "id", "LC_MESSAGES", "*.mo"))
+        assert len(mo) == 1, c
+        for entry in mo_text(mo[0]):
+            ch = chains(entry, cased)
+            game_tokens += sum(len(x) for x in ch)
+            text_chains.extend(ch)
+    report["id_game_tokens"] = game_tokens
     text = word_counts(text_chains)
     total = sum(text.values())
     report["id_text_tokens"] = total
@@ -621,6 +636,25 @@ def mo_dialogue(path):
         line = re.sub(r"\s+", " ", v).strip()
         if line:
             out.append(line)
+    return out
+
+
+# markup tags, and the game's $variables and {macros}, which are not words
+_MO_CODE = re.compile(r"<[^<>]*>|\$[\w.|\[\]]*|\{[^{}]*\}|&[a-z]+;")
+
+
+def mo_text(path):
+    """The translated entries of a gettext catalogue, in catalogue order, with
+    markup and variables cut out; untranslated entries are left out."""
+    import gettext
+    with open(path, "rb") as f:
+        cat = gettext.GNUTranslations(f)._catalog
+    out = []
+    for key in sorted(k for k in cat if isinstance(k, str) and k):
+        v = cat[key]
+        if not isinstance(v, str) or v == key:
+            continue
+        out.append(_MO_CODE.sub(" . ", v))
     return out
 
 
