@@ -38,12 +38,25 @@ int32_t min3(int32_t a, int32_t b, int32_t c) {
 // which is spelled correctly yet not in the list), or a known word inside
 // apostrophes used as quote marks or a plural possessive ('the, officers'):
 // correcting those would delete the user's apostrophe.
+// Indonesian writes its possessives as a suffix on the word (rumahnya,
+// rumahku, rumahmu): a known word of three or more letters with one of them
+// is spelled correctly too.
 bool isKnownWord(const char16_t* w, int n) {
     if (findExactWord(app.language, w) >= 0) return true;
     if (n >= 3 && w[n - 2] == u'\'' && w[n - 1] == u's') {
         char16_t stem[WORD_SLOT_UNITS];
         u16copy(stem, n - 1, w); // the first n - 2 units
         if (findExactWord(app.language, stem) >= 0) return true;
+    }
+    if (app.language == 0) { // Indonesian
+        static const char16_t* const possessives[] = {u"nya", u"ku", u"mu"};
+        for (const char16_t* p : possessives) {
+            const int k = u16len(p);
+            if (n - k < 3 || !u16eq(w + n - k, p)) continue;
+            char16_t stem[WORD_SLOT_UNITS];
+            u16copy(stem, n - k + 1, w);
+            if (findExactWord(app.language, stem) >= 0) return true;
+        }
     }
     int first = 0, end = n;
     while (first < end && w[first] == u'\'') ++first;

@@ -98,6 +98,30 @@ TEST_F(AutocorrectTest, PossessiveOfAnUnknownStemIsStillCorrected) {
     EXPECT_EQ(fake::unicodeText(), u"tom's");
 }
 
+TEST_F(AutocorrectTest, IndonesianPossessiveSuffixOnAKnownWordIsKnown) {
+    struct Case { int language; const char16_t* typed; const char16_t* sent; };
+    const Case cases[] = {
+        {0, u"rumahnya", u""},
+        {0, u"Rumahku",  u""},
+        {0, u"rumahmu",  u""},
+        {0, u"rumaahnya", u"rumahnya"}, // the stem itself misspelled
+        {0, u"rumahnyaa", u"rumahnya"}, // not one of the suffixes
+        {0, u"ibunya",   u""},
+        {0, u"ibulah",   u"ibukah"},    // -lah is no possessive
+        {0, u"iamu",     u"tamu"},      // nor is a stem of two letters enough
+        {1, u"rumahku",  u"rumah"},     // English has no such suffix
+    };
+    for (const Case& c : cases) {
+        resetProgramState();
+        app.language = c.language;
+        loadTestWords(c.language, "rumah\nrumahnya\nibu\nibukah\nia\ntamu\n");
+        typeWord(c.typed);
+        fake::clearTrace();
+        space();
+        EXPECT_EQ(fake::unicodeText(), c.sent) << std::string(c.typed, c.typed + u16len(c.typed));
+    }
+}
+
 TEST_F(AutocorrectTest, SwitchedOffOrWithoutAListNothingChanges) {
     app.autocorrectEnabled = 0;
     typeWord(u"teh");

@@ -196,7 +196,7 @@ TEST_F(DictionaryTest, BuiltInListsAreLargeAndHoldEverydayWords) {
         if (data.empty()) GTEST_SKIP() << "built-in data not generated yet";
         int n = parseWordList(language, data.data(), data.size());
         EXPECT_GE(n, 30000) << "language " << language;
-        EXPECT_LE(n, 50000) << "language " << language;
+        EXPECT_LE(n, WORD_LIST_CAPACITY) << "language " << language;
     }
     std::set<std::u16string> en;
     for (int i = 0; i < wordLists[1].wordCount; ++i) en.insert(wordLists[1].words[i]);

@@ -18,10 +18,11 @@ import subprocess
 import sys
 from collections import Counter, defaultdict
 
-MAX_WORDS = 50000
+MAX_WORDS = 60000   # the loader's capacity
 MAX_FOLLOWERS = 8
 MIN_PAIR_COUNT = 1   # measured on the dev texts: singletons still raise the top-3 hit rate
-WORD_RE = re.compile(r"(?:[a-z]+|'em)(?:'[a-z]+)*\Z")
+# a trailing apostrophe only on a dropped g (goin')
+WORD_RE = re.compile(r"(?:[a-z]+|'em)(?:'[a-z]+)*(?:(?<=in)')?\Z")
 
 # Brown files kept out of the bigram text: the English dev text.
 DEV_BROWN = ("ck01", "cn01", "cp01")
@@ -289,6 +290,7 @@ EN_FRAGMENTS = set(NT_STEMS) | {"s", "t", "m", "re", "ll", "ve", "d", "ma",
 EN_SINGLE = {"a", "i"}
 # frequent in chat although spelling dictionaries lack them
 EN_KEEP = {"ok", "tv", "hmm", "uh", "um", "huh"}
+EN_DROPPED_G_USES = 2
 # pieces of web addresses in the running text
 WEB_SCRAPS = {"www", "http", "https", "html", "htm"}
 
@@ -382,6 +384,8 @@ def english(src, out, report):
         if n > 0:
             counts[w] = max(counts.get(w, 0), n)
     written_and_names(src, counts, text, cased, scale, speller, gb, report)
+    dropped_g(counts, text, scale, speller, report)
+    inflections(counts, speller, gb, report)
     ranked = rank(counts)
     write_list(os.path.join(out, "words_en.txt"), ranked)
     index = {w: i for i, (w, _) in enumerate(ranked)}
@@ -410,6 +414,7 @@ def english(src, out, report):
 # running text: words common in both kinds of text outrank the subtitle tail.
 TEXT_WEIGHT = 0.5
 NAME_CAPITAL_SHARE = 0.7   # a name is written with a capital this often
+EN_NAME_COUNT = 13   # just above the count where the list ends
 
 
 def written_and_names(src, counts, text, cased, scale, speller, gb, report):
@@ -434,6 +439,103 @@ def written_and_names(src, counts, text, cased, scale, speller, gb, report):
             counts[w] = max(int((counts[w] + text[w] * scale) * TEXT_WEIGHT), 1)
     counts.update(added)
     report["en_written_added"] = len(added)
+    # Common given names, which no source may have counted, so that the names
+    # of the people one writes to stay as typed. (Surnames as well took the
+    # place of more words than they kept on the dev texts.)
+    common = [w for w in first if valid(w) and len(w) >= 3]
+    named = 0
+    for w in common:
+        if counts.get(w, 0) < EN_NAME_COUNT:
+            named += w not in counts
+            counts[w] = EN_NAME_COUNT
+    report["en_names_added"] = named
+
+
+def dropped_g(counts, text, scale, speller, report):
+    """Spoken -in' forms (goin', nothin') that the running text writes for a
+    word of the list; the tokeniser leaves their apostrophe behind."""
+    cand = [w for w, n in text.items() if n >= EN_DROPPED_G_USES and w.endswith("in")
+            and counts.get(w + "g", 0) > 0 and valid(w) and len(w) < 31]
+    added = 0
+    for w in speller.rejected(cand):
+        full = w + "'"
+        n = max(int(text[w] * scale * TEXT_WEIGHT), 1)
+        if n > counts.get(full, 0):
+            added += full not in counts
+            counts[full] = n
+    report["en_dropped_g_added"] = added
+
+
+def _en_forms(w):
+    """Regular inflections of a word; the spelling check sorts out the wrong ones."""
+    forms = {}
+    v = "aeiou"
+    cvc = len(w) >= 3 and w[-1] not in v + "wxy" and w[-2] in v and w[-3] not in v
+    stems = [w]
+    if cvc:
+        stems.append(w + w[-1])
+    for st in stems:
+        forms[st + "ing"] = "ing"
+        forms[st + "ed"] = "ed"
+        forms[st + "er"] = "er"
+        forms[st + "est"] = "est"
+    if w.endswith("e"):
+        forms[w[:-1] + "ing"] = "ing"
+        forms[w + "d"] = "ed"
+        forms[w + "r"] = "er"
+        forms[w + "st"] = "est"
+    if w.endswith("y") and len(w) > 2 and w[-2] not in v:
+        forms[w[:-1] + "ies"] = "s"
+        forms[w[:-1] + "ied"] = "ed"
+        forms[w[:-1] + "ier"] = "er"
+        forms[w[:-1] + "iest"] = "est"
+        forms[w[:-1] + "ily"] = "ly"
+    elif w.endswith(("s", "x", "z", "ch", "sh")):
+        forms[w + "es"] = "s"
+    else:
+        forms[w + "s"] = "s"
+    if w.endswith("le"):
+        forms[w[:-1] + "y"] = "ly"
+    else:
+        forms[w + "ly"] = "ly"
+    forms.pop(w, None)
+    return forms
+
+
+EN_INFLECTION_BASES = 25000   # the most frequent words get inflected forms
+EN_INFLECTION_CAP = 20   # a little above the count where the list ends
+
+
+def inflections(counts, speller, gb, report):
+    """Regular inflections (noisier, beholds, dampening) of frequent words that
+    the sources saw rarely or never, scored by how often an ending occurs on the
+    bases that take it, so that they outrank the sources' rare tail."""
+    base = sorted((w for w, n in counts.items() if n > 1 and "'" not in w and len(w) >= 3
+                   and valid(w)), key=lambda w: (-counts[w], w))[:EN_INFLECTION_BASES]
+    forms = {}
+    for b in base:
+        for f, kind in _en_forms(b).items():
+            if valid(f) and f not in forms:
+                forms[f] = (b, kind)
+    # both spelling checks: each alone lets odd forms of function words through
+    ok = speller.accepted(forms) & gb.accepted(forms)
+    kind_mass = Counter()
+    takers = defaultdict(set)
+    for f in ok:
+        b, kind = forms[f]
+        kind_mass[kind] += counts.get(f, 0)
+        takers[kind].add(b)
+    share = {k: kind_mass[k] / sum(counts[b] for b in takers[k]) for k in takers}
+    added = 0
+    for f in sorted(ok):
+        b, kind = forms[f]
+        n = min(int(counts[b] * share[kind]), EN_INFLECTION_CAP)
+        if n > counts.get(f, 0):
+            added += f not in counts
+            counts[f] = n
+    report["en_inflections_added"] = added
+    report["en_inflection_shares"] = {k: round(share[k], 4) for k in sorted(share)}
+    report["en_inflection_sample"] = sorted(((counts[f], f) for f in ok if f in counts), reverse=True)[:40]
 
 
 def typos(src, out, ranked, report):
@@ -688,7 +790,9 @@ ID_FRAMES = {
     "an": ("", "ke", "peN", "per"),
     "": ("di", "meN", "ter", "ber", "se", "peN"),
 }
-ID_FORM_CLITICS = ("", "nya", "lah", "ku", "mu")
+# The possessive suffixes (-nya, -ku, -mu) need no forms of their own: the
+# keyboard takes a known word with one of them as known.
+ID_FORM_CLITICS = ("", "lah")
 
 
 def derive(prefix, stem, suffix):

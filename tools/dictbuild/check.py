@@ -96,8 +96,8 @@ def main():
         lines = [l for l in wdata.split(b"\n") if l]
         words = parse_word_list(wdata)
         print("%s: %d lines, %d accepted words, %d bytes" % (wpath, len(lines), len(words), len(wdata)))
-        if len(words) != len(lines) or len(words) < 30000 or len(lines) > 50000:
-            print("  FAIL: every line must be accepted, 30000..50000 words")
+        if len(words) != len(lines) or len(words) < 30000 or len(lines) > 60000:
+            print("  FAIL: every line must be accepted, 30000..60000 words")
             failed = True
         counts = [int(l.split(b" ")[1]) for l in lines]
         if any(a < b for a, b in zip(counts, counts[1:])):
