@@ -407,6 +407,8 @@ def english(src, out, report):
     report["en_dialogue_words"] = sum(len(t.split()) for t in talk)
 
     typos(src, out, ranked, report)
+    write_checked(os.path.join(out, "dev", "checked_en.txt"), [dev] + talk,
+                  lambda ws: speller.accepted(ws) | gb.accepted(ws), report, "en")
     return ranked
 
 
@@ -536,6 +538,26 @@ def inflections(counts, speller, gb, report):
     report["en_inflections_added"] = added
     report["en_inflection_shares"] = {k: round(share[k], 4) for k in sorted(share)}
     report["en_inflection_sample"] = sorted(((counts[f], f) for f in ok if f in counts), reverse=True)[:40]
+
+
+_DEV_WORD = re.compile(r"[A-Za-z0-9']+")
+
+
+def write_checked(path, texts, accepted, report, lang):
+    """The words of the dev texts that the spelling dictionaries accept, as
+    typed (quote marks stripped), in lower case: the evaluator's measure of
+    correctly spelled words. Names and forms no dictionary has are left out."""
+    typed = set()
+    for t in texts:
+        for w in _DEV_WORD.findall(t):
+            core = w.strip("'")
+            if core and not re.search(r"[0-9]", core):
+                typed.add((w, core))
+    ok = accepted(sorted({core for _, core in typed}))
+    words = sorted({w.lower() for w, core in typed if core in ok})
+    with open(path, "w", encoding="ascii", newline="\n") as f:
+        f.write("".join(w + "\n" for w in words))
+    report[lang + "_checked_words"] = len(words)
 
 
 def typos(src, out, ranked, report):
@@ -721,6 +743,23 @@ def indonesian(src, out, report):
     with open(os.path.join(out, "dev", "dialogue_id.txt"), "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(talk) + "\n")
     report["id_dialogue_words"] = sum(len(t.split()) for t in talk)
+
+    def id_accepted(ws):
+        ok = speller.accepted(ws)
+        rest = {}
+        for w in set(ws) - ok:
+            for c in ID_CLITICS:
+                if w.lower().endswith(c) and len(w) - len(c) >= 2:
+                    rest[w] = w[:-len(c)]
+                    break
+            else:
+                for c in ID_PROCLITICS:
+                    if w.lower().startswith(c) and len(w) - len(c) >= 3:
+                        rest[w] = w[len(c):]
+                        break
+        stems_ok = speller.accepted(rest.values())
+        return ok | {w for w, st in rest.items() if st in stems_ok}
+    write_checked(os.path.join(out, "dev", "checked_id.txt"), [dev] + talk, id_accepted, report, "id")
     return ranked
 
 

@@ -6,7 +6,8 @@
 // code sends (Backspaces delete, characters append), so a correction the user
 // did not want shows up as a difference from the intended text.
 //
-//   qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] [--text FILE] [--show]
+//   qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] [--text FILE]
+//               [--checked FILE] [--show]
 //   qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] --typos FILE
 //
 // Text mode replays a UTF-8 text: each character through typeCharacter with
@@ -17,10 +18,17 @@
 // The defaults are the built-in data files and the development texts under
 // data/. Output: one "name value" line per figure. Correct words changed are
 // also split into those typed all in lower case and those typed with a
-// capital first (mostly names), each as a count and a share of all words.
+// capital first (mostly names), each as a count and a share of all words,
+// and counted once more over the words that a spelling dictionary accepts
+// (--checked, one lower-case word a line; for the dev texts by default
+// data/dev/checked_LANG.txt, which the dictionary builder writes): the share of correctly spelled words
+// that autocorrect changes, without the names and dialect forms that no
+// dictionary knows.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,6 +49,7 @@
 namespace {
 
 bool showChanges = false; // --show: each changed word on stderr
+std::set<std::u16string> checkedWords; // --checked: the spelling dictionary's verdicts
 
 // ---------------------------------------------------------------- keyboard
 
@@ -262,9 +271,15 @@ int evaluateText(const std::u16string& text) {
     // lacks the word or ranks a neighbour above it) against a capital first
     // (mostly names). A word with a capital inside only is in neither.
     long changed = 0, changedKnown = 0, changedLower = 0, changedCapital = 0;
+    long checked = 0, changedChecked = 0;
     if (want.size() == got.size()) {
         for (size_t i = 0; i < want.size(); ++i) {
+            std::u16string folded = want[i];
+            for (char16_t& c : folded) c = foldAscii(c);
+            const bool isChecked = checkedWords.count(folded) != 0;
+            checked += isChecked;
             if (want[i] == got[i]) continue;
+            changedChecked += isChecked;
             ++changed;
             if (isKnown(want[i])) ++changedKnown;
             bool anyUpper = false;
@@ -292,6 +307,11 @@ int evaluateText(const std::u16string& text) {
     std::printf("lower_case_words_changed_share %.4f\n", words ? double(changedLower) / words : 0.0);
     std::printf("capitalised_words_changed %ld\n", changedCapital);
     std::printf("capitalised_words_changed_share %.4f\n", words ? double(changedCapital) / words : 0.0);
+    if (!checkedWords.empty()) {
+        std::printf("checked_words %ld\n", checked);
+        std::printf("checked_words_changed %ld\n", changedChecked);
+        std::printf("checked_words_changed_share %.4f\n", checked ? double(changedChecked) / checked : 0.0);
+    }
     return 0;
 }
 
@@ -331,13 +351,13 @@ int evaluateTypos(const std::string& data) {
 void usage() {
     std::fprintf(stderr,
                  "usage: qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE]\n"
-                 "                   [--text FILE [--show] | --typos FILE]\n");
+                 "                   [--text FILE [--checked FILE] [--show] | --typos FILE]\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string lang = "en", wordsPath, bigramsPath, textPath, typosPath;
+    std::string lang = "en", wordsPath, bigramsPath, textPath, typosPath, checkedPath;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--show") { showChanges = true; continue; }
@@ -348,6 +368,7 @@ int main(int argc, char** argv) {
         else if (a == "--bigrams") bigramsPath = v;
         else if (a == "--text") textPath = v;
         else if (a == "--typos") typosPath = v;
+        else if (a == "--checked") checkedPath = v;
         else { usage(); return 2; }
     }
     if (lang != "en" && lang != "id") { usage(); return 2; }
@@ -366,6 +387,19 @@ int main(int argc, char** argv) {
         std::string typos = readFile(typosPath, &ok);
         if (!ok) { std::fprintf(stderr, "qp_evaluate: cannot read %s\n", typosPath.c_str()); return 1; }
         return evaluateTypos(typos);
+    }
+    // The built-in verdicts cover the dev texts only; another text needs its own.
+    std::error_code err;
+    std::filesystem::path folder = std::filesystem::absolute(textPath, err).parent_path();
+    if (checkedPath.empty() && std::filesystem::equivalent(folder, data + "dev", err))
+        checkedPath = data + "dev/checked_" + lang + ".txt";
+    if (!checkedPath.empty()) {
+        std::istringstream lines(readFile(checkedPath, &ok));
+        if (!ok) { std::fprintf(stderr, "qp_evaluate: cannot read %s\n", checkedPath.c_str()); return 1; }
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty()) checkedWords.insert(decodeUtf8(line));
+        }
     }
     std::string text = readFile(textPath, &ok);
     if (!ok) { std::fprintf(stderr, "qp_evaluate: cannot read %s\n", textPath.c_str()); return 1; }
