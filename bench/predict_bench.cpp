@@ -130,8 +130,9 @@ void BM_SuggestLinear(benchmark::State& state) {
 }
 BENCHMARK(BM_SuggestLinear)->DenseRange(0, 2);
 
-// A typical typo, and a long word that has no word within two edits.
-const char16_t* const CORRECTIONS[] = {u"recieve", u"qwertyuiopasdf"};
+// A typical typo, a long word that has no word within two edits, and a
+// mid-length one with none: most of the list is of a length in its reach.
+const char16_t* const CORRECTIONS[] = {u"recieve", u"qwertyuiopasdf", u"sterentian"};
 
 void BM_Correction(benchmark::State& state) {
     loadEnglish();
@@ -142,7 +143,7 @@ void BM_Correction(benchmark::State& state) {
                    (r >= 0 ? std::string(wordLists[1].words[r], wordLists[1].words[r] + u16len(wordLists[1].words[r]))
                            : std::string("none")));
 }
-BENCHMARK(BM_Correction)->DenseRange(0, 1);
+BENCHMARK(BM_Correction)->DenseRange(0, 2);
 
 void BM_CorrectionLinear(benchmark::State& state) {
     loadEnglish();
@@ -150,7 +151,7 @@ void BM_CorrectionLinear(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(linearCorrection(w));
     state.SetLabel(std::string(w, w + u16len(w)));
 }
-BENCHMARK(BM_CorrectionLinear)->DenseRange(0, 1);
+BENCHMARK(BM_CorrectionLinear)->DenseRange(0, 2);
 
 // The whole correction at Space: guards, search, Backspaces, the new word.
 void BM_AutocorrectWord(benchmark::State& state) {

@@ -296,8 +296,12 @@ TEST_F(AutocorrectTest, SearchKeepsTheWordAScanKeepsOnTheBuiltInList) {
     // A spread of the typos: each one is a scan of the whole list.
     std::vector<std::u16string> all = typosOf(words), probes;
     for (size_t i = 0; i < all.size(); i += all.size() / 40 + 1) probes.push_back(all[i]);
-    probes.push_back(u"xqzvxqzvxqzv");
-    probes.push_back(u"internationalizatoin");
+    // Mid-length words near nothing, where most of the list is of a length in
+    // reach, and words around the longest.
+    for (const char16_t* w : {u"xqzvxqzvxqzv", u"internationalizatoin", u"sterentian", u"zqxjvkwpb", u"abcdefgh",
+                              u"eeeeeeee", u"outrantions", u"inentation", u"ab'cd'ef", u"sgnoeufg",
+                              u"abcdefghijklmnopqrstuvwxyzabcde"})
+        probes.push_back(w);
     expectSearchMatchesScan(probes);
 }
 
