@@ -1,4 +1,4 @@
-// Start-up cost of the dictionaries: parsing a 50,000-line list, and the
+// Start-up cost of the dictionaries: parsing a 60,000-line list, and the
 // successor lookup that next-word prediction runs after every word.
 #include <benchmark/benchmark.h>
 
