@@ -12,12 +12,17 @@
 //   - `top3`: a segment tree over `sorted` keeping the three lowest indices of
 //     each node, so the three most frequent words of a prefix range come out
 //     in O(log n) whatever the range's size.
-//   - `byLength`: the indices of each word length in index order, and a letter
-//     mask per word. A correction only looks at lengths within reach; the mask
-//     gives a lower bound of the distance (a letter of one word missing from
-//     the other costs at least one edit), and distance 1 has its own linear
-//     test. The buckets are walked together in rising index ranges, so the
-//     search stops soon after the answer's rank.
+//   - `deletions`: every word filed under itself and each string one
+//     deletion makes of it (two deletions too for words of six units or
+//     more), hashed into buckets. Two words within an edit distance k share a
+//     string that at most k deletions make of each (an insertion deletes on
+//     one side, a substitution on both, a transposition one unit of the pair
+//     on both), so a correction looks up the typed word's own deletions and
+//     measures only the words found there. Typed words of six units or more
+//     are searched within two edits; a word they reach has four or more, and
+//     its shared string at most one deletion more than that when it has five
+//     or fewer, which is why shorter words need only one.
+//     A word with no correction in reach costs as little as one with one.
 // An index is rebuilt when its list's array, count, first or last word differ
 // from those it was built from, and dropped by dropWordIndexes.
 #include "predict/index.h"
@@ -48,9 +53,18 @@ struct LanguageIndex {
 
     std::vector<uint16_t> sorted;
     std::vector<Top3> top3;          // 2 * wordCount nodes, leaves at wordCount..
-    std::vector<uint16_t> byLength[MAX_LENGTH + 1];
-    std::vector<uint32_t> masks;     // per word index
+    // Bucket b holds entries[bucketStart[b] .. bucketStart[b + 1]): a word
+    // index in the low 16 bits, more bits of the string's hash above.
+    std::vector<uint32_t> bucketStart;
+    std::vector<uint32_t> entries;
+    // Per word, the number of the last search that measured it.
+    mutable std::vector<uint32_t> seen;
+    mutable uint32_t searchNumber = 0;
 };
+
+constexpr int BUCKET_BITS = 16;
+constexpr uint32_t BUCKETS = 1u << BUCKET_BITS;
+constexpr int TWO_DELETIONS_FROM = 6; // units of a word that is filed under two deletions
 
 LanguageIndex indexes[LANGUAGE_COUNT];
 
@@ -63,15 +77,38 @@ Top3 merge(const Top3& a, const Top3& b) {
     return r;
 }
 
-uint32_t letterMask(const char16_t* w) {
-    uint32_t m = 0;
-    for (; *w; ++w) {
-        char16_t c = *w;
-        if (c >= u'a' && c <= u'z') m |= 1u << (c - u'a');
-        else if (c == u'\'') m |= 1u << 26;
-        else m |= 1u << 27;
+// FNV-1a over the units of w (n units) without those at skip1 and skip2.
+uint32_t hashWithout(const char16_t* w, int n, int skip1, int skip2) {
+    uint32_t h = 2166136261u;
+    for (int k = 0; k < n; ++k) {
+        if (k == skip1 || k == skip2) continue;
+        h = (h ^ w[k]) * 16777619u;
     }
-    return m;
+    return h;
+}
+
+// Calls f with the hash of w (n units) and of each distinct string that up
+// to deletions deletions make of it, leaving at least two units. Deleting
+// either unit of a run gives the same string, so only a run's first is taken.
+template <class F>
+void forEachDeletion(const char16_t* w, int n, int deletions, F&& f) {
+    if (n >= 2) f(hashWithout(w, n, -1, -1));
+    if (deletions < 1 || n < 3) return;
+    for (int p = 0; p < n; ++p) {
+        if (p > 0 && w[p] == w[p - 1]) continue;
+        f(hashWithout(w, n, p, -1));
+    }
+    if (deletions < 2 || n < 4) return;
+    for (int p = 0; p < n; ++p)
+        for (int q = p + 1; q < n; ++q) {
+            // The same string as from an earlier pair: the kept units read
+            // alike when a deleted unit equals the one before it, unless that
+            // one is itself deleted.
+            if (p > 0 && w[p] == w[p - 1]) continue;
+            if (q > p + 1 && w[q] == w[q - 1]) continue;
+            if (q == p + 1 && p > 0 && w[q] == w[p - 1]) continue;
+            f(hashWithout(w, n, p, q));
+        }
 }
 
 // Compares a word's first n units with a prefix of n non-NUL units: 0 when the
@@ -130,11 +167,22 @@ void build(LanguageIndex& x, const WordList& list) {
     for (int i = 0; i < n; ++i) x.top3[n + i].i[0] = x.sorted[i];
     for (int i = n - 1; i >= 1; --i) x.top3[i] = merge(x.top3[2 * i], x.top3[2 * i + 1]);
 
-    x.masks.resize(n);
+    x.seen.assign(n, 0);
+    // Counted first, then filed, so that the entries take one exact block.
+    x.bucketStart.assign(BUCKETS + 1, 0);
     for (int i = 0; i < n; ++i) {
-        x.masks[i] = letterMask(words[i]);
-        int len = u16len(words[i]);
-        if (len >= 1 && len <= MAX_LENGTH) x.byLength[len].push_back(uint16_t(i));
+        const int len = u16len(words[i]);
+        forEachDeletion(words[i], len, len >= TWO_DELETIONS_FROM ? 2 : 1,
+                        [&](uint32_t h) { ++x.bucketStart[(h & (BUCKETS - 1)) + 1]; });
+    }
+    for (uint32_t b = 0; b < BUCKETS; ++b) x.bucketStart[b + 1] += x.bucketStart[b];
+    x.entries.resize(x.bucketStart[BUCKETS]);
+    std::vector<uint32_t> fill(x.bucketStart.begin(), x.bucketStart.end() - 1);
+    for (int i = 0; i < n; ++i) {
+        const int len = u16len(words[i]);
+        forEachDeletion(words[i], len, len >= TWO_DELETIONS_FROM ? 2 : 1, [&](uint32_t h) {
+            x.entries[fill[h & (BUCKETS - 1)]++] = (h >> BUCKET_BITS << 16) | uint32_t(i);
+        });
     }
 }
 
@@ -189,46 +237,43 @@ int32_t findNearestWord(int language, const char16_t* word, int32_t maxDistance)
     const LanguageIndex* x = indexFor(language);
     if (!x) return -1;
     const int n = u16len(word);
-    if (n < 1 || n > MAX_LENGTH) return -1;
+    if (n < 3 || n > MAX_LENGTH || maxDistance < 1) return -1;
+    if (maxDistance > 2) maxDistance = 2; // the index holds two deletions at most
     const WordSlot* words = x->words;
-    const uint32_t mask = letterMask(word);
 
-    // The first word (lowest index) over the buckets of lengths n - reach to
-    // n + reach that passes test. The buckets are walked together in rounds of
-    // doubling index limits, so the work follows the answer's rank.
-    auto firstMatch = [&](int reach, auto&& test) -> int32_t {
-        const int from = std::max(1, n - reach), to = std::min(MAX_LENGTH, n + reach);
-        size_t cursor[2 * 2 + 1] = {};
-        int32_t best = NO_WORD;
-        for (int32_t limit = 1024;; limit *= 2) {
-            for (int len = from; len <= to; ++len) {
-                const std::vector<uint16_t>& bucket = x->byLength[len];
-                size_t& c = cursor[len - from];
-                for (; c < bucket.size() && bucket[c] < limit && bucket[c] < best; ++c) {
-                    uint16_t w = bucket[c];
-                    if (test(w, len)) {
-                        best = w;
-                        break;
-                    }
-                }
+    // The smallest distance, then the lowest index: the word a scan in index
+    // order keeps.
+    int32_t bestDistance = maxDistance + 1;
+    uint32_t best = NO_WORD;
+    // A word is measured once, however many of its strings the typed word shares.
+    if (++x->searchNumber == 0) {
+        std::fill(x->seen.begin(), x->seen.end(), 0);
+        x->searchNumber = 1;
+    }
+    const uint32_t searchNumber = x->searchNumber;
+    forEachDeletion(word, n, maxDistance, [&](uint32_t h) {
+        const uint32_t b = h & (BUCKETS - 1), tag = h >> BUCKET_BITS;
+        for (uint32_t e = x->bucketStart[b]; e < x->bucketStart[b + 1]; ++e) {
+            const uint32_t entry = x->entries[e];
+            if (entry >> 16 != (tag & 0xFFFF)) continue;
+            const uint32_t w = entry & 0xFFFF;
+            if (w >= best && bestDistance <= 1) continue; // nothing is closer than 1
+            if (x->seen[w] == searchNumber) continue;        // found through another string
+            x->seen[w] = searchNumber;
+            const int len = u16len(words[w]);
+            if (len - n > maxDistance || n - len > maxDistance) continue;
+            int32_t d = 1;
+            if (!isDistanceOne(word, n, words[w], len)) {
+                if (maxDistance < 2 || (w >= best && bestDistance <= 2)) continue;
+                d = editDistance(word, words[w], 2);
             }
-            if (best < limit || limit >= WORD_LIST_CAPACITY) return best == NO_WORD ? -1 : best;
+            if (d <= maxDistance && (d < bestDistance || (d == bestDistance && w < best))) {
+                bestDistance = d;
+                best = w;
+            }
         }
-    };
-    // A letter of one word that the other lacks costs at least one edit.
-    auto mayBeWithin = [&](uint16_t w, int d) {
-        uint32_t m = x->masks[w];
-        return std::popcount(mask & ~m) <= d && std::popcount(m & ~mask) <= d;
-    };
-
-    int32_t found = firstMatch(1, [&](uint16_t w, int len) {
-        return mayBeWithin(w, 1) && isDistanceOne(word, n, words[w], len);
     });
-    if (found >= 0 || maxDistance < 2) return found;
-    // No word is one edit away, so within two means exactly two.
-    return firstMatch(2, [&](uint16_t w, int) {
-        return mayBeWithin(w, 2) && editDistance(word, words[w], 2) <= 2;
-    });
+    return best == NO_WORD ? -1 : int32_t(best);
 }
 
 void dropWordIndexes() {

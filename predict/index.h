@@ -14,7 +14,9 @@ int32_t findExactWord(int language, const char16_t* text);
 
 // The word a scan in index order with the correction's rules keeps: the first
 // word at distance 1 from word, else (maxDistance 2) the first at distance 2;
-// -1 when none. word is lower case, 1..31 units, and not itself in the list.
+// -1 when none. word is lower case, 3..31 units and not itself in the list;
+// maxDistance is 1, or 2 for a word of six units or more (autocorrect's own
+// limits, which the index is built for).
 int32_t findNearestWord(int language, const char16_t* word, int32_t maxDistance);
 
 // Drops the built indices; they are rebuilt on next use. The reset of the

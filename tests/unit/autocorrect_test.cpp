@@ -262,8 +262,9 @@ std::vector<std::u16string> typosOf(const std::vector<std::u16string>& words) {
 void expectSearchMatchesScan(const std::vector<std::u16string>& probes) {
     int compared = 0;
     for (const auto& p : probes) {
-        if (p.empty() || p.size() > 31 || findExactWord(1, p.c_str()) >= 0) continue;
-        for (int maxDistance = 1; maxDistance <= 2; ++maxDistance) {
+        // Autocorrect searches for words of 3 to 31 units only.
+        if (p.size() < 3 || p.size() > 31 || findExactWord(1, p.c_str()) >= 0) continue;
+        for (int maxDistance = 1; maxDistance <= (p.size() >= 6 ? 2 : 1); ++maxDistance) {
             ++compared;
             ASSERT_EQ(findNearestWord(1, p.c_str(), maxDistance), linearNearest(1, p.c_str(), maxDistance))
                 << std::string(p.begin(), p.end()) << " within " << maxDistance;
@@ -276,7 +277,9 @@ TEST_F(AutocorrectTest, SearchKeepsTheWordAScanKeeps) {
     // Duplicates, words one edit from each other, ties at both distances.
     resetDictionaries();
     loadTestWords(1, "cart\ncard\ncat\ncat\nact\ncast\ncarts\nscar\nca\ncar't\ncardinal\n"
-                     "cardinals\ncardigan\nordinal\ncar\ncard\nabcdef\nbadcfe\nabcdfe\n");
+                     "cardinals\ncardigan\nordinal\ncar\ncard\nabcdef\nbadcfe\nabcdfe\n"
+                     // runs and repeats, where deletions give the same string
+                     "aaab\naabb\nabab\nabba\nbookkeeper\ncommittee\nmississippi\naaaaaa\naabaab\n");
     std::vector<std::u16string> words;
     for (int i = 0; i < wordLists[1].wordCount; ++i) words.push_back(wordLists[1].words[i]);
     expectSearchMatchesScan(typosOf(words));

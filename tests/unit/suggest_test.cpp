@@ -246,7 +246,9 @@ TEST_F(SuggestTest, IndexAnswersLikeAScanOnDuplicatesAndPrefixes) {
         int32_t n = findCompletions(1, p.c_str(), int32_t(p.size()), out);
         std::vector<int> got(out, out + n);
         EXPECT_EQ(got, p.empty() ? std::vector<int>{} : linearCompletions(p)) << std::string(p.begin(), p.end());
-        if (!p.empty()) EXPECT_EQ(findExactWord(1, p.c_str()), linearExact(p));
+        if (!p.empty()) {
+            EXPECT_EQ(findExactWord(1, p.c_str()), linearExact(p));
+        }
     }
 }
 
