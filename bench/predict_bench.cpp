@@ -130,9 +130,11 @@ void BM_SuggestLinear(benchmark::State& state) {
 }
 BENCHMARK(BM_SuggestLinear)->DenseRange(0, 2);
 
-// A typical typo, a long word that has no word within two edits, and a
-// mid-length one with none: most of the list is of a length in its reach.
-const char16_t* const CORRECTIONS[] = {u"recieve", u"qwertyuiopasdf", u"sterentian"};
+// A typical typo, a long word that has no word within two edits, a
+// mid-length one with none (most of the list is of a length in its reach),
+// and a six-letter one that shares strings with many words (the slowest
+// found over the typo file and 20,000 made-up words).
+const char16_t* const CORRECTIONS[] = {u"recieve", u"qwertyuiopasdf", u"sterentian", u"sheses"};
 
 void BM_Correction(benchmark::State& state) {
     loadEnglish();
@@ -143,7 +145,7 @@ void BM_Correction(benchmark::State& state) {
                    (r >= 0 ? std::string(wordLists[1].words[r], wordLists[1].words[r] + u16len(wordLists[1].words[r]))
                            : std::string("none")));
 }
-BENCHMARK(BM_Correction)->DenseRange(0, 2);
+BENCHMARK(BM_Correction)->DenseRange(0, 3);
 
 void BM_CorrectionLinear(benchmark::State& state) {
     loadEnglish();
@@ -151,7 +153,7 @@ void BM_CorrectionLinear(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(linearCorrection(w));
     state.SetLabel(std::string(w, w + u16len(w)));
 }
-BENCHMARK(BM_CorrectionLinear)->DenseRange(0, 2);
+BENCHMARK(BM_CorrectionLinear)->DenseRange(0, 3);
 
 // The whole correction at Space: guards, search, Backspaces, the new word.
 void BM_AutocorrectWord(benchmark::State& state) {

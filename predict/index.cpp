@@ -12,27 +12,27 @@
 //   - `top3`: a segment tree over `sorted` keeping the three lowest indices of
 //     each node, so the three most frequent words of a prefix range come out
 //     in O(log n) whatever the range's size.
-//   - `deletions`: every word filed under itself and each string one
-//     deletion makes of it (two deletions too for words of six units or
-//     more), hashed into buckets. Two words within an edit distance k share a
-//     string that at most k deletions make of each (an insertion deletes on
-//     one side, a substitution on both, a transposition one unit of the pair
-//     on both), so a correction looks up the typed word's own deletions and
-//     measures only the words found there. Typed words of six units or more
-//     are searched within two edits; a word they reach has four or more, and
-//     its shared string at most one deletion more than that when it has five
-//     or fewer, which is why shorter words need only one.
-//     A word with no correction in reach costs as little as one with one.
+//   - `deletions`, built on the first correction (about 0.1 s, 8.5 MB for
+//     60,000 words): every word filed under itself and under each string one
+//     deletion makes of it, and two deletions for words of six units or more,
+//     hashed into buckets. Two words within k edits share a string that at
+//     most k deletions make of each (an insertion deletes on one side, a
+//     substitution on both, a transposition one unit of the pair on both), so
+//     a correction looks up the strings of the typed word and measures only
+//     the words filed there. Typed words of six units or more are searched
+//     within two edits: a word they reach has four units or more, so when it
+//     has five or fewer their shared string is at most one deletion away from
+//     it, and shorter words need only one. A word with nothing in reach costs
+//     about as little as a typo, where a scan by length measured most of the
+//     list.
 // An index is rebuilt when its list's array, count, first or last word differ
 // from those it was built from, and dropped by dropWordIndexes.
 #include "predict/index.h"
 
 #include <algorithm>
-#include <bit>
 #include <vector>
 
 #include "app/text.h"
-#include "predict/autocorrect.h"
 #include "predict/dictionary.h"
 
 namespace {
@@ -57,9 +57,10 @@ struct LanguageIndex {
     // index in the low 16 bits, more bits of the string's hash above.
     std::vector<uint32_t> bucketStart;
     std::vector<uint32_t> entries;
+    bool deletionsBuilt = false;     // on the first correction: about 0.1 s
     // Per word, the number of the last search that measured it.
-    mutable std::vector<uint32_t> seen;
-    mutable uint32_t searchNumber = 0;
+    std::vector<uint32_t> seen;
+    uint32_t searchNumber = 0;
 };
 
 constexpr int BUCKET_BITS = 16;
@@ -77,13 +78,18 @@ Top3 merge(const Top3& a, const Top3& b) {
     return r;
 }
 
-// FNV-1a over the units of w (n units) without those at skip1 and skip2.
-uint32_t hashWithout(const char16_t* w, int n, int skip1, int skip2) {
-    uint32_t h = 2166136261u;
-    for (int k = 0; k < n; ++k) {
-        if (k == skip1 || k == skip2) continue;
-        h = (h ^ w[k]) * 16777619u;
-    }
+// Strings are hashed as polynomials in HASH_BASE (mod 2^32), so that the hash
+// of a word less one or two units comes from its prefix and suffix hashes in
+// a few steps; the result is mixed so that its low bits pick buckets well.
+// Equal strings always hash alike; a collision only adds a word to measure.
+constexpr uint32_t HASH_BASE = 0x9E3779B1u;
+
+uint32_t mixHash(uint32_t h) {
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
     return h;
 }
 
@@ -92,11 +98,21 @@ uint32_t hashWithout(const char16_t* w, int n, int skip1, int skip2) {
 // either unit of a run gives the same string, so only a run's first is taken.
 template <class F>
 void forEachDeletion(const char16_t* w, int n, int deletions, F&& f) {
-    if (n >= 2) f(hashWithout(w, n, -1, -1));
+    uint32_t power[WORD_SLOT_UNITS + 1], prefix[WORD_SLOT_UNITS + 1], suffix[WORD_SLOT_UNITS + 1];
+    power[0] = 1;
+    prefix[0] = 0;
+    for (int k = 0; k < n; ++k) {
+        power[k + 1] = power[k] * HASH_BASE;
+        prefix[k + 1] = prefix[k] * HASH_BASE + w[k];
+    }
+    suffix[n] = 0; // suffix[k]: the hash of w[k..n) alone
+    for (int k = n - 1; k >= 0; --k) suffix[k] = w[k] * power[n - 1 - k] + suffix[k + 1];
+
+    if (n >= 2) f(mixHash(prefix[n]));
     if (deletions < 1 || n < 3) return;
     for (int p = 0; p < n; ++p) {
         if (p > 0 && w[p] == w[p - 1]) continue;
-        f(hashWithout(w, n, p, -1));
+        f(mixHash(prefix[p] * power[n - 1 - p] + suffix[p + 1]));
     }
     if (deletions < 2 || n < 4) return;
     for (int p = 0; p < n; ++p)
@@ -107,7 +123,8 @@ void forEachDeletion(const char16_t* w, int n, int deletions, F&& f) {
             if (p > 0 && w[p] == w[p - 1]) continue;
             if (q > p + 1 && w[q] == w[q - 1]) continue;
             if (q == p + 1 && p > 0 && w[q] == w[p - 1]) continue;
-            f(hashWithout(w, n, p, q));
+            const uint32_t middle = prefix[q] - prefix[p + 1] * power[q - p - 1]; // w[p+1..q)
+            f(mixHash((prefix[p] * power[q - p - 1] + middle) * power[n - 1 - q] + suffix[q + 1]));
         }
 }
 
@@ -144,6 +161,40 @@ bool isDistanceOne(const char16_t* a, int n, const char16_t* b, int m) {
     return false;
 }
 
+// The optimal-string-alignment distance of a (n units) and b (m units) when
+// it is 2 or less, else 3 (a and b need not end in NUL). Only cells within two of the diagonal can be that
+// small, so only they are worked out; those beside them stand for "above 2".
+int distanceUpToTwo(const char16_t* a, int n, const char16_t* b, int m) {
+    constexpr int32_t ABOVE = 3;
+    if (n - m > 2 || m - n > 2) return ABOVE;
+    // A common beginning and end never need an edit; what lies between is
+    // mostly a few units.
+    while (n > 0 && m > 0 && a[0] == b[0]) ++a, ++b, --n, --m;
+    while (n > 0 && m > 0 && a[n - 1] == b[m - 1]) --n, --m;
+    int32_t d[WORD_SLOT_UNITS + 1][WORD_SLOT_UNITS + 2];
+    for (int j = 0; j <= m; ++j) d[0][j] = j < ABOVE ? j : ABOVE;
+    for (int i = 1; i <= n; ++i) {
+        const int lo = std::max(0, i - 2), hi = std::min(m, i + 2);
+        if (lo > 0) d[i][lo - 1] = ABOVE;
+        if (hi < m) d[i][hi + 1] = ABOVE;
+        bool within = false;
+        for (int j = lo; j <= hi; ++j) {
+            int32_t v = i;
+            if (j > 0) {
+                v = d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+                if (d[i - 1][j] + 1 < v) v = d[i - 1][j] + 1;
+                if (d[i][j - 1] + 1 < v) v = d[i][j - 1] + 1;
+                if (i >= 2 && j >= 2 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1] && d[i - 2][j - 2] + 1 < v)
+                    v = d[i - 2][j - 2] + 1;
+            }
+            d[i][j] = v;
+            if (v < ABOVE) within = true;
+        }
+        if (!within) return ABOVE;
+    }
+    return d[n][m] < ABOVE ? d[n][m] : ABOVE;
+}
+
 // ------------------------------------------------------------------- build
 
 void build(LanguageIndex& x, const WordList& list) {
@@ -166,7 +217,12 @@ void build(LanguageIndex& x, const WordList& list) {
     x.top3.assign(size_t(2) * n, Top3{});
     for (int i = 0; i < n; ++i) x.top3[n + i].i[0] = x.sorted[i];
     for (int i = n - 1; i >= 1; --i) x.top3[i] = merge(x.top3[2 * i], x.top3[2 * i + 1]);
+}
 
+void buildDeletions(LanguageIndex& x) {
+    x.deletionsBuilt = true;
+    const int n = x.wordCount;
+    const WordSlot* words = x.words;
     x.seen.assign(n, 0);
     // Counted first, then filed, so that the entries take one exact block.
     x.bucketStart.assign(BUCKETS + 1, 0);
@@ -187,7 +243,7 @@ void build(LanguageIndex& x, const WordList& list) {
 }
 
 // The index of a usable list, built or rebuilt as needed; null otherwise.
-const LanguageIndex* indexFor(int language) {
+LanguageIndex* indexFor(int language) {
     if (language < 0 || language >= LANGUAGE_COUNT || !isWordListUsable(language)) return nullptr;
     const WordList& list = wordLists[language];
     LanguageIndex& x = indexes[language];
@@ -234,10 +290,11 @@ int32_t findExactWord(int language, const char16_t* text) {
 }
 
 int32_t findNearestWord(int language, const char16_t* word, int32_t maxDistance) {
-    const LanguageIndex* x = indexFor(language);
+    LanguageIndex* x = indexFor(language);
     if (!x) return -1;
     const int n = u16len(word);
     if (n < 3 || n > MAX_LENGTH || maxDistance < 1) return -1;
+    if (!x->deletionsBuilt) buildDeletions(*x);
     if (maxDistance > 2) maxDistance = 2; // the index holds two deletions at most
     const WordSlot* words = x->words;
 
@@ -265,7 +322,7 @@ int32_t findNearestWord(int language, const char16_t* word, int32_t maxDistance)
             int32_t d = 1;
             if (!isDistanceOne(word, n, words[w], len)) {
                 if (maxDistance < 2 || (w >= best && bestDistance <= 2)) continue;
-                d = editDistance(word, words[w], 2);
+                d = distanceUpToTwo(word, n, words[w], len);
             }
             if (d <= maxDistance && (d < bestDistance || (d == bestDistance && w < best))) {
                 bestDistance = d;
