@@ -132,8 +132,8 @@ BENCHMARK(BM_SuggestLinear)->DenseRange(0, 2);
 
 // A typical typo, a long word that has no word within two edits, a
 // mid-length one with none (most of the list is of a length in its reach),
-// and a six-letter one that shares strings with many words (the slowest
-// found over the typo file and 20,000 made-up words).
+// and a six-letter one that shares strings with many words. correction_scan
+// looks for the slowest words.
 const char16_t* const CORRECTIONS[] = {u"recieve", u"qwertyuiopasdf", u"sterentian", u"sheses"};
 
 void BM_Correction(benchmark::State& state) {

@@ -61,6 +61,7 @@ struct LanguageIndex {
     // Per word, the number of the last search that measured it.
     std::vector<uint32_t> seen;
     uint32_t searchNumber = 0;
+    std::vector<uint16_t> found;     // the words a search measures, kept for reuse
 };
 
 constexpr int BUCKET_BITS = 16;
@@ -298,39 +299,38 @@ int32_t findNearestWord(int language, const char16_t* word, int32_t maxDistance)
     if (maxDistance > 2) maxDistance = 2; // the index holds two deletions at most
     const WordSlot* words = x->words;
 
-    // The smallest distance, then the lowest index: the word a scan in index
-    // order keeps.
-    int32_t bestDistance = maxDistance + 1;
-    uint32_t best = NO_WORD;
-    // A word is measured once, however many of its strings the typed word shares.
+    // The words filed under the typed word's strings, each once however many
+    // strings it shares; their slots are fetched meanwhile.
     if (++x->searchNumber == 0) {
         std::fill(x->seen.begin(), x->seen.end(), 0);
         x->searchNumber = 1;
     }
     const uint32_t searchNumber = x->searchNumber;
+    std::vector<uint16_t>& found = x->found;
+    found.clear();
     forEachDeletion(word, n, maxDistance, [&](uint32_t h) {
         const uint32_t b = h & (BUCKETS - 1), tag = h >> BUCKET_BITS;
         for (uint32_t e = x->bucketStart[b]; e < x->bucketStart[b + 1]; ++e) {
             const uint32_t entry = x->entries[e];
             if (entry >> 16 != (tag & 0xFFFF)) continue;
-            const uint32_t w = entry & 0xFFFF;
-            if (w >= best && bestDistance <= 1) continue; // nothing is closer than 1
-            if (x->seen[w] == searchNumber) continue;        // found through another string
+            const uint16_t w = uint16_t(entry & 0xFFFF);
+            if (x->seen[w] == searchNumber) continue;
             x->seen[w] = searchNumber;
-            const int len = u16len(words[w]);
-            if (len - n > maxDistance || n - len > maxDistance) continue;
-            int32_t d = 1;
-            if (!isDistanceOne(word, n, words[w], len)) {
-                if (maxDistance < 2 || (w >= best && bestDistance <= 2)) continue;
-                d = distanceUpToTwo(word, n, words[w], len);
-            }
-            if (d <= maxDistance && (d < bestDistance || (d == bestDistance && w < best))) {
-                bestDistance = d;
-                best = w;
-            }
+            __builtin_prefetch(words[w]);
+            found.push_back(w);
         }
     });
-    return best == NO_WORD ? -1 : int32_t(best);
+    // In index order, the first word at distance 1, else the first at 2: the
+    // word a scan in index order keeps.
+    std::sort(found.begin(), found.end());
+    for (uint16_t w : found) {
+        const int len = u16len(words[w]);
+        if (len - n <= 1 && n - len <= 1 && isDistanceOne(word, n, words[w], len)) return w;
+    }
+    if (maxDistance < 2) return -1;
+    for (uint16_t w : found)
+        if (distanceUpToTwo(word, n, words[w], u16len(words[w])) == 2) return w;
+    return -1;
 }
 
 void dropWordIndexes() {

@@ -1,0 +1,86 @@
+// Looks for the slowest correction search: every typo of the typo file, 20,000
+// made-up words of 3 to 16 letters (common letters more often) and a variant
+// of every seventh list word are searched as autocorrect would search them,
+// each timed as the fastest of five runs so that other work on the machine
+// does not make a word look slow. Prints the slowest words and the median.
+//
+//   correction_scan [en|id]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/text.h"
+#include "predict/dictionary.h"
+#include "predict/index.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+double microseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string lang = argc > 1 ? argv[1] : "en";
+    const std::string data = std::string(QP_SOURCE_DIR) + "/data/";
+    std::string words = readFile(data + "words_" + lang + ".txt");
+    if (parseWordList(1, reinterpret_cast<const uint8_t*>(words.data()), words.size()) == 0) {
+        std::fprintf(stderr, "correction_scan: no word list for %s\n", lang.c_str());
+        return 1;
+    }
+    auto start = std::chrono::steady_clock::now();
+    findNearestWord(1, u"teh", 1); // builds the index
+    std::printf("index built in %.1f ms\n", microseconds(std::chrono::steady_clock::now() - start) / 1000);
+
+    std::vector<std::u16string> probes;
+    std::istringstream typos(readFile(data + "dev/typos_en.tsv"));
+    for (std::string line; std::getline(typos, line);) {
+        size_t tab = line.find('\t');
+        if (tab != std::string::npos) probes.emplace_back(line.begin(), line.begin() + tab);
+    }
+    std::mt19937 rng(3);
+    const char* letters = "etaoinshrdlucmfwypvbgkqjxz"; // roughly by frequency
+    for (int i = 0; i < 20000; ++i) {
+        std::u16string w;
+        for (int k = 0, len = 3 + int(rng() % 14); k < len; ++k)
+            w += char16_t(letters[std::min<unsigned>(25, (rng() % 26) * (rng() % 26) / 25)]);
+        probes.push_back(w);
+    }
+    for (int i = 0; i < wordLists[1].wordCount; i += 7) {
+        std::u16string w = wordLists[1].words[i];
+        if (w.size() >= 3) probes.push_back(w + u"s" + w.substr(0, 1));
+    }
+
+    std::vector<std::pair<double, std::u16string>> times;
+    for (const std::u16string& p : probes) {
+        if (p.size() < 3 || p.size() > 31 || findExactWord(1, p.c_str()) >= 0) continue;
+        const int maxDistance = p.size() <= 5 ? 1 : 2;
+        double best = 1e18;
+        for (int run = 0; run < 5; ++run) {
+            auto t0 = std::chrono::steady_clock::now();
+            findNearestWord(1, p.c_str(), maxDistance);
+            best = std::min(best, microseconds(std::chrono::steady_clock::now() - t0));
+        }
+        times.emplace_back(best, p);
+    }
+    std::sort(times.rbegin(), times.rend());
+    std::printf("words searched %zu\n", times.size());
+    for (size_t i = 0; i < 5 && i < times.size(); ++i)
+        std::printf("%8.1f us  %s\n", times[i].first, std::string(times[i].second.begin(), times[i].second.end()).c_str());
+    std::printf("median %.2f us\n", times[times.size() / 2].first);
+    return 0;
+}
