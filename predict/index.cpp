@@ -12,8 +12,8 @@
 //   - `top3`: a segment tree over `sorted` keeping the three lowest indices of
 //     each node, so the three most frequent words of a prefix range come out
 //     in O(log n) whatever the range's size.
-//   - `deletions`, built on the first correction (about 0.1 s, 8.5 MB for
-//     60,000 words): every word filed under itself and under each string one
+//   - `deletions`, built on the first correction (about 0.15 s, 8-10 MB for
+//     60,000 words; only the language in use keeps its own): every word filed under itself and under each string one
 //     deletion makes of it, and two deletions for words of six units or more,
 //     hashed into buckets. Two words within k edits share a string that at
 //     most k deletions make of each (an insertion deletes on one side, a
@@ -57,7 +57,7 @@ struct LanguageIndex {
     // index in the low 16 bits, more bits of the string's hash above.
     std::vector<uint32_t> bucketStart;
     std::vector<uint32_t> entries;
-    bool deletionsBuilt = false;     // on the first correction: about 0.1 s
+    bool deletionsBuilt = false;     // on the first correction
     // Per word, the number of the last search that measured it.
     std::vector<uint32_t> seen;
     uint32_t searchNumber = 0;
@@ -243,6 +243,14 @@ void buildDeletions(LanguageIndex& x) {
     }
 }
 
+void releaseDeletions(LanguageIndex& x) {
+    x.deletionsBuilt = false;
+    std::vector<uint32_t>().swap(x.bucketStart);
+    std::vector<uint32_t>().swap(x.entries);
+    std::vector<uint32_t>().swap(x.seen);
+    std::vector<uint16_t>().swap(x.found);
+}
+
 // The index of a usable list, built or rebuilt as needed; null otherwise.
 LanguageIndex* indexFor(int language) {
     if (language < 0 || language >= LANGUAGE_COUNT || !isWordListUsable(language)) return nullptr;
@@ -295,7 +303,13 @@ int32_t findNearestWord(int language, const char16_t* word, int32_t maxDistance)
     if (!x) return -1;
     const int n = u16len(word);
     if (n < 3 || n > MAX_LENGTH || maxDistance < 1) return -1;
-    if (!x->deletionsBuilt) buildDeletions(*x);
+    if (!x->deletionsBuilt) {
+        // One language's deletions at a time: they are the index's bulk, and
+        // a language switch is rare.
+        for (LanguageIndex& other : indexes)
+            if (&other != x) releaseDeletions(other);
+        buildDeletions(*x);
+    }
     if (maxDistance > 2) maxDistance = 2; // the index holds two deletions at most
     const WordSlot* words = x->words;
 

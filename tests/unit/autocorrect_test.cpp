@@ -285,6 +285,24 @@ TEST_F(AutocorrectTest, SearchKeepsTheWordAScanKeeps) {
     expectSearchMatchesScan(typosOf(words));
 }
 
+TEST_F(AutocorrectTest, SearchStaysRightAcrossLanguageSwitches) {
+    // Only the language in use keeps its deletions; switching rebuilds them.
+    resetDictionaries();
+    loadTestWords(0, "rumah\nrumput\nmakan\nminum\n");
+    loadTestWords(1, "house\nhorse\nmake\nmine\n");
+    const char16_t* probes[] = {u"rumha", u"hosue", u"makan", u"maka", u"minim", u"rumputt"};
+    for (int round = 0; round < 3; ++round)
+        for (int language = 0; language < LANGUAGE_COUNT; ++language)
+            for (const char16_t* p : probes) {
+                if (findExactWord(language, p) >= 0) continue;
+                const int maxDistance = u16len(p) >= 6 ? 2 : 1;
+                EXPECT_EQ(findNearestWord(language, p, maxDistance), linearNearest(language, p, maxDistance))
+                    << std::string(p, p + u16len(p)) << " in language " << language;
+            }
+    EXPECT_EQ(findNearestWord(0, u"rumha", 1), 0);
+    EXPECT_EQ(findNearestWord(1, u"hosue", 1), 0);
+}
+
 TEST_F(AutocorrectTest, SearchKeepsTheWordAScanKeepsOnTheBuiltInList) {
     std::ifstream f(std::string(QP_SOURCE_DIR) + "/data/words_en.txt", std::ios::binary);
     if (!f) GTEST_SKIP() << "no built-in English list";
