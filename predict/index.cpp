@@ -326,7 +326,7 @@ int32_t findNearestWord(int language, const char16_t* word, int32_t maxDistance)
         const uint32_t b = h & (BUCKETS - 1), tag = h >> BUCKET_BITS;
         for (uint32_t e = x->bucketStart[b]; e < x->bucketStart[b + 1]; ++e) {
             const uint32_t entry = x->entries[e];
-            if (entry >> 16 != (tag & 0xFFFF)) continue;
+            if (entry >> 16 != tag) continue;
             const uint16_t w = uint16_t(entry & 0xFFFF);
             if (x->seen[w] == searchNumber) continue;
             x->seen[w] = searchNumber;

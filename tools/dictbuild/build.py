@@ -599,6 +599,18 @@ ROMANISED = re.compile(r"eo|eu|yeo|hy[eou]|byu|chul|joon|tae|qing|hwa|kyu")
 ID_SCRAPS = {"ltu", "lni", "mmm", "hah", "haha", "aigoo", "oppa"}
 
 
+def clitic_stem(w):
+    """w without its first clitic (-nya, -lah, ..., ku-, kau-), None when it has none."""
+    low = w.lower()
+    for c in ID_CLITICS:
+        if low.endswith(c) and len(w) - len(c) >= 2:
+            return w[:-len(c)]
+    for c in ID_PROCLITICS:
+        if low.startswith(c) and len(w) - len(c) >= 3:
+            return w[len(c):]
+    return None
+
+
 def indonesian(src, out, report):
     zx = os.path.join(src, "npm", "zxcvbn-language-id", "src")
     zx_en = os.path.join(src, "npm", "zxcvbn-language-en", "src")
@@ -656,17 +668,7 @@ def indonesian(src, out, report):
     cand = {w for w in cand if len(w) >= 2 and w not in ID_EXCLUDE}
     rejected = speller.rejected(cand)
     # a clitic (-nya, -lah, ku-, kau-) on a checked word is fine
-    stripped = {}
-    for w in rejected:
-        for c in ID_CLITICS:
-            if w.endswith(c) and len(w) - len(c) >= 2:
-                stripped[w] = w[:-len(c)]
-                break
-        else:
-            for c in ID_PROCLITICS:
-                if w.startswith(c) and len(w) - len(c) >= 3:
-                    stripped[w] = w[len(c):]
-                    break
+    stripped = {w: clitic_stem(w) for w in rejected if clitic_stem(w)}
     base_bad = speller.rejected(stripped.values())
     rejected = {w for w in rejected if w not in stripped or stripped[w] in base_bad}
     names = set()
@@ -746,17 +748,7 @@ def indonesian(src, out, report):
 
     def id_accepted(ws):
         ok = speller.accepted(ws)
-        rest = {}
-        for w in set(ws) - ok:
-            for c in ID_CLITICS:
-                if w.lower().endswith(c) and len(w) - len(c) >= 2:
-                    rest[w] = w[:-len(c)]
-                    break
-            else:
-                for c in ID_PROCLITICS:
-                    if w.lower().startswith(c) and len(w) - len(c) >= 3:
-                        rest[w] = w[len(c):]
-                        break
+        rest = {w: clitic_stem(w) for w in set(ws) - ok if clitic_stem(w)}
         stems_ok = speller.accepted(rest.values())
         return ok | {w for w, st in rest.items() if st in stems_ok}
     write_checked(os.path.join(out, "dev", "checked_id.txt"), [dev] + talk, id_accepted, report, "id")
