@@ -109,13 +109,14 @@ void onCreate(plat::Window window) {
     plat::setTimer(window, TIMER_CAPS_POLL, timerPeriod(TIMER_CAPS_POLL));
     plat::setTimer(window, TIMER_TOPMOST, timerPeriod(TIMER_TOPMOST));
     plat::addClipboardListener(window);
+    plat::installCrashHandler(releaseHeldKeys);
     app.foregroundHook = plat::installForegroundHook();
     onForegroundChanged(plat::foregroundWindow());
 }
 
 // A held modifier must not outlive the keyboard, or the system is left with
 // Shift or Win down. The states stay as they are: the process is ending.
-static void releaseHeldModifiersOnExit() {
+void releaseHeldKeys() {
     struct ModifierUp { int modifier; uint16_t vk; uint32_t flags; };
     static const ModifierUp ups[STICKY_MODIFIER_COUNT] = {
         // modifier  key           flags
@@ -138,12 +139,20 @@ void onDestroy() {
     for (int32_t i = 0; i < app.pinnedWindowCount; ++i)
         if (plat::isWindow(app.pinnedWindows[i])) plat::setWindowTopmost(app.pinnedWindows[i], false);
     app.pinnedWindowCount = 0;
-    releaseHeldModifiersOnExit();
+    releaseHeldKeys();
     plat::postQuit(0);
 }
 
-void onEndSession(bool ending) {
-    if (ending) saveSettings();
+// The restart manager's ENDSESSION_CLOSEAPP asks the program to go, and a
+// logoff may end it without WM_DESTROY: either way nothing may stay held.
+void onEndSession(bool ending, bool closeApp) {
+    if (!ending) return;
+    if (closeApp && app.mainWindow) {
+        plat::destroyWindow(app.mainWindow); // saves, lets go and quits
+        return;
+    }
+    saveSettings();
+    releaseAllModifiers(); // shown released too, should the session go on after all
 }
 
 void onSize(int width, int height) { layoutSurface(width, height); }
@@ -250,5 +259,30 @@ void onMouseUp(int x, int y) {
     plat::killTimer(app.mainWindow, TIMER_REPEAT);
     pointer.repeatKey = -1;
 }
+
+// The press ends without its release: another window took the mouse (a menu,
+// a secure desktop such as the lock screen), or the button went up where the
+// window could not see it. Repeat, long press, popup and drag stop, and
+// nothing more is typed or run.
+void cancelPress() {
+    plat::killTimer(app.mainWindow, TIMER_REPEAT);
+    plat::killTimer(app.mainWindow, TIMER_LONG_PRESS);
+    pointer.repeatKey = -1;
+    pointer.longPressKey = -1;
+    if (pointer.popupKey >= 0) {
+        pointer.popupKey = -1;
+        plat::invalidateRect(app.mainWindow, &pointer.popupBounds, false);
+    }
+    int32_t pressed = pointer.pressedTarget;
+    pointer.pressedTarget = PRESSED_NOTHING;
+    if (pressed >= PRESSED_TOOLBAR) invalidateToolbarButton(pressed - PRESSED_TOOLBAR); // drawn released
+    if (pointer.dragging) {
+        pointer.dragging = 0;
+        saveSettings(); // the window has moved as far as the drag went
+    }
+}
+
+// Also reached through our own release of the capture, when nothing is left to end.
+void onCaptureLost() { cancelPress(); }
 
 void resetPointerState() { pointer = PointerState{}; }

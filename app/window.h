@@ -56,6 +56,13 @@ void onMouseDown(int x, int y);
 void onMouseMove(int x, int y);
 void onMouseUp(int x, int y);
 void onClipboardUpdate();
-void onEndSession(bool ending);
+// closeApp: the restart manager's ENDSESSION_CLOSEAPP, which asks the program to quit.
+void onEndSession(bool ending, bool closeApp);
+// WM_CAPTURECHANGED and WM_CANCELMODE: the press ends without typing anything.
+void onCaptureLost();
+// Ends the press in progress without its release action.
+void cancelPress();
+// Key-ups for every sticky modifier that is down; run by each exit that can run code.
+void releaseHeldKeys();
 
 void resetPointerState();

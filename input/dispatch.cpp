@@ -196,6 +196,11 @@ static void startAutoRepeat(int32_t index, int key) {
 // latched modifier stays until the next real stroke.
 void autoRepeatTick() {
     if (pointer.repeatKey < 0) return;
+    // A release the window never saw (the capture went elsewhere) ends the repeat.
+    if (!plat::primaryButtonDown()) {
+        cancelPress();
+        return;
+    }
     tapKey(pointer.repeatVk);
     if (!pointer.repeatFirst) return;
     pointer.repeatFirst = 0;
@@ -282,7 +287,12 @@ static void actByKind(int32_t index) {
     case PageSwitch: switchPage(k.value); break;
     case Combo: sendCombination(uint32_t(k.aux), k.value); break;
     case SettingsAction: onSettingsAction(k.value); break;
-    case Suggestion: acceptSuggestion(k.value); break;
+    case Suggestion:
+        // The focus may have moved into a password field since the row was
+        // filled: asking first drops a suggestion made on the other side.
+        focusTarget();
+        acceptSuggestion(k.value);
+        break;
     case ClipTile: pressClipTile(k.value); break;
     case PanelCommand: runPanelCommand(k.value); break;
     case ShiftCaps: tapShiftCapsKey(); break;

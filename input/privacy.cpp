@@ -42,7 +42,15 @@ bool focusedEditIsPassword() {
 
 } // namespace
 
-bool targetIsPasswordField() { return focusedEditIsPassword() || plat::focusedElementIsPassword(); }
+// The first stroke after a focus change waits this long at most for UI
+// Automation's answer; a target that has not given it by then may be a
+// password field, so it is taken for one until the answer comes.
+constexpr uint32_t ELEMENT_ANSWER_WAIT_MS = 5;
+
+bool targetIsPasswordField() {
+    if (focusedEditIsPassword()) return true;
+    return plat::focusedElementPrivacy(ELEMENT_ANSWER_WAIT_MS) != plat::ElementPrivacy::NotPassword;
+}
 
 void notePasswordFocus() {
     bool now = targetIsPasswordField();

@@ -11,7 +11,8 @@ struct PrivacyState {
 extern PrivacyState privacy;
 
 // Asks the platform now: the classic edit control with the password style as
-// the focus of the target's thread, or UI Automation's focused element.
+// the focus of the target's thread, or UI Automation's focused element (an
+// element that has not answered yet counts as a password field).
 bool targetIsPasswordField();
 // Run once per stroke, after the focus went back to the target. Each time the
 // answer changes, the typed word, its context and the correction undo are

@@ -123,10 +123,13 @@ void setWindowTopmost(Window w, bool topmost);
 // The window with the keyboard focus inside the given window's thread.
 Window focusedControlOf(Window w);
 int systemMetric(Metric m);
-// True when UI Automation reports that the element with the keyboard focus
-// takes a password; false when it does not, or when UI Automation is not
-// available. Asked before every stroke, so it must stay cheap.
-bool focusedElementIsPassword();
+// UI Automation's verdict on the element with the keyboard focus. It is asked
+// away from the window thread when the focus changes and kept for that element,
+// so a stroke waits at most maxWaitMs for it, and only for the first answer
+// after a change; a target that has not answered by then is Unknown.
+// NotPassword also when UI Automation is not available at all.
+enum class ElementPrivacy { NotPassword, Password, Unknown };
+ElementPrivacy focusedElementPrivacy(uint32_t maxWaitMs);
 
 // ----------------------------------------------------------- [own window]
 
@@ -152,6 +155,11 @@ void setTimer(Window w, int id, uint32_t ms);
 void killTimer(Window w, int id);
 void setCapture(Window w);
 void releaseCapture();
+// The primary (left, or right when swapped) mouse button is held down now.
+bool primaryButtonDown();
+// Runs onCrash from an unhandled exception before the process ends, so held
+// keys can be let go; the exception then takes its usual course.
+void installCrashHandler(void (*onCrash)());
 void cursorPos(int* x, int* y);
 // Null rect: the whole client area.
 void invalidateRect(Window w, const Rect* r, bool erase);

@@ -48,7 +48,13 @@ LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_NCACTIVATE:
         return 1;
     case WM_ENDSESSION:
-        onEndSession(wParam != 0);
+        onEndSession(wParam != 0, (lParam & ENDSESSION_CLOSEAPP) != 0);
+        return 0;
+    case WM_CANCELMODE: // a menu, a dialog or another desktop takes the mouse
+        onCaptureLost();
+        break; // DefWindowProc lets the capture go
+    case WM_CAPTURECHANGED:
+        onCaptureLost();
         return 0;
     case WM_MOUSEACTIVATE: // a click must leave the application under it active
         return MA_NOACTIVATE;
@@ -170,6 +176,25 @@ void killTimer(Window w, int id) { KillTimer(hwnd(w), static_cast<UINT_PTR>(id))
 void setCapture(Window w) { SetCapture(hwnd(w)); }
 
 void releaseCapture() { ReleaseCapture(); }
+
+bool primaryButtonDown() {
+    int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+    return (GetAsyncKeyState(button) & 0x8000) != 0;
+}
+
+static void (*crashCallback)() = nullptr;
+
+static LONG WINAPI crashFilter(EXCEPTION_POINTERS*) {
+    void (*run)() = crashCallback;
+    crashCallback = nullptr; // a fault inside the callback must not loop here
+    if (run) run();
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+void installCrashHandler(void (*onCrash)()) {
+    crashCallback = onCrash;
+    SetUnhandledExceptionFilter(crashFilter);
+}
 
 void cursorPos(int* x, int* y) {
     POINT p = {};

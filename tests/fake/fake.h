@@ -63,7 +63,9 @@ extern std::vector<std::string> windowLog; // "attach 2->3", "detach ...", "setf
 extern std::vector<std::string> callLog;
 // What UI Automation says of the focused element: a password field.
 extern bool focusedElementPassword;
-extern int passwordQueries; // focusedElementIsPassword calls
+extern bool focusedElementUnknown;  // the target has not answered in time
+extern int passwordQueries;         // focusedElementPrivacy calls
+extern uint32_t passwordQueryWaitMs; // the longest wait a query allowed
 
 // A new top-level window at the top of the Z order.
 plat::Window addWindow(const std::u16string& className, uint32_t thread = 2, uint32_t pid = 20);
@@ -80,6 +82,8 @@ extern std::vector<std::string> timerLog; // "set 4 400", "kill 4"
 struct Invalidation { bool whole; plat::Rect rect; bool erase; };
 extern std::vector<Invalidation> invalidations;
 extern bool captured;
+extern bool primaryButton;            // primaryButtonDown(); true unless a test lets go
+extern void (*crashHandler)();        // what installCrashHandler registered
 extern int cursorX, cursorY;
 extern int alpha;
 extern int quitCode;                    // -1 until postQuit
@@ -95,6 +99,9 @@ extern bool regKeyExists;
 extern bool regCreateFails;
 extern std::map<std::u16string, RegValue> registry;
 extern std::vector<std::u16string> regWriteOrder; // names in the order written
+// Writes the key still takes before the process is killed; -1 without limit.
+// The writes after it are dropped, as if the save stopped there.
+extern int regWritesLeft;
 void regSetDword(const std::u16string& name, uint32_t v);
 void regSetString(const std::u16string& name, const std::u16string& s, bool withNul = true);
 void regSetRaw(const std::u16string& name, uint32_t type, const std::vector<uint8_t>& bytes);
@@ -118,6 +125,7 @@ extern std::map<uint32_t, plat::Memory> clipboard; // format -> block (owned by 
 extern std::map<uint32_t, plat::Bitmap> clipboardBitmaps; // CF_BITMAP handles
 extern std::map<std::u16string, uint32_t> registeredFormats;
 extern bool clipboardBusy;      // another program holds it: opening fails
+extern int clipboardBusyOpens;  // opens that fail before it is let go
 extern bool clipboardOpen;
 extern int clipboardOpens;
 extern uint32_t clipboardSequence; // counts changes, as the system does
@@ -130,6 +138,10 @@ void clearClipboard();
 
 struct FakeBitmap { int width; int height; };
 extern std::map<plat::Bitmap, FakeBitmap> bitmaps; // live bitmaps
+// CF_BITMAPs built from the clipboard's CF_DIB on request, as the system does:
+// at the size the DIB's header claims, whatever the block holds. The
+// clipboard owns them and frees them when it is emptied.
+extern std::vector<FakeBitmap> bitmapsFromDib;
 extern bool scaleFails;
 plat::Bitmap makeBitmap(int width, int height);
 

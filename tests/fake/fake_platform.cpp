@@ -23,7 +23,9 @@ uint32_t ownThread = 1;
 std::vector<std::string> windowLog;
 std::vector<std::string> callLog;
 bool focusedElementPassword = false;
+bool focusedElementUnknown = false;
 int passwordQueries = 0;
+uint32_t passwordQueryWaitMs = 0;
 static uintptr_t nextHandle = 0x100;
 
 plat::Window ownWindow = nullptr;
@@ -33,6 +35,8 @@ std::map<int, uint32_t> timers;
 std::vector<std::string> timerLog;
 std::vector<Invalidation> invalidations;
 bool captured = false;
+bool primaryButton = true;
+void (*crashHandler)() = nullptr;
 int cursorX = 0, cursorY = 0;
 int alpha = -1;
 int quitCode = -1;
@@ -45,6 +49,7 @@ bool regKeyExists = false;
 bool regCreateFails = false;
 std::map<std::u16string, RegValue> registry;
 std::vector<std::u16string> regWriteOrder;
+int regWritesLeft = -1;
 
 std::map<int, std::vector<uint8_t>> resources;
 std::map<std::u16string, std::vector<uint8_t>> files;
@@ -58,11 +63,14 @@ std::map<uint32_t, plat::Memory> clipboard;
 std::map<uint32_t, plat::Bitmap> clipboardBitmaps;
 std::map<std::u16string, uint32_t> registeredFormats;
 bool clipboardBusy = false;
+int clipboardBusyOpens = 0;
 bool clipboardOpen = false;
 int clipboardOpens = 0;
 uint32_t clipboardSequence = 0;
 
 std::map<plat::Bitmap, FakeBitmap> bitmaps;
+std::vector<FakeBitmap> bitmapsFromDib;
+static std::set<plat::Bitmap> clipboardOwnedBitmaps;
 bool scaleFails = false;
 
 std::vector<DrawOp> drawOps;
@@ -189,6 +197,8 @@ void clearClipboard() {
     for (auto& [fmt, m] : clipboard) blocks.erase(m);
     clipboard.clear();
     clipboardBitmaps.clear();
+    for (plat::Bitmap b : clipboardOwnedBitmaps) bitmaps.erase(b);
+    clipboardOwnedBitmaps.clear();
 }
 
 void setClipboardBlock(uint32_t format, const std::vector<uint8_t>& bytes) {
@@ -234,7 +244,9 @@ void reset() {
     windowLog.clear();
     callLog.clear();
     focusedElementPassword = false;
+    focusedElementUnknown = false;
     passwordQueries = 0;
+    passwordQueryWaitMs = 0;
     ownWindow = nullptr;
     createFails = false;
     ownRect = {};
@@ -242,6 +254,8 @@ void reset() {
     timerLog.clear();
     invalidations.clear();
     captured = false;
+    primaryButton = true;
+    crashHandler = nullptr;
     cursorX = cursorY = 0;
     alpha = -1;
     quitCode = -1;
@@ -255,6 +269,7 @@ void reset() {
     regCreateFails = false;
     registry.clear();
     regWriteOrder.clear();
+    regWritesLeft = -1;
     resources.clear();
     files.clear();
     exePath = u"C:\\Program Files\\Quillpane\\Quillpane.exe";
@@ -266,10 +281,13 @@ void reset() {
     clipboardBitmaps.clear();
     registeredFormats.clear();
     clipboardBusy = false;
+    clipboardBusyOpens = 0;
     clipboardOpen = false;
     clipboardOpens = 0;
     clipboardSequence = 0;
     bitmaps.clear();
+    bitmapsFromDib.clear();
+    clipboardOwnedBitmaps.clear();
     scaleFails = false;
     drawOps.clear();
     gdiLive.clear();
@@ -396,9 +414,11 @@ void setWindowTopmost(Window w, bool topmost) {
 
 Window focusedControlOf(Window w) { auto* f = find(w); return f ? f->focus : nullptr; }
 
-bool focusedElementIsPassword() {
+ElementPrivacy focusedElementPrivacy(uint32_t maxWaitMs) {
     ++fake::passwordQueries;
-    return fake::focusedElementPassword;
+    if (maxWaitMs > fake::passwordQueryWaitMs) fake::passwordQueryWaitMs = maxWaitMs;
+    if (fake::focusedElementUnknown) return ElementPrivacy::Unknown;
+    return fake::focusedElementPassword ? ElementPrivacy::Password : ElementPrivacy::NotPassword;
 }
 
 int systemMetric(Metric m) { return metrics[m]; }
@@ -461,6 +481,8 @@ void killTimer(Window, int id) {
 
 void setCapture(Window) { captured = true; }
 void releaseCapture() { captured = false; }
+bool primaryButtonDown() { return primaryButton; }
+void installCrashHandler(void (*onCrash)()) { crashHandler = onCrash; }
 void cursorPos(int* x, int* y) { *x = cursorX; *y = cursorY; }
 
 void invalidateRect(Window, const Rect* r, bool erase) {
@@ -498,6 +520,8 @@ bool queryValue(RegKey, const char16_t* name, uint32_t* type, void* data, uint32
 }
 
 void setValue(RegKey, const char16_t* name, uint32_t type, const void* data, uint32_t size) {
+    if (regWritesLeft == 0) return;
+    if (regWritesLeft > 0) --regWritesLeft;
     std::vector<uint8_t> b(size);
     if (size) std::memcpy(b.data(), data, size);
     registry[nameString(name)] = RegValue{type, b};
@@ -558,6 +582,10 @@ void closeFile(File* f) {
 }
 
 bool openClipboard(Window) {
+    if (clipboardBusyOpens > 0) {
+        --clipboardBusyOpens;
+        return false;
+    }
     if (clipboardBusy || clipboardOpen) return false;
     clipboardOpen = true;
     ++clipboardOpens;
@@ -569,7 +597,8 @@ void closeClipboard() { clipboardOpen = false; }
 void emptyClipboard() { clearClipboard(); }
 
 bool clipboardHas(uint32_t format) {
-    if (format == CLIPFMT_BITMAP) return clipboardBitmaps.count(format) || clipboard.count(format);
+    if (format == CLIPFMT_BITMAP)
+        return clipboardBitmaps.count(format) || clipboard.count(format) || clipboard.count(CLIPFMT_DIB);
     return clipboard.count(format) > 0;
 }
 
@@ -584,11 +613,42 @@ uint32_t registerClipboardFormat(const char16_t* name) {
     return id;
 }
 
+// The system's CF_BITMAP for a CF_DIB: only the header's sides count, read as
+// GDI reads them (a 12-byte core header has 16-bit ones).
+static Bitmap bitmapFromDib() {
+    auto dib = clipboard.find(CLIPFMT_DIB);
+    if (dib == clipboard.end()) return nullptr;
+    const std::vector<uint8_t>& b = blocks[dib->second].bytes;
+    if (b.size() < 12) return nullptr;
+    uint32_t size;
+    std::memcpy(&size, b.data(), 4);
+    int64_t width = 0, height = 0;
+    if (size == 12) {
+        uint16_t w, h;
+        std::memcpy(&w, b.data() + 4, 2);
+        std::memcpy(&h, b.data() + 6, 2);
+        width = w;
+        height = h;
+    } else if (size >= 40 && b.size() >= 40) {
+        int32_t w, h;
+        std::memcpy(&w, b.data() + 4, 4);
+        std::memcpy(&h, b.data() + 8, 4);
+        width = w;
+        height = h < 0 ? -int64_t(h) : int64_t(h);
+    }
+    if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX) return nullptr;
+    Bitmap made = makeBitmap(int(width), int(height));
+    bitmapsFromDib.push_back(FakeBitmap{int(width), int(height)});
+    clipboardOwnedBitmaps.insert(made);
+    clipboardBitmaps[CLIPFMT_BITMAP] = made;
+    return made;
+}
+
 Memory clipboardData(uint32_t format) {
     if (!clipboardOpen) return nullptr;
     if (format == CLIPFMT_BITMAP) {
         auto b = clipboardBitmaps.find(format);
-        return b == clipboardBitmaps.end() ? nullptr : b->second;
+        return b == clipboardBitmaps.end() ? bitmapFromDib() : b->second;
     }
     auto it = clipboard.find(format);
     return it == clipboard.end() ? nullptr : it->second;
@@ -636,7 +696,30 @@ Bitmap scaleBitmap(Bitmap source, int, int, int width, int height) {
     return makeBitmap(width, height);
 }
 
-Bitmap dibToBitmap(const void*, const void*, int width, int height) { return makeBitmap(width, height); }
+// Reads what GDI reads of a packed DIB, so that the sanitizers see a read past
+// the block: the header, the masks at bytes 40 to 52 of a BI_BITFIELDS block
+// whatever its header's size, the colour table after the header, the rows.
+Bitmap dibToBitmap(const void* info, const void* pixels, int width, int height) {
+    const uint8_t* h = static_cast<const uint8_t*>(info);
+    uint32_t size, compression, colorsUsed;
+    int32_t sourceWidth, sourceHeight;
+    uint16_t bits;
+    std::memcpy(&size, h, 4);
+    std::memcpy(&sourceWidth, h + 4, 4);
+    std::memcpy(&sourceHeight, h + 8, 4);
+    std::memcpy(&bits, h + 14, 2);
+    std::memcpy(&compression, h + 16, 4);
+    std::memcpy(&colorsUsed, h + 32, 4);
+    volatile uint8_t sink = 0;
+    auto touch = [&](const uint8_t* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) sink = sink ^ p[i];
+    };
+    if (compression == 3) touch(h + 40, 12);
+    if (bits <= 8) touch(h + size, size_t(colorsUsed ? colorsUsed : 1u << bits) * 4);
+    int64_t rows = sourceHeight < 0 ? -int64_t(sourceHeight) : int64_t(sourceHeight);
+    touch(static_cast<const uint8_t*>(pixels), size_t((int64_t(sourceWidth) * bits + 31) / 32 * 4 * rows));
+    return makeBitmap(width, height);
+}
 
 bool bitmapToDib(Bitmap b, int width, int height, void* out) {
     if (!bitmaps.count(b)) return false;

@@ -609,7 +609,7 @@ private:
         case 20: changeWindow(); return "window change";
         case 21: paint(); return "paint";
         case 22: fake::capsLock = !fake::capsLock; return "physical Caps Lock";
-        default: onEndSession(in.byte() & 1); return "end of session";
+        default: onEndSession(in.byte() & 1, false); return "end of session";
         }
     }
 };

@@ -58,10 +58,40 @@ TEST_F(WindowTest, DestroyUnpinsLiveWindowsRemovesTheHookAndPostsQuit) {
 }
 
 TEST_F(WindowTest, EndSessionSavesOnlyWhenTheSessionEnds) {
-    onEndSession(false);
+    onEndSession(false, false);
     EXPECT_TRUE(fake::registry.empty());
-    onEndSession(true);
+    onEndSession(true, false);
     EXPECT_TRUE(fake::registry.count(u"Scale"));
+}
+
+// A locked Ctrl left down by a process that ends would turn the next physical
+// "a" into Ctrl+A.
+TEST_F(WindowTest, EveryExitThatRunsCodeLetsTheLockedModifierGo) {
+    struct Case {
+        const char* what;
+        void (*exit)();
+        bool quits;
+    };
+    const Case cases[] = {
+        {"session ends",           [] { onEndSession(true, false); },                    false},
+        {"restart manager closes", [] { onEndSession(true, true); },                     true},
+        {"cancelled session end",  [] { onEndSession(false, true); },                    false},
+        {"unhandled exception",    [] { ASSERT_NE(fake::crashHandler, nullptr); fake::crashHandler(); }, false},
+        {"window destroyed",       [] { onDestroy(); },                                  true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake::reset();
+        fake::ownWindow = app.mainWindow = reinterpret_cast<plat::Window>(0x4242);
+        onCreate(fake::ownWindow);
+        modifierStates[Ctrl] = Locked;
+        fake::clearTrace();
+        c.exit();
+        bool cancelled = std::string(c.what) == "cancelled session end";
+        EXPECT_EQ(fake::keyText(), cancelled ? "" : "up 11");
+        EXPECT_EQ(fake::quitCode, c.quits ? 0 : -1);
+        EXPECT_EQ(fake::ownWindow == nullptr, c.quits && std::string(c.what) != "window destroyed");
+    }
 }
 
 // ---------------------------------------------------------------- timers
@@ -263,3 +293,82 @@ TEST_F(WindowTest, ReleaseEndsAutoRepeatWhateverWasPressed) {
 }
 
 } // namespace
+
+// Another window took the mouse during a hold (a menu, the lock screen), and
+// the release went to it: the held Backspace went on deleting the user's text.
+class CaptureLossTest : public ToolbarClickTest {};
+
+TEST_F(CaptureLossTest, LosingTheCaptureEndsThePressAndNothingMoreIsTyped) {
+    struct Case {
+        const char* what;
+        void (*lose)();
+    };
+    const Case losses[] = {
+        {"capture changed", [] { onCaptureLost(); }},
+        {"button up unseen", [] { fake::primaryButton = false; onTimer(TIMER_REPEAT); }},
+    };
+    for (const Case& loss : losses) {
+        SCOPED_TRACE(loss.what);
+        keyTable.keyCount = 0;
+        int32_t bs = key(VirtualKey, vk::BACK);
+        int32_t q = key(Char, 0, 0, u'q', u'Q');
+        keyTable.keys[q].altChar = u'1';
+
+        // A held Backspace: one stroke at the press, then repeats until the loss.
+        fake::primaryButton = true;
+        clearLogs();
+        press(bs);
+        onTimer(TIMER_REPEAT);
+        onTimer(TIMER_REPEAT);
+        loss.lose();
+        std::string sent = fake::keyText();
+        for (int i = 0; i < 5; ++i) onTimer(TIMER_REPEAT);
+        EXPECT_EQ(fake::keyText(), sent);
+        EXPECT_EQ(sent, "down 08, up 08, down 08, up 08, down 08, up 08");
+        EXPECT_EQ(pointer.repeatKey, -1);
+        EXPECT_EQ(fake::timers.count(TIMER_REPEAT), 0u);
+        EXPECT_EQ(pointer.pressedTarget, PRESSED_NOTHING);
+        fake::primaryButton = true;
+        onMouseUp(-500, -500); // a late release, if one comes, starts no double tap
+        EXPECT_EQ(pointer.backspaceReleaseTick, 0u);
+        EXPECT_EQ(fake::keyText(), sent);
+    }
+
+    // A character held into its popup is not typed, and the popup closes.
+    clearLogs();
+    int32_t q = 1;
+    press(q);
+    onTimer(TIMER_LONG_PRESS);
+    ASSERT_EQ(pointer.popupKey, q);
+    onCaptureLost();
+    onMouseUp(cx(q), cy(q));
+    EXPECT_EQ(fake::keyText(), "");
+    EXPECT_EQ(pointer.popupKey, -1);
+    EXPECT_TRUE(invalidated(pointer.popupBounds));
+
+    // A pressed toolbar button is drawn released and does not act.
+    onMouseDown(210, 10);
+    fake::invalidations.clear();
+    onCaptureLost();
+    EXPECT_TRUE(invalidated(plat::Rect{200, 3, 236, 27}));
+    onMouseUp(230, 20);
+    EXPECT_EQ(app.quickRowOpen, 0);
+}
+
+TEST_F(CaptureLossTest, ADragCutShortStopsWhereItWasAndKeepsThatPosition) {
+    app.scale = 1.5f;
+    fake::cursorX = 400;
+    fake::cursorY = 240;
+    onMouseDown(300, 44);
+    ASSERT_TRUE(pointer.dragging);
+    fake::cursorX = 500;
+    onMouseMove(0, 0);
+    onCaptureLost();
+    EXPECT_FALSE(pointer.dragging);
+    fake::cursorX = 900;
+    onMouseMove(0, 0); // no longer follows the pointer
+    EXPECT_EQ(fake::ownRect.left, 200);
+    uint32_t x = 0;
+    ASSERT_TRUE(fake::regDword(u"X", &x));
+    EXPECT_EQ(int32_t(x), 200);
+}

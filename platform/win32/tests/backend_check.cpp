@@ -73,7 +73,8 @@ void onMouseDown(int x, int y) { record("down", x, y); }
 void onMouseMove(int x, int y) { record("move", x, y); }
 void onMouseUp(int x, int y) { record("up", x, y); }
 void onClipboardUpdate() { record("clipboard"); }
-void onEndSession(bool ending) { record("endsession", ending); }
+void onEndSession(bool ending, bool closeApp) { record("endsession", ending, closeApp); }
+void onCaptureLost() { record("capturelost"); }
 void foregroundEventProc(plat::Hook, uint32_t, plat::Window, int32_t, int32_t, uint32_t, uint32_t) {}
 
 // ------------------------------------------------------------ own window
@@ -131,6 +132,8 @@ static void checkWindow() {
         {WM_TIMER,            6,      0,                            0,      "timer",      6,     0},
         {WM_ENDSESSION,       1,      0,                            0,      "endsession", 1,     0},
         {WM_ENDSESSION,       0,      0,                            0,      "endsession", 0,     0},
+        {WM_ENDSESSION,       1,      ENDSESSION_CLOSEAPP,          0,      "endsession", 1,     1},
+        {WM_CAPTURECHANGED,   0,      0,                            0,      "capturelost", 0,    0},
         {WM_CLIPBOARDUPDATE,  0,      0,                            0,      "clipboard",  0,     0},
         {WM_MOUSEACTIVATE,    0,      0,                            MA_NOACTIVATE, nullptr, 0,   0},
         {WM_NCACTIVATE,       1,      0,                            1,      nullptr,      0,     0},
