@@ -147,6 +147,27 @@ void loadSettings() {
 
 // ------------------------------------------------------------------ [save]
 
+// The key ("V") is what makes a stored slot count as filled, so it is cleared
+// first and written last: a save cut short anywhere leaves the slot as it was,
+// as it is now, or empty, never one combination's key with another's modifiers,
+// name or pin. An empty slot keeps its key cleared throughout.
+static void saveSlot(plat::RegKey key, int n) {
+    const ShortcutSlot& slot = shortcutSlots[n];
+    char16_t name[8];
+    slotValueName(name, 8, n, u'V');
+    writeDword(key, name, 0);
+    slotValueName(name, 8, n, u'M');
+    writeDword(key, name, slot.mask & 0xF);
+    slotValueName(name, 8, n, u'N');
+    writeString(key, name, slot.inUse ? slot.name : u"", SLOT_NAME_UNITS);
+    slotValueName(name, 8, n, u'S');
+    writeDword(key, name, slot.pinned != 0 ? 1 : 0);
+    if (slot.inUse && slot.vk != 0) {
+        slotValueName(name, 8, n, u'V');
+        writeDword(key, name, slot.vk);
+    }
+}
+
 void saveSettings() {
     plat::RegKey key = plat::openSettingsKey(true);
     if (!key) return;
@@ -162,18 +183,7 @@ void saveSettings() {
     writeDword(key, u"Bigram", app.bigramEnabled != 0 ? 1 : 0);
     writeDword(key, u"PinBar", app.pinBarEnabled != 0 ? 1 : 0);
 
-    for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) {
-        const ShortcutSlot& slot = shortcutSlots[n];
-        char16_t name[8];
-        slotValueName(name, 8, n, u'M');
-        writeDword(key, name, slot.mask & 0xF);
-        slotValueName(name, 8, n, u'V');
-        writeDword(key, name, slot.inUse ? slot.vk : 0);
-        slotValueName(name, 8, n, u'N');
-        writeString(key, name, slot.inUse ? slot.name : u"", SLOT_NAME_UNITS);
-        slotValueName(name, 8, n, u'S');
-        writeDword(key, name, slot.pinned != 0 ? 1 : 0);
-    }
+    for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) saveSlot(key, n);
 
     // The position only while there is a window to take it from.
     plat::Rect r{};

@@ -1,10 +1,13 @@
 // The settings key: what each stored value reads back as, and what a save writes.
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "app/settings.h"
 #include "app/state.h"
+#include "input/inject.h"
+#include "platform/keys.h"
 #include "shortcuts/slots.h"
 #include "tests/fake/fixture.h"
 
@@ -167,9 +170,12 @@ TEST_F(SettingsTest, SaveWritesTheWholeSetInOrderAndLoadsBackTheSame) {
 
     std::vector<std::u16string> order = {u"Scale", u"Opacity", u"Compact", u"ShowFn", u"Lang",
                                          u"Predict", u"Autocorrect", u"Highlight", u"Bigram", u"PinBar"};
-    for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n)
-        for (char16_t s : {u'M', u'V', u'N', u'S'})
+    // A slot's key is cleared first and, when the slot is filled, written again last.
+    for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) {
+        for (char16_t s : {u'V', u'M', u'N', u'S'})
             order.push_back(u"SC" + std::u16string(1, char16_t(u'0' + n)) + std::u16string(1, s));
+        if (n == 3) order.push_back(u"SC3V");
+    }
     order.push_back(u"X");
     order.push_back(u"Y");
     EXPECT_EQ(fake::regWriteOrder, order);
@@ -221,4 +227,65 @@ TEST_F(SettingsTest, SaveWithoutAWindowLeavesThePositionOut) {
     fake::regCreateFails = true;
     saveSettings();
     EXPECT_TRUE(fake::regWriteOrder.empty());
+}
+
+// A save that stops after any number of writes (the process killed) leaves
+// every slot as it was, as it was being saved, or empty: never the key of one
+// combination with the modifiers, name or pin of another.
+TEST_F(SettingsTest, SaveCutShortLeavesEachSlotOldNewOrEmpty) {
+    constexpr int SLOTS = 5;
+    const ShortcutSlot before[SLOTS] = {
+        {1, MASK_CTRL, 'C', u"Copy", 1},
+        {1, MASK_WIN, 'L', u"Lock", 1},
+        {0, 0, 0, u"", 0},
+        {1, MASK_CTRL, 'S', u"Save", 0},
+        {1, MASK_CTRL, 'Z', u"Undo", 0},
+    };
+    const ShortcutSlot after[SLOTS] = {
+        {1, MASK_ALT | MASK_SHIFT, vk::ESCAPE, u"Quit", 0}, // everything changes
+        {0, 0, 0, u"", 0},                                  // deleted
+        {1, MASK_CTRL | MASK_SHIFT, vk::ESCAPE, u"Tasks", 1}, // recorded into an empty slot
+        {1, MASK_CTRL, 'S', u"Save", 0},                     // unchanged
+        {1, MASK_CTRL | MASK_SHIFT, 'Z', u"Redo", 1},        // the same key, other modifiers
+    };
+    auto same = [](const ShortcutSlot& a, const ShortcutSlot& b) {
+        return a.inUse == b.inUse && a.mask == b.mask && a.vk == b.vk && a.pinned == b.pinned &&
+               std::u16string(a.name) == std::u16string(b.name);
+    };
+    auto isEmpty = [](const ShortcutSlot& s) {
+        return !s.inUse && s.vk == 0 && s.pinned == 0 && s.name[0] == 0;
+    };
+    auto reopen = [](const std::map<std::u16string, fake::RegValue>& stored) {
+        resetProgramState();
+        fake::registry = stored;
+        fake::regKeyExists = true;
+    };
+
+    for (int i = 0; i < SLOTS; ++i) shortcutSlots[i] = before[i];
+    saveSettings();
+    const auto old = fake::registry;
+    reopen(old);
+    for (int i = 0; i < SLOTS; ++i) shortcutSlots[i] = after[i];
+    saveSettings();
+    const size_t total = fake::regWriteOrder.size();
+
+    bool sawEmpty[SLOTS] = {};
+    for (size_t n = 0; n <= total; ++n) {
+        reopen(old);
+        for (int i = 0; i < SLOTS; ++i) shortcutSlots[i] = after[i];
+        fake::regWritesLeft = int(n);
+        saveSettings();
+        reopen(std::map<std::u16string, fake::RegValue>(fake::registry));
+        loadSettings();
+        for (int i = 0; i < SLOTS; ++i) {
+            const ShortcutSlot& s = shortcutSlots[i];
+            bool wasOld = same(s, before[i]), isNew = same(s, after[i]), empty = isEmpty(s);
+            EXPECT_TRUE(wasOld || isNew || empty) << "slot " << i << " after " << n << " of " << total
+                                                  << " writes: mask " << s.mask << ", key " << s.vk;
+            if (n == 0) { EXPECT_TRUE(wasOld) << "slot " << i; }
+            if (n == total) { EXPECT_TRUE(isNew) << "slot " << i; }
+            sawEmpty[i] |= empty;
+        }
+    }
+    for (int i : {0, 1, 2, 3, 4}) EXPECT_TRUE(sawEmpty[i]) << "slot " << i << " was never cleared first";
 }
