@@ -5,6 +5,7 @@
 //
 // Input: one byte for whether the key and the keyboard window exist, then for
 // each value name a byte choosing how it is stored, followed by its data.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -145,9 +146,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool withWindow = setup & 0x10;
     if (withWindow) {
         // The window may sit anywhere, a monitor to the left included.
+        // Its far edges stop at the largest coordinate rather than overflow.
         int32_t x = int32_t(in.dword()), y = int32_t(in.dword());
+        auto farEdge = [](int32_t v) { return v > INT32_MAX - 10 ? INT32_MAX : v + 10; };
         fake::ownWindow = reinterpret_cast<plat::Window>(0x4242);
-        fake::ownRect = plat::Rect{x, y, x + 10, y + 10};
+        fake::ownRect = plat::Rect{x, y, farEdge(x), farEdge(y)};
     }
 
     loadSettings();
