@@ -5,7 +5,8 @@
 //   [state]    the history
 //   [order]    adding, pinning, clearing and releasing entries
 //   [capture]  reading the system clipboard after every change
-//   [paste]    putting an entry back and pasting it with Ctrl+V
+//   [paste]    putting an entry back and pasting it with Ctrl+V, or marking
+//              its tile when it could not be put back
 //
 // The picture conversions (scalePicture, dibToPicture) live in pictures.cpp.
 #include "clipboard/history.h"
@@ -26,6 +27,9 @@ ClipHistory clips;
 static const char16_t EXCLUDE_FORMAT[] = u"ExcludeClipboardContentFromMonitorProcessing";
 static const char16_t HISTORY_FORMAT[] = u"CanIncludeInClipboardHistory";
 
+constexpr int PASTE_OPEN_ATTEMPTS = 4;
+constexpr uint32_t PASTE_RETRY_MS = 25; // 75 ms in all before a paste gives up
+
 // ---------------------------------------------------------------- [order]
 
 static void freeEntry(ClipEntry& e) {
@@ -44,6 +48,7 @@ static int32_t firstUnpinned() {
 
 // Takes entry i out; the later entries close the gap and the last slot is emptied.
 static ClipEntry takeEntry(int32_t i) {
+    clips.failedPaste = -1; // the mark names an entry by its place
     ClipEntry e = clips.clipEntries[i];
     for (int32_t k = i; k + 1 < clips.clipCount; ++k) clips.clipEntries[k] = clips.clipEntries[k + 1];
     --clips.clipCount;
@@ -52,6 +57,7 @@ static ClipEntry takeEntry(int32_t i) {
 }
 
 static void insertEntry(int32_t at, const ClipEntry& e) {
+    clips.failedPaste = -1;
     for (int32_t k = clips.clipCount; k > at; --k) clips.clipEntries[k] = clips.clipEntries[k - 1];
     clips.clipEntries[at] = e;
     ++clips.clipCount;
@@ -112,6 +118,7 @@ void toggleClipPin(int32_t index) {
 }
 
 void clearUnpinnedClips() {
+    clips.failedPaste = -1;
     int32_t kept = 0;
     for (int32_t i = 0; i < clips.clipCount; ++i) {
         ClipEntry& e = clips.clipEntries[i];
@@ -131,6 +138,7 @@ void releaseClipHistory() {
     for (ClipEntry& e : clips.clipEntries) freeEntry(e);
     clips.clipCount = 0;
     clips.clipboardPageOffset = 0;
+    clips.failedPaste = -1;
 }
 
 // -------------------------------------------------------------- [capture]
@@ -178,25 +186,39 @@ static bool captureText() {
     return changed;
 }
 
-// The clipboard's DIB when it is larger than the history keeps: asking for
-// CF_BITMAP then would make the system build the bitmap at full size first
-// (20000 x 20000 pixels is 1.6 GB) just to be scaled down.
-static bool dibIsOversized() {
-    if (!plat::clipboardHas(plat::CLIPFMT_DIB)) return false;
+// What the clipboard's CF_DIB says about the picture on it.
+enum class DibVerdict {
+    Absent,    // no CF_DIB: the picture is only a CF_BITMAP
+    Refused,   // a block the checks turn down (compressed, cut short, sides out of range)
+    Small,     // within the kept size
+    Oversized, // a side over MAX_PICTURE_SIDE
+};
+
+static DibVerdict judgeClipboardDib() {
+    if (!plat::clipboardHas(plat::CLIPFMT_DIB)) return DibVerdict::Absent;
     plat::Memory m = plat::clipboardData(plat::CLIPFMT_DIB);
     const void* block = m ? plat::lockMemory(m) : nullptr;
-    if (!block) return false;
+    if (!block) return DibVerdict::Refused;
     DibLayout layout{};
-    bool oversized = readDibLayout(block, plat::memorySize(m), &layout) &&
-                     (layout.width > MAX_PICTURE_SIDE || layout.height > MAX_PICTURE_SIDE);
+    DibVerdict verdict = DibVerdict::Refused;
+    if (readDibLayout(block, plat::memorySize(m), &layout))
+        verdict = layout.width > MAX_PICTURE_SIDE || layout.height > MAX_PICTURE_SIDE ? DibVerdict::Oversized
+                                                                                      : DibVerdict::Small;
     plat::unlockMemory(m);
-    return oversized;
+    return verdict;
 }
 
 static bool capturePicture() {
     int width = 0, height = 0;
     plat::Bitmap p = nullptr;
-    if (!dibIsOversized())
+    // Asking for CF_BITMAP while a CF_DIB is on the clipboard makes the system
+    // build the bitmap from that DIB at the size its header claims, whatever
+    // the block holds: 20000 x 20000 pixels is 1.6 GB before any scaling. So
+    // CF_BITMAP is asked for only when the DIB has passed the checks and is no
+    // larger than the history keeps, or when there is no DIB at all.
+    DibVerdict dib = judgeClipboardDib();
+    if (dib == DibVerdict::Refused) return false;
+    if (dib == DibVerdict::Absent || dib == DibVerdict::Small)
         if (plat::Bitmap h = static_cast<plat::Bitmap>(plat::clipboardData(plat::CLIPFMT_BITMAP)))
             p = scalePicture(h, &width, &height); // a private copy; the clipboard's bitmap stays its own
     if (!p) {
@@ -248,42 +270,65 @@ void captureClipboard() {
 
 // A block for the clipboard, filled by fill; freed again unless the clipboard takes it.
 template <typename Fill>
-static void offerBlock(uint32_t format, size_t size, Fill fill) {
+static bool offerBlock(uint32_t format, size_t size, Fill fill) {
     plat::Memory m = plat::allocMemory(size);
-    if (!m) return;
+    if (!m) return false;
     void* p = plat::lockMemory(m);
     bool filled = p && fill(p);
     if (p) plat::unlockMemory(m);
-    if (!filled || !plat::setClipboardData(format, m)) plat::freeMemory(m);
+    if (filled && plat::setClipboardData(format, m)) return true;
+    plat::freeMemory(m);
+    return false;
 }
 
-static void putEntryOnClipboard(const ClipEntry& e) {
+static bool putEntryOnClipboard(const ClipEntry& e) {
     int width = 0, height = 0;
     if (e.isPicture && e.picture) {
-        if (!plat::bitmapSize(e.picture, &width, &height) || width <= 0 || height <= 0) return;
+        if (!plat::bitmapSize(e.picture, &width, &height) || width <= 0 || height <= 0) return false;
         size_t pixels = size_t(width) * 4 * size_t(height); // 32-bit rows need no padding
-        offerBlock(plat::CLIPFMT_DIB, 40 + pixels,
-                   [&](void* p) { return plat::bitmapToDib(e.picture, width, height, p); });
-    } else if (e.text) {
-        size_t bytes = (size_t(u16len(e.text)) + 1) * sizeof(char16_t);
-        offerBlock(plat::CLIPFMT_UNICODETEXT, bytes, [&](void* p) {
-            std::memcpy(p, e.text, bytes);
-            return true;
-        });
+        return offerBlock(plat::CLIPFMT_DIB, 40 + pixels,
+                          [&](void* p) { return plat::bitmapToDib(e.picture, width, height, p); });
+    }
+    if (!e.text) return false;
+    size_t bytes = (size_t(u16len(e.text)) + 1) * sizeof(char16_t);
+    return offerBlock(plat::CLIPFMT_UNICODETEXT, bytes, [&](void* p) {
+        std::memcpy(p, e.text, bytes);
+        return true;
+    });
+}
+
+// Another program may hold the clipboard for a moment (a copy of its own, a
+// clipboard manager reading it): a few tries, never long enough to be felt.
+static bool openClipboardForPaste() {
+    for (int attempt = 1;; ++attempt) {
+        if (plat::openClipboard(app.mainWindow)) return true;
+        if (attempt == PASTE_OPEN_ATTEMPTS) return false;
+        plat::sleepMs(PASTE_RETRY_MS);
     }
 }
+
+bool clipPasteFailed(int32_t index) { return index >= 0 && index == clips.failedPaste; }
 
 void pasteClipEntry(int32_t index) {
     if (index < 0 || index >= clips.clipCount) return;
+    clips.failedPaste = -1;
     clips.ownClipboardChange = true;
-    if (plat::openClipboard(app.mainWindow)) {
+    bool placed = false;
+    if (openClipboardForPaste()) {
         plat::emptyClipboard();
-        putEntryOnClipboard(clips.clipEntries[index]);
+        placed = putEntryOnClipboard(clips.clipEntries[index]);
         plat::closeClipboard();
         clips.ownSequence = plat::clipboardSequenceNumber();
-        clips.ownPicture = clips.clipEntries[index].isPicture ? clips.clipEntries[index].picture : nullptr;
+        clips.ownPicture =
+            placed && clips.clipEntries[index].isPicture ? clips.clipEntries[index].picture : nullptr;
     }
     clips.ownClipboardChange = false;
-    // Even when the clipboard was busy: the application then pastes what it holds.
+    if (!placed) {
+        // Ctrl+V now would paste whatever the clipboard holds, perhaps a copy
+        // the history refused to keep: nothing is sent, and the tile says so.
+        clips.failedPaste = index;
+        if (app.clipboardPanelOpen) plat::invalidateRect(app.mainWindow, nullptr, false);
+        return;
+    }
     sendCombination(MASK_CTRL, 'V');
 }

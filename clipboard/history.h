@@ -33,6 +33,9 @@ struct ClipHistory {
     uint32_t ownSequence = 0;
     plat::Bitmap ownPicture = nullptr;
     uint32_t capturedSequence = 0;
+    // The entry that could not be put back on the clipboard: its tile shows
+    // the failure until the history changes or another paste is tried.
+    int32_t failedPaste = -1;
 };
 
 extern ClipHistory clips;
@@ -56,7 +59,10 @@ bool readDibLayout(const void* block, size_t blockSize, DibLayout* out);
 // The size a picture is kept at: the longer side cut to MAX_PICTURE_SIDE with the
 // aspect ratio kept, and no side below 1.
 void boundedPictureSize(int width, int height, int* keptWidth, int* keptHeight);
+// Puts the entry back on the clipboard and sends Ctrl+V; when the clipboard
+// stays busy or the entry cannot be placed, sends nothing and marks the entry.
 void pasteClipEntry(int32_t index);
+bool clipPasteFailed(int32_t index);
 void toggleClipPin(int32_t index);
 void clearUnpinnedClips();
 void releaseClipHistory();

@@ -9,6 +9,7 @@
 // arithmetic overflow.
 constexpr int32_t MAX_DIB_SIDE = 32767;
 constexpr uint32_t DIB_HEADER_BYTES = 40;
+constexpr uint32_t DIB_MASKS_END = DIB_HEADER_BYTES + 12;
 constexpr uint32_t COMPRESSION_RGB = 0;
 constexpr uint32_t COMPRESSION_BITFIELDS = 3;
 
@@ -61,7 +62,10 @@ bool readDibLayout(const void* block, size_t blockSize, DibLayout* out) {
         if (colors == 0) colors = full;
     }
     uint64_t offset = h.size;
-    if (h.compression == COMPRESSION_BITFIELDS && h.size == DIB_HEADER_BYTES) offset += 12; // three masks
+    // GDI reads the three masks at bytes 40 to 52 whatever the header's size:
+    // after a 40-byte header they come before the colours, and a header of
+    // 41 to 51 bytes would leave them reaching past its end.
+    if (h.compression == COMPRESSION_BITFIELDS && offset < DIB_MASKS_END) offset = DIB_MASKS_END;
     offset += colors * 4;
     uint64_t stride = (uint64_t(h.width) * h.bitCount + 31) / 32 * 4;
     uint64_t pixelBytes = stride * uint64_t(rows);

@@ -184,6 +184,9 @@ Look keyLook(int32_t index, const KeyRecord& k) {
     case VirtualKey:
     case PageSwitch:
     case Combo: look = func; break;
+    case ClipTile:
+        if (clipPasteFailed(k.value + clips.clipboardPageOffset)) look.face = palette::FailedColor;
+        break;
     default: break;
     }
     // The 80 ms press flash shows over any state.

@@ -15,6 +15,7 @@ constexpr plat::Color White = 0xFFFFFF;
 constexpr plat::Color Black = 0x000000;
 constexpr plat::Color DimTextColor = 0x808080;
 constexpr plat::Color AlertTextColor = 0x6E6EFF;
+constexpr plat::Color FailedColor = 0x2A2AA8; // a clipboard tile whose paste failed
 } // namespace palette
 
 struct Fonts {

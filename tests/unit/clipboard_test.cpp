@@ -248,6 +248,10 @@ TEST_F(ClipboardTest, DibHeaderChecksAgainstTheBlock) {
         {"top-down",              with([](Dib& d) { d.height = -2; }),                          true,  40},
         {"bitfields after a 40-byte header", with([](Dib& d) { d.compression = 3; d.extraBytes = 12; }), true, 52},
         {"bitfields inside a V4 header", with([](Dib& d) { d.size = 108; d.compression = 3; }), true,  108},
+        {"bitfields inside a 52-byte header", with([](Dib& d) { d.size = 52; d.compression = 3; }), true, 52},
+        // GDI reads the masks at bytes 40 to 52 whatever the header's size.
+        {"bitfields after a 44-byte header", with([](Dib& d) { d.size = 44; d.compression = 3; d.extraBytes = 8; }), true, 52},
+        {"bitfields after a 51-byte header", with([](Dib& d) { d.size = 51; d.compression = 3; d.extraBytes = 1; }), true, 52},
         {"8-bit full colour table", with([](Dib& d) { d.bits = 8; d.extraBytes = 1024; }),     true,  1064},
         {"8-bit short colour table", with([](Dib& d) { d.bits = 8; d.colorsUsed = 16; d.extraBytes = 64; }), true, 104},
         {"24-bit rows padded",    with([](Dib& d) { d.bits = 24; d.width = 3; }),               true,  40},
@@ -269,6 +273,8 @@ TEST_F(ClipboardTest, DibHeaderChecksAgainstTheBlock) {
         {"colour table cut",      with([](Dib& d) { d.bits = 8; d.extraBytes = 1024; d.pixelSlack = -9; }), false, 0},
         {"one pixel byte short",  with([](Dib& d) { d.pixelSlack = -1; }),                      false, 0},
         {"masks missing",         with([](Dib& d) { d.compression = 3; }),                      false, 0},
+        {"masks past a 44-byte header, rows right after it", with([](Dib& d) { d.size = 44; d.compression = 3; }), false, 0},
+        {"block ends inside the masks", with([](Dib& d) { d.size = 48; d.compression = 3; d.width = 1; d.height = 1; d.fixedTotal = 48; }), false, 0},
         {"huge colour count",     with([](Dib& d) { d.colorsUsed = 0xFFFFFFFF; }),              false, 0},
         {"block shorter than a header", with([](Dib& d) { d.pixelSlack = -10 - 32; }),         false, 0},
     };
@@ -339,6 +345,53 @@ TEST_F(ClipboardTest, OversizedDibIsReadWithoutAskingForTheFullSizeBitmap) {
 
     copyBitmap(64, 64); // a small picture still comes from CF_BITMAP
     EXPECT_EQ(order(), "img64x64 img1280x32");
+}
+
+TEST_F(ClipboardTest, ARefusedDibNeverBringsTheBitmapTheSystemWouldBuildFromIt) {
+    // The system builds CF_BITMAP from a CF_DIB at the size its header claims:
+    // for these blocks that is hundreds of megabytes, or a read past the block.
+    struct Case { const char* what; Dib dib; };
+    auto with = [](auto change) { Dib d; change(d); return d; };
+    const Case cases[] = {
+        {"RLE8 20000x20000 in 50 bytes", with([](Dib& d) {
+             d.bits = 8; d.compression = 1; d.width = 20000; d.height = 20000; d.colorsUsed = 2; d.fixedTotal = 50; })},
+        {"1-bit 40000x5000",      with([](Dib& d) { d.bits = 1; d.width = 40000; d.height = 5000; d.fixedTotal = 48; })},
+        {"small JPEG",            with([](Dib& d) { d.compression = 4; d.width = 64; d.height = 64; d.fixedTotal = 200; })},
+        {"small PNG",             with([](Dib& d) { d.compression = 5; d.width = 64; d.height = 64; d.fixedTotal = 200; })},
+        {"small, pixels cut",     with([](Dib& d) { d.pixelSlack = -1; })},
+        {"masks past a 44-byte header", with([](Dib& d) {
+             d.size = 44; d.compression = 3; d.bits = 16; d.width = 1; d.height = 1; })},
+    };
+    for (const Case& c : cases) {
+        resetProgramState();
+        app.mainWindow = reinterpret_cast<plat::Window>(0x42);
+        copyDib(c.dib.bytes());
+        EXPECT_EQ(order(), "") << c.what;
+        EXPECT_TRUE(fake::bitmapsFromDib.empty()) << c.what;
+        EXPECT_EQ(historyBitmaps(), 0u) << c.what;
+        EXPECT_FALSE(fake::clipboardOpen) << c.what;
+    }
+}
+
+TEST_F(ClipboardTest, TheBitmapBuiltFromADibIsAskedForOnlyWithinTheKeptSize) {
+    Dib small;
+    small.width = 6;
+    small.height = -3;
+    copyDib(small.bytes());
+    EXPECT_EQ(order(), "img6x3");
+    ASSERT_EQ(fake::bitmapsFromDib.size(), 1u); // the system's rendering of a sane small DIB is used
+    EXPECT_EQ(fake::bitmapsFromDib[0].width, 6);
+    EXPECT_EQ(fake::bitmapsFromDib[0].height, 3);
+
+    fake::bitmapsFromDib.clear();
+    Dib wide;
+    wide.bits = 1;
+    wide.width = 1281;
+    wide.height = 2;
+    wide.extraBytes = 8;
+    copyDib(wide.bytes());
+    EXPECT_EQ(order(), "img1280x1 img6x3");
+    EXPECT_TRUE(fake::bitmapsFromDib.empty());
 }
 
 TEST_F(ClipboardTest, PrivateCopiesStayOutOfTheHistory) {
@@ -452,18 +505,83 @@ TEST_F(ClipboardTest, PastingAPictureGivesABottomUp32BitDib) {
     EXPECT_EQ(historyBitmaps(), 1u); // the entry keeps its picture
 }
 
-TEST_F(ClipboardTest, PasteStillSendsCtrlVWhenTheClipboardIsBusy) {
+TEST_F(ClipboardTest, APasteThatCannotReachTheClipboardSendsNoCtrlVAndMarksTheTile) {
     copyText(u"one");
+    copyText(u"two");
+    app.clipboardPanelOpen = 1;
     fake::clearTrace();
+    fake::invalidations.clear();
     fake::clipboardBusy = true;
-    pasteClipEntry(0);
-    EXPECT_EQ(fake::keyText(), "down 11, down 56, up 56, up 11");
+    pasteClipEntry(1);
+    // A few short tries, then nothing at all: Ctrl+V would paste what the clipboard holds.
+    EXPECT_EQ(fake::traceText(), "sleep 25, sleep 25, sleep 25");
+    EXPECT_EQ(fake::clipboardOpens, 2); // the two captures
+    EXPECT_TRUE(clipPasteFailed(1));
+    EXPECT_FALSE(clipPasteFailed(0));
     EXPECT_FALSE(clips.ownClipboardChange);
+    ASSERT_EQ(fake::invalidations.size(), 1u);
+    EXPECT_TRUE(fake::invalidations[0].whole);
 
+    // Let go after two tries: the paste goes through and the mark is gone.
+    fake::clipboardBusy = false;
+    fake::clipboardBusyOpens = 2;
     fake::clearTrace();
     pasteClipEntry(1);
+    EXPECT_EQ(fake::traceText(), "sleep 25, sleep 25, down 11, sleep 30, down 56, up 56, sleep 30, up 11");
+    EXPECT_FALSE(clipPasteFailed(1));
+
+    fake::clearTrace();
+    pasteClipEntry(2);
     pasteClipEntry(-1);
-    EXPECT_EQ(fake::keyText(), ""); // no such entry: nothing at all
+    EXPECT_EQ(fake::traceText(), ""); // no such entry: nothing at all
+}
+
+TEST_F(ClipboardTest, AnEntryThatCannotBePutBackSendsNoCtrlV) {
+    copyBitmap(6, 3);
+    fake::bitmaps.erase(clips.clipEntries[0].picture); // the picture can no longer be read
+    fake::clearTrace();
+    pasteClipEntry(0);
+    EXPECT_EQ(fake::keyText(), "");
+    EXPECT_TRUE(clipPasteFailed(0));
+    EXPECT_FALSE(fake::clipboard.count(plat::CLIPFMT_DIB));
+    clips.clipEntries[0].picture = nullptr; // already gone
+}
+
+TEST_F(ClipboardTest, AFailedPasteIsPaintedOnItsTileUntilTheHistoryChanges) {
+    app.mainWindow = fake::ownWindow = reinterpret_cast<plat::Window>(0xF00000);
+    fake::ownRect = plat::Rect{0, 0, 720, 416};
+    app.clipboardPanelOpen = 1;
+    createFonts();
+    keyTable.keyCount = 0;
+    for (int i = 0; i < 2; ++i) {
+        addKey(u"", ClipTile, i, 0, 0, 0, 1.0f, ClipTileRow + i);
+        keyTable.keys[i].rect = plat::Rect{6, 36 + 50 * i, 714, 86 + 50 * i};
+    }
+    auto faces = [] {
+        fake::drawOps.clear();
+        paintSurface();
+        std::string s;
+        for (int i = 0; i < 2; ++i)
+            for (const auto& op : fake::drawOps)
+                if (op.op == "round" && std::memcmp(&op.rect, &keyTable.keys[i].rect, sizeof op.rect) == 0)
+                    s += op.color == palette::FailedColor ? "failed " : op.color == palette::CharKeyColor ? "plain " : "other ";
+        return s;
+    };
+    copyText(u"a");
+    copyText(u"b");
+    copyText(u"c");
+    fake::clipboardBusy = true;
+    pasteClipEntry(2);
+    EXPECT_EQ(faces(), "plain plain "); // the entry is not on the first page
+    clips.clipboardPageOffset = 1;
+    EXPECT_EQ(faces(), "plain failed ");
+    clips.clipboardPageOffset = 0;
+    pasteClipEntry(1);
+    EXPECT_EQ(faces(), "plain failed "); // the latest failure only
+
+    fake::clipboardBusy = false;
+    copyText(u"d"); // a new copy moves the entries: the mark would name another one
+    EXPECT_EQ(faces(), "plain plain ");
 }
 
 } // namespace
