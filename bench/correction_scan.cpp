@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         probes.push_back(w);
     }
     for (int i = 0; i < wordLists[1].wordCount; i += 7) {
-        std::u16string w = wordLists[1].words[i];
+        std::u16string w = wordLists[1].word(i);
         if (w.size() >= 3) probes.push_back(w + u"s" + w.substr(0, 1));
     }
 

@@ -85,7 +85,7 @@ int linearCompletions(const char16_t* prefix, int n, int32_t out[3]) {
     int count = 0;
     for (int i = 0; i < l.wordCount && count < 3; ++i) {
         int k = 0;
-        while (k < n && l.words[i][k] == prefix[k]) ++k;
+        while (k < n && l.word(i)[k] == prefix[k]) ++k;
         if (k == n) out[count++] = i;
     }
     return count;
@@ -95,7 +95,7 @@ int linearCompletions(const char16_t* prefix, int n, int32_t out[3]) {
 int linearCorrection(const char16_t* w) {
     const WordList& l = wordLists[1];
     for (int i = 0; i < l.wordCount; ++i)
-        if (u16eq(l.words[i], w)) return -1;
+        if (u16eq(l.word(i), w)) return -1;
     return linearNearest(1, w, u16len(w) <= 5 ? 1 : 2);
 }
 
@@ -142,7 +142,7 @@ void BM_Correction(benchmark::State& state) {
     int r = indexedCorrection(w);
     for (auto _ : state) benchmark::DoNotOptimize(indexedCorrection(w));
     state.SetLabel(std::string(w, w + u16len(w)) + " -> " +
-                   (r >= 0 ? std::string(wordLists[1].words[r], wordLists[1].words[r] + u16len(wordLists[1].words[r]))
+                   (r >= 0 ? std::string(wordLists[1].word(r), wordLists[1].word(r) + u16len(wordLists[1].word(r)))
                            : std::string("none")));
 }
 BENCHMARK(BM_Correction)->DenseRange(0, 3);

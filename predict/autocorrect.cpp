@@ -117,7 +117,7 @@ void autocorrectWord(int32_t separatorCount) {
     if (found < 0) return;
 
     char16_t r[WORD_SLOT_UNITS];
-    u16copy(r, WORD_SLOT_UNITS, wordLists[app.language].words[found]);
+    u16copy(r, WORD_SLOT_UNITS, wordLists[app.language].word(found));
     if (isAsciiUpper(typed[0]) && isAsciiLower(r[0])) r[0] -= 32;
 
     u16copy(autocorrectUndo.undoTypedWord, WORD_SLOT_UNITS, typed);

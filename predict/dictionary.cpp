@@ -1,12 +1,14 @@
 // Loading the word lists and bigram tables, and the successor lookup.
 #include "predict/dictionary.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/state.h"
 #include "app/text.h"
 #include "platform/platform.h"
+#include "predict/index.h"
 
 WordList wordLists[LANGUAGE_COUNT];
 BigramTable bigramTables[LANGUAGE_COUNT];
@@ -87,48 +89,93 @@ static bool decodeWord(const uint8_t* line, size_t length, char16_t out[WORD_SLO
     return true;
 }
 
+static void freeWordList(WordList& list) {
+    std::free(list.text);
+    std::free(list.starts);
+    list = WordList{};
+}
+
 int32_t parseWordList(int language, const uint8_t* data, size_t size) {
+    static uint32_t parses = 0;
     WordList& list = wordLists[language];
-    std::free(list.words); // a second load replaces the first rather than leaking it
-    list.words = static_cast<WordSlot*>(std::calloc(WORD_LIST_CAPACITY, sizeof(WordSlot)));
-    list.wordCount = 0;
-    if (!list.words) return 0;
+    freeWordList(list); // a second load replaces the first rather than leaking it
+    // Each word of k units takes at least k bytes and a line end or the end of
+    // the data, so the text needs at most size + 1 units; what is unused is
+    // handed back once the count is known.
+    const size_t unitBound = std::min(size + 1, size_t(WORD_LIST_CAPACITY) * WORD_SLOT_UNITS);
+    char16_t* text = static_cast<char16_t*>(std::malloc(unitBound * sizeof(char16_t)));
+    uint32_t* starts = static_cast<uint32_t*>(std::malloc(WORD_LIST_CAPACITY * sizeof(uint32_t)));
+    int32_t count = 0;
+    size_t used = 0;
     size_t pos = 0;
-    while (pos < size && list.wordCount < WORD_LIST_CAPACITY) {
+    while (text && starts && pos < size && count < WORD_LIST_CAPACITY) {
         size_t lineEnd = pos;
         while (lineEnd < size && data[lineEnd] != 0x0A) ++lineEnd;
         if (lineEnd > pos) {
             char16_t word[WORD_SLOT_UNITS];
             if (decodeWord(data + pos, lineEnd - pos, word)) {
-                std::memcpy(list.words[list.wordCount], word, sizeof(word));
-                ++list.wordCount;
+                const size_t units = size_t(u16len(word)) + 1;
+                std::memcpy(text + used, word, units * sizeof(char16_t));
+                starts[count++] = uint32_t(used);
+                used += units;
             }
         }
         pos = lineEnd + 1;
     }
-    if (list.wordCount == 0) {
-        std::free(list.words);
-        list.words = nullptr;
+    if (count > 0) {
+        list.text = static_cast<char16_t*>(std::malloc(used * sizeof(char16_t)));
+        list.starts = static_cast<uint32_t*>(std::malloc(size_t(count) * sizeof(uint32_t)));
+        if (list.text && list.starts) {
+            std::memcpy(list.text, text, used * sizeof(char16_t));
+            std::memcpy(list.starts, starts, size_t(count) * sizeof(uint32_t));
+            list.wordCount = count;
+            list.textUnits = uint32_t(used);
+            list.generation = ++parses;
+        } else {
+            freeWordList(list);
+        }
     }
+    std::free(text);
+    std::free(starts);
     return list.wordCount;
 }
 
 void loadWordList(int language, const char16_t* fileName) {
     const uint8_t* data = nullptr;
     uint32_t size = 0;
-    if (plat::findResource(WORD_LIST_RESOURCE + language, &data, &size) &&
-        parseWordList(language, data, size) > 0)
-        return;
-    size_t n = 0;
-    uint8_t* buf = readDataFile(fileName, MAX_WORD_FILE_BYTES, &n);
-    if (!buf) return;
-    parseWordList(language, buf, n);
-    std::free(buf);
+    if (!(plat::findResource(WORD_LIST_RESOURCE + language, &data, &size) &&
+          parseWordList(language, data, size) > 0)) {
+        size_t n = 0;
+        uint8_t* buf = readDataFile(fileName, MAX_WORD_FILE_BYTES, &n);
+        if (!buf) return;
+        parseWordList(language, buf, n);
+        std::free(buf);
+    }
+    // The index made at build time is taken only for the list it was made
+    // from; otherwise it is built here on first use.
+    if (isWordListUsable(language) && plat::findResource(WORD_INDEX_RESOURCE + language, &data, &size))
+        adoptWordIndex(language, data, size);
 }
 
 bool isWordListUsable(int language) {
     if (language < 0 || language >= LANGUAGE_COUNT) return false;
-    return wordLists[language].words != nullptr && wordLists[language].wordCount > 0;
+    return wordLists[language].text != nullptr && wordLists[language].wordCount > 0;
+}
+
+uint64_t wordListHash(int language) {
+    const WordList& list = wordLists[language];
+    // FNV-style, over four units at a time: the packed text names the words
+    // and their order; the count is mixed in as well.
+    uint64_t h = 0xCBF29CE484222325ull ^ uint64_t(list.wordCount);
+    uint32_t k = 0;
+    for (; k + 4 <= list.textUnits; k += 4) {
+        const uint64_t v = uint64_t(list.text[k]) | uint64_t(list.text[k + 1]) << 16 |
+                           uint64_t(list.text[k + 2]) << 32 | uint64_t(list.text[k + 3]) << 48;
+        h = (h ^ v) * 0x100000001B3ull;
+        h ^= h >> 29;
+    }
+    for (; k < list.textUnits; ++k) h = (h ^ list.text[k]) * 0x100000001B3ull;
+    return h ^ (h >> 32);
 }
 
 // ----------------------------------------------------------- bigram tables
@@ -178,7 +225,7 @@ void loadBigramTable(int language, const char16_t* fileName) {
 int32_t findSuccessors(int32_t p, int32_t out[MAX_SUCCESSORS]) {
     const BigramTable& table = bigramTables[app.language];
     const WordList& list = wordLists[app.language];
-    if (p < 0 || !table.pairs || table.pairCount <= 0 || !list.words || list.wordCount <= 0) return 0;
+    if (p < 0 || !table.pairs || table.pairCount <= 0 || !list.text || list.wordCount <= 0) return 0;
     uint32_t lo = 0, hi = uint32_t(table.pairCount);
     while (lo < hi) {
         uint32_t mid = (lo + hi) / 2;
@@ -193,8 +240,7 @@ int32_t findSuccessors(int32_t p, int32_t out[MAX_SUCCESSORS]) {
 
 void resetDictionaries() {
     for (int l = 0; l < LANGUAGE_COUNT; ++l) {
-        std::free(wordLists[l].words);
-        wordLists[l] = WordList{nullptr, 0};
+        freeWordList(wordLists[l]);
         std::free(bigramTables[l].pairs);
         bigramTables[l] = BigramTable{nullptr, 0};
     }

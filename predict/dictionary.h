@@ -3,6 +3,8 @@
 // Both are loaded once at start-up, from the executable's resources or, when a
 // resource is missing or unusable, from the file of the same name beside it,
 // and are read-only afterwards. A word's index in its list is its frequency rank.
+// A list is kept packed: the words' text one after another, each ended by a
+// NUL, and the offset of each word in it.
 #pragma once
 
 #include <cstddef>
@@ -10,18 +12,23 @@
 
 constexpr int LANGUAGE_COUNT = 2;
 constexpr int WORD_LIST_CAPACITY = 60000;
-constexpr int WORD_SLOT_UNITS = 32;
+constexpr int WORD_SLOT_UNITS = 32;       // the longest word (31 units) and its NUL
 constexpr int MAX_SUCCESSORS = 8;
 constexpr int64_t MAX_WORD_FILE_BYTES = 0x800000;
 constexpr int64_t MAX_BIGRAM_FILE_BYTES = 0x400000;
 constexpr int WORD_LIST_RESOURCE = 101;   // + language
 constexpr int BIGRAM_RESOURCE = 103;      // + language
-
-using WordSlot = char16_t[WORD_SLOT_UNITS];
+constexpr int WORD_INDEX_RESOURCE = 105;  // + language: the list's index, made at build time
 
 struct WordList {
-    WordSlot* words;   // WORD_LIST_CAPACITY slots, null when absent
-    int32_t wordCount;
+    char16_t* text = nullptr;   // the words, each followed by a NUL; null when absent
+    uint32_t* starts = nullptr; // wordCount offsets into text
+    int32_t wordCount = 0;
+    uint32_t textUnits = 0;     // of text, NULs included
+    uint32_t generation = 0;    // a new number at every parse that keeps words
+
+    // The NUL-terminated word of index i (0 <= i < wordCount).
+    const char16_t* word(int32_t i) const { return text + starts[i]; }
 };
 
 struct BigramPair {
@@ -43,6 +50,9 @@ void loadBigramTable(int language, const char16_t* fileName);
 // Successors of a word of the current language, in table order; the count.
 int32_t findSuccessors(int32_t previous, int32_t out[MAX_SUCCESSORS]);
 bool isWordListUsable(int language);
+// A hash of the words in order, which a carried index records to be used only
+// with the list it was made from.
+uint64_t wordListHash(int language);
 
 // Frees both languages' data (start-up never does; tests and tools do).
 void resetDictionaries();

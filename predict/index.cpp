@@ -5,15 +5,18 @@
 // words with a prefix, the first word equal to a text, the first word within
 // an edit distance. Those scans run on the window thread at every keystroke,
 // and a prefix that matches nothing walks all 60,000 words. Instead, per
-// language and built on first use:
+// language, carried in the executable (made at build time by
+// tools/dictbuild/qp_wordindex, taken only for the list it was made from) or
+// else built on first use:
 //   - `sorted`: the word indices ordered by text, ties by index. A prefix is a
 //     binary-searched range of it; an exact text is the first entry of its run,
 //     which is its lowest index.
 //   - `top3`: a segment tree over `sorted` keeping the three lowest indices of
 //     each node, so the three most frequent words of a prefix range come out
 //     in O(log n) whatever the range's size.
-//   - `deletions`, built on the first correction (about 0.15 s, 8-10 MB for
-//     60,000 words; only the language in use keeps its own): every word filed under itself and under each string one
+//   - `deletions` (8-10 MB for 60,000 words; when built here, on the first
+//     correction in 25-190 ms, only the language in use keeps its own): every
+//     word filed under itself and under each string one
 //     deletion makes of it, and two deletions for words of six units or more,
 //     hashed into buckets. Two words within k edits share a string that at
 //     most k deletions make of each (an insertion deletes on one side, a
@@ -25,15 +28,23 @@
 //     it, and shorter words need only one. A word with nothing in reach costs
 //     about as little as a typo, where a scan by length measured most of the
 //     list.
-// An index is rebuilt when its list's array, count, first or last word differ
-// from those it was built from, and dropped by dropWordIndexes.
+// An index serves the list of one parse (its generation) and is dropped by
+// dropWordIndexes; a list parsed again gets its index anew.
 #include "predict/index.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "app/text.h"
 #include "predict/dictionary.h"
+
+// A hint only, so a compiler without it loses nothing but speed.
+#if defined(__GNUC__) || defined(__clang__)
+#define QP_PREFETCH(p) __builtin_prefetch(p)
+#else
+#define QP_PREFETCH(p) ((void)(p))
+#endif
 
 namespace {
 
@@ -43,32 +54,49 @@ constexpr int MAX_LENGTH = WORD_SLOT_UNITS - 1;
 struct Top3 {
     uint16_t i[3] = {NO_WORD, NO_WORD, NO_WORD}; // ascending
 };
+static_assert(sizeof(Top3) == 6, "a carried index stores Top3 as three 16-bit indices");
 
+constexpr int BUCKET_BITS = 16;
+constexpr uint32_t BUCKETS = 1u << BUCKET_BITS;
+constexpr int TWO_DELETIONS_FROM = 6; // units of a word that is filed under two deletions
+
+// The parts are read where they lie: in the vectors below when built here, in
+// the executable's image when carried.
 struct LanguageIndex {
     bool built = false;
-    const WordSlot* words = nullptr; // what it was built from
+    uint32_t generation = 0;         // of the list it serves
     int32_t wordCount = 0;
-    char16_t firstWord[WORD_SLOT_UNITS] = {};
-    char16_t lastWord[WORD_SLOT_UNITS] = {};
 
-    std::vector<uint16_t> sorted;
-    std::vector<Top3> top3;          // 2 * wordCount nodes, leaves at wordCount..
+    const uint16_t* sorted = nullptr;
+    const Top3* top3 = nullptr;      // 2 * wordCount nodes, leaves at wordCount..
     // Bucket b holds entries[bucketStart[b] .. bucketStart[b + 1]): a word
     // index in the low 16 bits, more bits of the string's hash above.
-    std::vector<uint32_t> bucketStart;
-    std::vector<uint32_t> entries;
-    bool deletionsBuilt = false;     // on the first correction
+    const uint32_t* bucketStart = nullptr;
+    const uint32_t* entries = nullptr;
+    bool deletionsReady = false;     // carried, or built on the first correction
+    bool carried = false;
+
+    std::vector<uint16_t> sortedStore;
+    std::vector<Top3> top3Store;
+    std::vector<uint32_t> bucketStore;
+    std::vector<uint32_t> entryStore;
+
     // Per word, the number of the last search that measured it.
     std::vector<uint32_t> seen;
     uint32_t searchNumber = 0;
     std::vector<uint16_t> found;     // the words a search measures, kept for reuse
 };
 
-constexpr int BUCKET_BITS = 16;
-constexpr uint32_t BUCKETS = 1u << BUCKET_BITS;
-constexpr int TWO_DELETIONS_FROM = 6; // units of a word that is filed under two deletions
-
 LanguageIndex indexes[LANGUAGE_COUNT];
+
+// The carried form: a header of 32 bytes, then sorted (padded to 4 bytes),
+// top3 (padded to 4), bucketStart and entries, little-endian. A change of
+// the layout, the hashing or the filing rules takes a new version.
+constexpr uint32_t CARRIED_MAGIC = 0x49575051u; // "QPWI"
+constexpr uint32_t CARRIED_VERSION = 1;
+constexpr size_t CARRIED_HEADER = 32;
+
+size_t padded4(size_t bytes) { return (bytes + 3) & ~size_t(3); }
 
 // ------------------------------------------------------------------ helpers
 
@@ -198,55 +226,65 @@ int distanceUpToTwo(const char16_t* a, int n, const char16_t* b, int m) {
 
 // ------------------------------------------------------------------- build
 
-void build(LanguageIndex& x, const WordList& list) {
+void build(LanguageIndex& x, int language) {
+    const WordList& list = wordLists[language];
     x = LanguageIndex{};
     x.built = true;
-    x.words = list.words;
+    x.generation = list.generation;
     x.wordCount = list.wordCount;
     const int n = list.wordCount;
-    u16copy(x.firstWord, WORD_SLOT_UNITS, list.words[0]);
-    u16copy(x.lastWord, WORD_SLOT_UNITS, list.words[n - 1]);
 
-    x.sorted.resize(n);
-    for (int i = 0; i < n; ++i) x.sorted[i] = uint16_t(i);
-    const WordSlot* words = list.words;
-    std::sort(x.sorted.begin(), x.sorted.end(), [words](uint16_t a, uint16_t b) {
-        int c = u16cmp(words[a], words[b]);
+    x.sortedStore.resize(n);
+    for (int i = 0; i < n; ++i) x.sortedStore[i] = uint16_t(i);
+    const char16_t* text = list.text;
+    const uint32_t* starts = list.starts;
+    std::sort(x.sortedStore.begin(), x.sortedStore.end(), [text, starts](uint16_t a, uint16_t b) {
+        int c = u16cmp(text + starts[a], text + starts[b]);
         return c != 0 ? c < 0 : a < b;
     });
 
-    x.top3.assign(size_t(2) * n, Top3{});
-    for (int i = 0; i < n; ++i) x.top3[n + i].i[0] = x.sorted[i];
-    for (int i = n - 1; i >= 1; --i) x.top3[i] = merge(x.top3[2 * i], x.top3[2 * i + 1]);
+    x.top3Store.assign(size_t(2) * n, Top3{});
+    for (int i = 0; i < n; ++i) x.top3Store[n + i].i[0] = x.sortedStore[i];
+    for (int i = n - 1; i >= 1; --i) x.top3Store[i] = merge(x.top3Store[2 * i], x.top3Store[2 * i + 1]);
+    x.sorted = x.sortedStore.data();
+    x.top3 = x.top3Store.data();
 }
 
-void buildDeletions(LanguageIndex& x) {
-    x.deletionsBuilt = true;
+void buildDeletions(LanguageIndex& x, const WordList& list) {
     const int n = x.wordCount;
-    const WordSlot* words = x.words;
-    x.seen.assign(n, 0);
     // Counted first, then filed, so that the entries take one exact block.
-    x.bucketStart.assign(BUCKETS + 1, 0);
+    x.bucketStore.assign(BUCKETS + 1, 0);
     for (int i = 0; i < n; ++i) {
-        const int len = u16len(words[i]);
-        forEachDeletion(words[i], len, len >= TWO_DELETIONS_FROM ? 2 : 1,
-                        [&](uint32_t h) { ++x.bucketStart[(h & (BUCKETS - 1)) + 1]; });
+        const char16_t* w = list.word(i);
+        const int len = u16len(w);
+        forEachDeletion(w, len, len >= TWO_DELETIONS_FROM ? 2 : 1,
+                        [&](uint32_t h) { ++x.bucketStore[(h & (BUCKETS - 1)) + 1]; });
     }
-    for (uint32_t b = 0; b < BUCKETS; ++b) x.bucketStart[b + 1] += x.bucketStart[b];
-    x.entries.resize(x.bucketStart[BUCKETS]);
-    std::vector<uint32_t> fill(x.bucketStart.begin(), x.bucketStart.end() - 1);
+    for (uint32_t b = 0; b < BUCKETS; ++b) x.bucketStore[b + 1] += x.bucketStore[b];
+    x.entryStore.resize(x.bucketStore[BUCKETS]);
+    std::vector<uint32_t> fill(x.bucketStore.begin(), x.bucketStore.end() - 1);
     for (int i = 0; i < n; ++i) {
-        const int len = u16len(words[i]);
-        forEachDeletion(words[i], len, len >= TWO_DELETIONS_FROM ? 2 : 1, [&](uint32_t h) {
-            x.entries[fill[h & (BUCKETS - 1)]++] = (h >> BUCKET_BITS << 16) | uint32_t(i);
+        const char16_t* w = list.word(i);
+        const int len = u16len(w);
+        forEachDeletion(w, len, len >= TWO_DELETIONS_FROM ? 2 : 1, [&](uint32_t h) {
+            x.entryStore[fill[h & (BUCKETS - 1)]++] = (h >> BUCKET_BITS << 16) | uint32_t(i);
         });
     }
+    x.bucketStart = x.bucketStore.data();
+    x.entries = x.entryStore.data();
+    x.deletionsReady = true;
 }
 
+// A carried index keeps its deletions (they lie in the image); one built here
+// gives them back.
 void releaseDeletions(LanguageIndex& x) {
-    x.deletionsBuilt = false;
-    std::vector<uint32_t>().swap(x.bucketStart);
-    std::vector<uint32_t>().swap(x.entries);
+    if (!x.carried) {
+        x.deletionsReady = false;
+        x.bucketStart = nullptr;
+        x.entries = nullptr;
+        std::vector<uint32_t>().swap(x.bucketStore);
+        std::vector<uint32_t>().swap(x.entryStore);
+    }
     std::vector<uint32_t>().swap(x.seen);
     std::vector<uint16_t>().swap(x.found);
 }
@@ -256,11 +294,23 @@ LanguageIndex* indexFor(int language) {
     if (language < 0 || language >= LANGUAGE_COUNT || !isWordListUsable(language)) return nullptr;
     const WordList& list = wordLists[language];
     LanguageIndex& x = indexes[language];
-    bool current = x.built && x.words == list.words && x.wordCount == list.wordCount &&
-                   u16eq(x.firstWord, list.words[0]) &&
-                   u16eq(x.lastWord, list.words[list.wordCount - 1]);
-    if (!current) build(x, list);
+    if (!(x.built && x.generation == list.generation && x.wordCount == list.wordCount)) build(x, language);
     return &x;
+}
+
+uint32_t readU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+void putU32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int k = 0; k < 4; ++k) out.push_back(uint8_t(v >> (8 * k)));
+}
+
+void putU16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+void padTo4(std::vector<uint8_t>& out) {
+    while (out.size() % 4) out.push_back(0);
 }
 
 } // namespace
@@ -270,12 +320,15 @@ LanguageIndex* indexFor(int language) {
 int32_t findCompletions(int language, const char16_t* prefix, int32_t prefixLength, int32_t out[3]) {
     const LanguageIndex* x = indexFor(language);
     if (!x || prefixLength <= 0) return 0;
-    const WordSlot* words = x->words;
+    const WordList& list = wordLists[language];
+    const char16_t* text = list.text;
+    const uint32_t* starts = list.starts;
     const int n = x->wordCount;
-    auto below = [&](uint16_t w) { return comparePrefix(words[w], prefix, prefixLength) < 0; };
-    auto within = [&](uint16_t w) { return comparePrefix(words[w], prefix, prefixLength) <= 0; };
-    int lo = int(std::partition_point(x->sorted.begin(), x->sorted.end(), below) - x->sorted.begin());
-    int hi = int(std::partition_point(x->sorted.begin() + lo, x->sorted.end(), within) - x->sorted.begin());
+    auto below = [&](uint16_t w) { return comparePrefix(text + starts[w], prefix, prefixLength) < 0; };
+    auto within = [&](uint16_t w) { return comparePrefix(text + starts[w], prefix, prefixLength) <= 0; };
+    const uint16_t* sortedEnd = x->sorted + n;
+    int lo = int(std::partition_point(x->sorted, sortedEnd, below) - x->sorted);
+    int hi = int(std::partition_point(x->sorted + lo, sortedEnd, within) - x->sorted);
     if (lo >= hi) return 0;
 
     Top3 best;
@@ -284,17 +337,18 @@ int32_t findCompletions(int language, const char16_t* prefix, int32_t prefixLeng
         if (r & 1) best = merge(best, x->top3[--r]);
     }
     int32_t count = 0;
-    for (int k = 0; k < 3 && best.i[k] != NO_WORD; ++k) out[count++] = best.i[k];
+    for (int k = 0; k < 3 && best.i[k] < n; ++k) out[count++] = best.i[k];
     return count;
 }
 
 int32_t findExactWord(int language, const char16_t* text) {
     const LanguageIndex* x = indexFor(language);
     if (!x || !text[0]) return -1;
-    const WordSlot* words = x->words;
-    auto it = std::partition_point(x->sorted.begin(), x->sorted.end(),
-                                   [&](uint16_t w) { return u16cmp(words[w], text) < 0; });
-    if (it == x->sorted.end() || !u16eq(words[*it], text)) return -1;
+    const WordList& list = wordLists[language];
+    const uint16_t* sortedEnd = x->sorted + x->wordCount;
+    const uint16_t* it = std::partition_point(x->sorted, sortedEnd,
+                                              [&](uint16_t w) { return u16cmp(list.word(w), text) < 0; });
+    if (it == sortedEnd || !u16eq(list.word(*it), text)) return -1;
     return *it;
 }
 
@@ -303,18 +357,23 @@ int32_t findNearestWord(int language, const char16_t* word, int32_t maxDistance)
     if (!x) return -1;
     const int n = u16len(word);
     if (n < 3 || n > MAX_LENGTH || maxDistance < 1) return -1;
-    if (!x->deletionsBuilt) {
+    const WordList& list = wordLists[language];
+    if (!x->deletionsReady || x->seen.empty()) {
         // One language's deletions at a time: they are the index's bulk, and
         // a language switch is rare.
         for (LanguageIndex& other : indexes)
             if (&other != x) releaseDeletions(other);
-        buildDeletions(*x);
+        if (!x->deletionsReady) buildDeletions(*x, list);
+        x->seen.assign(x->wordCount, 0);
+        x->searchNumber = 0;
     }
     if (maxDistance > 2) maxDistance = 2; // the index holds two deletions at most
-    const WordSlot* words = x->words;
+    const char16_t* text = list.text;
+    const uint32_t* starts = list.starts;
+    const uint32_t wordCount = uint32_t(x->wordCount);
 
     // The words filed under the typed word's strings, each once however many
-    // strings it shares; their slots are fetched meanwhile.
+    // strings it shares; their text is fetched meanwhile.
     if (++x->searchNumber == 0) {
         std::fill(x->seen.begin(), x->seen.end(), 0);
         x->searchNumber = 1;
@@ -328,9 +387,9 @@ int32_t findNearestWord(int language, const char16_t* word, int32_t maxDistance)
             const uint32_t entry = x->entries[e];
             if (entry >> 16 != tag) continue;
             const uint16_t w = uint16_t(entry & 0xFFFF);
-            if (x->seen[w] == searchNumber) continue;
+            if (w >= wordCount || x->seen[w] == searchNumber) continue;
             x->seen[w] = searchNumber;
-            __builtin_prefetch(words[w]);
+            QP_PREFETCH(text + starts[w]);
             found.push_back(w);
         }
     });
@@ -338,15 +397,95 @@ int32_t findNearestWord(int language, const char16_t* word, int32_t maxDistance)
     // word a scan in index order keeps.
     std::sort(found.begin(), found.end());
     for (uint16_t w : found) {
-        const int len = u16len(words[w]);
-        if (len - n <= 1 && n - len <= 1 && isDistanceOne(word, n, words[w], len)) return w;
+        const char16_t* candidate = text + starts[w];
+        const int len = u16len(candidate);
+        if (len - n <= 1 && n - len <= 1 && isDistanceOne(word, n, candidate, len)) return w;
     }
     if (maxDistance < 2) return -1;
-    for (uint16_t w : found)
-        if (distanceUpToTwo(word, n, words[w], u16len(words[w])) == 2) return w;
+    for (uint16_t w : found) {
+        const char16_t* candidate = text + starts[w];
+        if (distanceUpToTwo(word, n, candidate, u16len(candidate)) == 2) return w;
+    }
     return -1;
 }
 
 void dropWordIndexes() {
     for (LanguageIndex& x : indexes) x = LanguageIndex{};
+}
+
+// ------------------------------------------------------------ carried form
+
+std::vector<uint8_t> serializeWordIndex(int language) {
+    std::vector<uint8_t> out;
+    LanguageIndex* x = indexFor(language);
+    if (!x) return out;
+    if (!x->deletionsReady) buildDeletions(*x, wordLists[language]);
+    const uint32_t n = uint32_t(x->wordCount);
+    const uint32_t entryCount = x->bucketStart[BUCKETS];
+    const uint64_t hash = wordListHash(language);
+    putU32(out, CARRIED_MAGIC);
+    putU32(out, CARRIED_VERSION);
+    putU32(out, n);
+    putU32(out, BUCKET_BITS);
+    putU32(out, uint32_t(hash));
+    putU32(out, uint32_t(hash >> 32));
+    putU32(out, entryCount);
+    putU32(out, TWO_DELETIONS_FROM);
+    for (uint32_t i = 0; i < n; ++i) putU16(out, x->sorted[i]);
+    padTo4(out);
+    for (uint32_t i = 0; i < 2 * n; ++i)
+        for (uint16_t v : x->top3[i].i) putU16(out, v);
+    padTo4(out);
+    for (uint32_t b = 0; b <= BUCKETS; ++b) putU32(out, x->bucketStart[b]);
+    for (uint32_t e = 0; e < entryCount; ++e) putU32(out, x->entries[e]);
+    return out;
+}
+
+bool adoptWordIndex(int language, const uint8_t* data, size_t size) {
+    if (language < 0 || language >= LANGUAGE_COUNT || !isWordListUsable(language) || !data) return false;
+    // Read in place, so the block must be aligned and in this machine's byte
+    // order (the magic tells); anything else is built here instead.
+    if (size < CARRIED_HEADER || reinterpret_cast<uintptr_t>(data) % 4 != 0) return false;
+    uint32_t magic;
+    std::memcpy(&magic, data, 4);
+    if (magic != CARRIED_MAGIC) return false;
+    const WordList& list = wordLists[language];
+    const uint32_t n = readU32(data + 8), entryCount = readU32(data + 24);
+    const uint64_t hash = uint64_t(readU32(data + 16)) | uint64_t(readU32(data + 20)) << 32;
+    if (readU32(data + 4) != CARRIED_VERSION || n != uint32_t(list.wordCount) || readU32(data + 12) != BUCKET_BITS ||
+        readU32(data + 28) != uint32_t(TWO_DELETIONS_FROM) || hash != wordListHash(language))
+        return false;
+    const size_t sortedAt = CARRIED_HEADER;
+    const size_t top3At = sortedAt + padded4(size_t(n) * 2);
+    const size_t bucketsAt = top3At + padded4(size_t(n) * 2 * sizeof(Top3));
+    const size_t entriesAt = bucketsAt + (size_t(BUCKETS) + 1) * 4;
+    if (size != entriesAt + size_t(entryCount) * 4) return false;
+
+    const uint16_t* sorted = reinterpret_cast<const uint16_t*>(data + sortedAt);
+    const uint32_t* bucketStart = reinterpret_cast<const uint32_t*>(data + bucketsAt);
+    // What a lookup indexes by must stay inside the list and the block.
+    for (uint32_t i = 0; i < n; ++i)
+        if (sorted[i] >= n) return false;
+    if (bucketStart[0] != 0 || bucketStart[BUCKETS] != entryCount) return false;
+    for (uint32_t b = 0; b < BUCKETS; ++b)
+        if (bucketStart[b] > bucketStart[b + 1]) return false;
+
+    LanguageIndex& x = indexes[language];
+    releaseDeletions(x);
+    x = LanguageIndex{};
+    x.built = true;
+    x.carried = true;
+    x.generation = list.generation;
+    x.wordCount = int32_t(n);
+    x.sorted = sorted;
+    x.top3 = reinterpret_cast<const Top3*>(data + top3At);
+    x.bucketStart = bucketStart;
+    x.entries = reinterpret_cast<const uint32_t*>(data + entriesAt);
+    x.deletionsReady = true;
+    return true;
+}
+
+bool wordIndexCarried(int language) {
+    return language >= 0 && language < LANGUAGE_COUNT && indexes[language].carried &&
+           isWordListUsable(language) && indexes[language].generation == wordLists[language].generation;
 }

@@ -3,7 +3,9 @@
 // correction. Every answer is the one a scan of the list from index 0 gives.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Indices of the (at most) three most frequent words that begin with prefix
 // (prefixLength units, compared as they are), lowest index first; the count.
@@ -22,3 +24,15 @@ int32_t findNearestWord(int language, const char16_t* word, int32_t maxDistance)
 // Drops the built indices; they are rebuilt on next use. The reset of the
 // suggestions calls it, since tests and tools replace word lists.
 void dropWordIndexes();
+
+// The language's whole index in its carried form, made from the list as
+// loaded (empty when the list is unusable): what the build's tool writes.
+std::vector<uint8_t> serializeWordIndex(int language);
+
+// Takes an index in its carried form for the language's list as loaded, read
+// in place; false, and nothing taken, when it was made from another list or
+// does not fit its form. The block must outlive the list (a resource does).
+bool adoptWordIndex(int language, const uint8_t* data, size_t size);
+
+// Whether the language's index in use is a carried one.
+bool wordIndexCarried(int language);

@@ -30,16 +30,16 @@ void promoteSuccessors(const int32_t* candidates, int32_t count) {
     int32_t successors[MAX_SUCCESSORS];
     int32_t successorCount = findSuccessors(typedWord.previousWordIndex, successors);
     if (successorCount == 0) return;
-    const WordSlot* words = wordLists[app.language].words;
+    const WordList& words = wordLists[app.language];
     bool follows[SUGGESTION_COUNT] = {};
     for (int k = 0; k < count; ++k)
         for (int s = 0; s < successorCount && !follows[k]; ++s)
-            follows[k] = u16eq(words[candidates[k]], words[successors[s]]);
+            follows[k] = u16eq(words.word(candidates[k]), words.word(successors[s]));
     int slot = 0;
     for (int pass = 0; pass < 2; ++pass)
         for (int k = 0; k < count; ++k)
             if (follows[k] == (pass == 0))
-                u16copy(suggestions.suggestionTexts[slot++], WORD_SLOT_UNITS, words[candidates[k]]);
+                u16copy(suggestions.suggestionTexts[slot++], WORD_SLOT_UNITS, words.word(candidates[k]));
 }
 
 } // namespace
@@ -48,14 +48,14 @@ void refreshSuggestions() {
     for (auto& slot : suggestions.suggestionTexts) slot[0] = 0;
     suggestions.unknownWord = false;
     if (!suggestionsShown() || typingIsPrivate()) return;
-    const WordSlot* words = wordLists[app.language].words;
+    const WordList& words = wordLists[app.language];
 
     if (typedWord.typedLength == 0) {
         if (!app.bigramEnabled || typedWord.previousWordIndex < 0) return;
         int32_t next[MAX_SUCCESSORS];
         int32_t count = findSuccessors(typedWord.previousWordIndex, next);
         for (int k = 0; k < count && k < SUGGESTION_COUNT; ++k)
-            u16copy(suggestions.suggestionTexts[k], WORD_SLOT_UNITS, words[next[k]]);
+            u16copy(suggestions.suggestionTexts[k], WORD_SLOT_UNITS, words.word(next[k]));
         return;
     }
 
@@ -66,7 +66,7 @@ void refreshSuggestions() {
     int32_t candidates[SUGGESTION_COUNT];
     int32_t count = findCompletions(app.language, prefix, n, candidates);
     for (int k = 0; k < count; ++k)
-        u16copy(suggestions.suggestionTexts[k], WORD_SLOT_UNITS, words[candidates[k]]);
+        u16copy(suggestions.suggestionTexts[k], WORD_SLOT_UNITS, words.word(candidates[k]));
     if (count >= 2 && app.bigramEnabled && typedWord.previousWordIndex >= 0)
         promoteSuccessors(candidates, count);
     // A single unknown character is not flagged.

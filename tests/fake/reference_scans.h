@@ -12,9 +12,9 @@ inline int linearNearest(int language, const char16_t* w, int maxDistance) {
     const WordList& l = wordLists[language];
     int n = u16len(w), best = 999, kept = -1;
     for (int i = 0; i < l.wordCount; ++i) {
-        int len = u16len(l.words[i]);
+        int len = u16len(l.word(i));
         if (len - n > maxDistance || n - len > maxDistance) continue;
-        int d = editDistance(w, l.words[i], maxDistance);
+        int d = editDistance(w, l.word(i), maxDistance);
         if (d < best) {
             best = d;
             kept = i;

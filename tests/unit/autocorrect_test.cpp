@@ -281,7 +281,7 @@ TEST_F(AutocorrectTest, SearchKeepsTheWordAScanKeeps) {
                      // runs and repeats, where deletions give the same string
                      "aaab\naabb\nabab\nabba\nbookkeeper\ncommittee\nmississippi\naaaaaa\naabaab\n");
     std::vector<std::u16string> words;
-    for (int i = 0; i < wordLists[1].wordCount; ++i) words.push_back(wordLists[1].words[i]);
+    for (int i = 0; i < wordLists[1].wordCount; ++i) words.push_back(wordLists[1].word(i));
     expectSearchMatchesScan(typosOf(words));
 }
 
@@ -313,7 +313,7 @@ TEST_F(AutocorrectTest, SearchKeepsTheWordAScanKeepsOnTheBuiltInList) {
     parseWordList(1, reinterpret_cast<const uint8_t*>(data.data()), data.size());
     ASSERT_GT(wordLists[1].wordCount, 1000);
     std::vector<std::u16string> words;
-    for (int i = 0; i < wordLists[1].wordCount; i += 997) words.push_back(wordLists[1].words[i]);
+    for (int i = 0; i < wordLists[1].wordCount; i += 997) words.push_back(wordLists[1].word(i));
     // A spread of the typos: each one is a scan of the whole list.
     std::vector<std::u16string> all = typosOf(words), probes;
     for (size_t i = 0; i < all.size(); i += all.size() / 40 + 1) probes.push_back(all[i]);

@@ -16,7 +16,7 @@ protected:
     int parse(const std::string& s) {
         return parseWordList(0, reinterpret_cast<const uint8_t*>(s.data()), s.size());
     }
-    std::u16string word(int i, int language = 0) { return wordLists[language].words[i]; }
+    std::u16string word(int i, int language = 0) { return wordLists[language].word(i); }
     static std::vector<uint8_t> pairs(std::initializer_list<std::pair<int, int>> list) {
         std::vector<uint8_t> out;
         for (auto [p, n] : list) {
@@ -61,7 +61,7 @@ TEST_F(DictionaryTest, Utf8DecodingRules) {
     resetDictionaries();
     // A stray continuation byte, a four-byte lead, a sequence cut by the line end.
     EXPECT_EQ(parse("\x80" "a\n\xF0\x9F\x98\x80\nab\xC3\nab\xE0\x81\n"), 0);
-    EXPECT_EQ(wordLists[0].words, nullptr);
+    EXPECT_EQ(wordLists[0].text, nullptr);
 }
 
 TEST_F(DictionaryTest, StopsAt60000Words) {
@@ -199,7 +199,7 @@ TEST_F(DictionaryTest, BuiltInListsAreLargeAndHoldEverydayWords) {
         EXPECT_LE(n, WORD_LIST_CAPACITY) << "language " << language;
     }
     std::set<std::u16string> en;
-    for (int i = 0; i < wordLists[1].wordCount; ++i) en.insert(wordLists[1].words[i]);
+    for (int i = 0; i < wordLists[1].wordCount; ++i) en.insert(wordLists[1].word(i));
     for (const char16_t* w : {u"don't", u"i'm", u"it's", u"can't", u"you're", u"won't", u"didn't", u"that's",
                               u"isn't", u"let's"})
         EXPECT_TRUE(en.count(w)) << std::string(w, w + u16len(w));

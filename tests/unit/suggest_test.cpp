@@ -218,14 +218,14 @@ std::vector<int> linearCompletions(const std::u16string& prefix) {
     std::vector<int> out;
     const WordList& l = wordLists[1];
     for (int i = 0; i < l.wordCount && out.size() < 3; ++i)
-        if (std::u16string(l.words[i]).compare(0, prefix.size(), prefix) == 0) out.push_back(i);
+        if (std::u16string(l.word(i)).compare(0, prefix.size(), prefix) == 0) out.push_back(i);
     return out;
 }
 
 int linearExact(const std::u16string& text) {
     const WordList& l = wordLists[1];
     for (int i = 0; i < l.wordCount; ++i)
-        if (text == l.words[i]) return i;
+        if (text == l.word(i)) return i;
     return -1;
 }
 
@@ -237,7 +237,7 @@ TEST_F(SuggestTest, IndexAnswersLikeAScanOnDuplicatesAndPrefixes) {
                                           u"rock'", u"rock'n'roll", u"rock'n'rolls"};
     const WordList& l = wordLists[1];
     for (int i = 0; i < l.wordCount; ++i) {
-        std::u16string w = l.words[i];
+        std::u16string w = l.word(i);
         for (size_t n = 1; n <= w.size(); ++n) probes.push_back(w.substr(0, n));
         probes.push_back(w + u"a");
     }

@@ -1,0 +1,38 @@
+// Writes the carried word index of a word list: the list is parsed as the
+// program parses it and its index built by the program's own code, then
+// written in the form the program takes from its resources.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "predict/dictionary.h"
+#include "predict/index.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: qp_wordindex words.txt wordindex.bin\n");
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    std::vector<uint8_t> words{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in.good() && !in.eof()) {
+        std::fprintf(stderr, "qp_wordindex: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    if (parseWordList(0, words.data(), words.size()) == 0) {
+        std::fprintf(stderr, "qp_wordindex: no words in %s\n", argv[1]);
+        return 1;
+    }
+    std::vector<uint8_t> index = serializeWordIndex(0);
+    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(index.data()), std::streamsize(index.size()));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "qp_wordindex: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    std::printf("%s: %d words, %zu bytes\n", argv[2], wordLists[0].wordCount, index.size());
+    return 0;
+}
