@@ -69,6 +69,11 @@ static void endFlash() {
 
 static void longPressElapsed() {
     plat::killTimer(app.mainWindow, TIMER_LONG_PRESS);
+    // A release the window never saw: no popup to wait for a second release.
+    if (!plat::primaryButtonDown()) {
+        cancelPress();
+        return;
+    }
     if (pointer.longPressKey >= 0) showAlternatePopup(pointer.longPressKey);
 }
 

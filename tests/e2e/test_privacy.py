@@ -85,3 +85,35 @@ class Privacy(E2ETest):
         # No Ctrl+Backspace, which the edit would take as a character or a word.
         self.assertNotIn("KEYDOWN vk=0x11 ext=0", t.events(start))
         self.assertEqual(t.text(), "a")
+
+    def test_into_a_password_field_and_back_out_in_one_run(self):
+        """A suggestion made before the focus moved into the field types
+        nothing there; what is typed in the field is kept exactly and
+        recorded nowhere; back outside, prediction and correction return."""
+        t, win, lay = self.open(True)
+
+        def focus_field(password):
+            start = t.mark()
+            self.h.probe("send", "QPTarget", 0x8001, int(password), 0)
+            t.wait_log(r"^FOCUS password=%d" % int(password), start=start)
+
+        focus_field(False)
+        self.h.clicks(win, lay.text_points("hel"))
+        wait_until(lambda: self.hook(HAS_SUGGESTION) == 1, 30, what="a suggestion for hel")
+        self.assertEqual(self.hook(PRIVATE_TYPING), 0)
+
+        focus_field(True)
+        start = t.mark()
+        self.h.clicks(win, [lay.keys_of_kind(SUGGESTION)[0]["rect"][:2]] + lay.text_points("teh "))
+        t.wait_log(r"^CHAR ch=0x0020", start=start)
+        self.assertEqual(t.text(start), "teh ")  # no Backspaces, no "hello", no correction
+        self.assertEqual(self.hook(PRIVATE_TYPING), 1)
+        self.assertEqual(self.hook(TYPED_LENGTH), 0)
+        self.assertEqual(self.hook(HAS_SUGGESTION), 0)
+
+        focus_field(False)
+        start = t.mark()
+        self.h.clicks(win, lay.text_points("teh "))
+        t.wait_log(r"^CHAR ch=0x0020", start=start)
+        self.assertEqual(t.text(start), "the ")
+        self.assertEqual(self.hook(PRIVATE_TYPING), 0)

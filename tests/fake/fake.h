@@ -142,6 +142,7 @@ extern std::map<plat::Bitmap, FakeBitmap> bitmaps; // live bitmaps
 // at the size the DIB's header claims, whatever the block holds. The
 // clipboard owns them and frees them when it is emptied.
 extern std::vector<FakeBitmap> bitmapsFromDib;
+extern std::set<plat::Bitmap> clipboardOwnedBitmaps; // those, until the clipboard is emptied
 extern bool scaleFails;
 plat::Bitmap makeBitmap(int width, int height);
 

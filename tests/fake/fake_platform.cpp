@@ -70,7 +70,7 @@ uint32_t clipboardSequence = 0;
 
 std::map<plat::Bitmap, FakeBitmap> bitmaps;
 std::vector<FakeBitmap> bitmapsFromDib;
-static std::set<plat::Bitmap> clipboardOwnedBitmaps;
+std::set<plat::Bitmap> clipboardOwnedBitmaps;
 bool scaleFails = false;
 
 std::vector<DrawOp> drawOps;

@@ -26,6 +26,7 @@
 #include "clipboard/history.h"
 #include "input/dispatch.h"
 #include "input/inject.h"
+#include "input/privacy.h"
 #include "input/target.h"
 #include "platform/keys.h"
 #include "predict/autocorrect.h"
@@ -109,6 +110,8 @@ struct Machine {
     plat::Window taskbar = nullptr;  // never a target
     plat::Window floating = nullptr; // a window that never activates
     plat::Window all[5] = {};
+    plat::Window plainField = nullptr;  // the editor's text control
+    plat::Window secretField = nullptr; // its password control
 };
 
 // Views for the figures: 0 main, 1 settings row, 2 quick row, 3 clipboard,
@@ -171,6 +174,10 @@ public:
         plat::Window order[5] = {m.editor, m.console, m.browser, m.taskbar, m.floating};
         for (int i = 0; i < 5; ++i) m.all[i] = order[i];
         fake::foreground = (c & 0x80) ? m.browser : m.editor;
+        m.plainField = fake::addWindow(u"Edit", 2, 20);
+        m.secretField = fake::addWindow(u"Edit", 2, 20);
+        fake::windows[m.secretField].style = plat::STYLE_ES_PASSWORD;
+        fake::windows[m.editor].focus = m.plainField;
 
         runKeyboard(nullptr);
         check("start-up");
@@ -217,6 +224,7 @@ private:
     Machine m;
     bool closed = false;
     bool buttonDown = false;
+    bool captureLost = false; // the held button's press was ended by another window
     int downX = 0, downY = 0;
     size_t eventsSeen = 0;
     std::map<uint16_t, bool> held;       // virtual key -> down sent, up not yet
@@ -303,8 +311,17 @@ private:
         if (app.pinnedWindowCount < 0 || app.pinnedWindowCount > PINNED_WINDOW_CAPACITY)
             fail(where, "pinnedWindowCount " + std::to_string(app.pinnedWindowCount));
 
-        // Nothing of a press outlives its release.
-        if (!buttonDown) {
+        // Nothing typed into a password field is kept or shown.
+        if (typingIsPrivate()) {
+            if (t.typedLength != 0 || t.previousWordIndex != -1) fail(where, "a word recorded in a password field");
+            for (const auto& slot : suggestions.suggestionTexts)
+                if (slot[0] != 0) fail(where, "a suggestion shown in a password field");
+            if (suggestions.unknownWord) fail(where, "the unknown-word mark shown in a password field");
+            if (autocorrectUndo.undoPending) fail(where, "a correction undo kept in a password field");
+        }
+
+        // Nothing of a press outlives its release, or the loss of the capture.
+        if (!buttonDown || captureLost) {
             if (pointer.repeatKey != -1 || fake::timers.count(TIMER_REPEAT))
                 fail(where, "auto-repeat still running after the release");
             if (pointer.longPressKey != -1 || pointer.popupKey != -1 || fake::timers.count(TIMER_LONG_PRESS))
@@ -383,7 +400,8 @@ private:
         // No bitmap or memory block is leaked: each belongs to an entry, another
         // program or the clipboard.
         for (const auto& [b, size] : fake::bitmaps)
-            if (!owned.count(b) && !outsideBitmaps.count(b)) fail(where, "a bitmap nobody owns");
+            if (!owned.count(b) && !outsideBitmaps.count(b) && !fake::clipboardOwnedBitmaps.count(b))
+                fail(where, "a bitmap nobody owns");
         std::set<plat::Memory> clipboardBlocks;
         for (const auto& [fmt, blk] : fake::clipboard) clipboardBlocks.insert(blk);
         for (const auto& [blk, block] : fake::blocks) {
@@ -438,6 +456,8 @@ private:
         if (buttonDown) release(downX, downY);
         setCursor(x, y);
         buttonDown = true;
+        captureLost = false;
+        fake::primaryButton = true;
         downX = x;
         downY = y;
         ++figures.presses;
@@ -447,6 +467,8 @@ private:
     void release(int x, int y) {
         setCursor(x, y);
         buttonDown = false;
+        captureLost = false;
+        fake::primaryButton = false;
         onMouseUp(x, y);
         if (!fake::ownWindow) closed = true;
     }
@@ -567,6 +589,30 @@ private:
         }
     }
 
+    // The user clicks into another control of the editor, or UI Automation
+    // changes its mind about the focused element, or stops answering.
+    void switchField() {
+        uint8_t b = in.byte();
+        fake::windows[m.editor].focus = (b & 1) ? m.secretField : m.plainField;
+        fake::focusedElementPassword = (b >> 1) % 4 == 1;
+        fake::focusedElementUnknown = (b >> 1) % 4 == 2;
+    }
+
+    // Another window takes the mouse while the button is held (a menu, the lock
+    // screen), or the button goes up where the keyboard cannot see it.
+    void loseCapture() {
+        fake::captured = false;
+        if (in.byte() & 1) {
+            captureLost = true;
+            onCaptureLost();
+        } else {
+            // Only a running repeat or long press can notice it.
+            captureLost = pointer.repeatKey >= 0 || pointer.longPressKey >= 0;
+            fake::primaryButton = false;
+            onTimer(fake::timers.count(TIMER_REPEAT) ? TIMER_REPEAT : TIMER_LONG_PRESS);
+        }
+    }
+
     void paint() {
         int created = fake::gdiCreated, deleted = fake::gdiDeleted;
         onPaint();
@@ -580,7 +626,7 @@ private:
 
     const char* operate(uint8_t op) {
         int x = 0, y = 0;
-        switch (op % 24) {
+        switch (op % 26) {
         case 0: case 1: case 2: case 3:
             point(&x, &y);
             if (hitsClose(x, y)) return "press on close skipped";
@@ -609,6 +655,11 @@ private:
         case 20: changeWindow(); return "window change";
         case 21: paint(); return "paint";
         case 22: fake::capsLock = !fake::capsLock; return "physical Caps Lock";
+        case 23: switchField(); return "password field switch";
+        case 24:
+            if (!buttonDown) return "capture lost without a press";
+            loseCapture();
+            return "capture lost";
         default: onEndSession(in.byte() & 1, false); return "end of session";
         }
     }

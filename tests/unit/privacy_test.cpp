@@ -187,4 +187,44 @@ TEST_F(PrivacyTest, ChangeOfFieldRepaintsTheSuggestionRowOnce) {
     EXPECT_TRUE(fake::invalidations.empty());
 }
 
+// "hel" typed in a normal field, a click into a password field, then a click
+// on the suggestion "hello": three Backspaces and "hello " went into the field.
+TEST_F(PrivacyTest, ASuggestionMadeBeforeTheFocusMovedIntoAPasswordFieldIsDropped) {
+    for (bool automation : {false, true}) {
+        SCOPED_TRACE(automation ? "UI Automation's field" : "classic field");
+        resetTypedWord();
+        resetPrivacyState();
+        focus(field);
+        fake::focusedElementPassword = false;
+        typeLetters(u"hel");
+        ASSERT_EQ(std::u16string(suggestionTexts[0]), u"hello");
+
+        if (automation) fake::focusedElementPassword = true;
+        else focus(control(u"Edit", plat::STYLE_ES_PASSWORD));
+        fake::clearTrace();
+        dispatchKeyPress(0); // the first suggestion's key
+        EXPECT_EQ(fake::keyText(), "");
+        EXPECT_TRUE(privacy.passwordField);
+        EXPECT_EQ(rowPaint(), u"");
+    }
+}
+
+// A hung target must not hold the keystroke, and what it has not answered may
+// be a password field.
+TEST_F(PrivacyTest, AnElementThatHasNotAnsweredIsTakenForAPasswordFieldWithoutALongWait) {
+    fake::focusedElementUnknown = true;
+    typeLetters(u"teh");
+    space();
+    EXPECT_TRUE(privacy.passwordField);
+    EXPECT_EQ(typedWord.previousWordIndex, -1);
+    EXPECT_EQ(fake::unicodeText(), u""); // not corrected
+    EXPECT_GT(fake::passwordQueries, 0);
+    EXPECT_LE(fake::passwordQueryWaitMs, 5u);
+
+    fake::focusedElementUnknown = false; // the answer came: a normal field
+    typeLetters(u"he");
+    EXPECT_FALSE(privacy.passwordField);
+    EXPECT_EQ(std::u16string(suggestionTexts[0]), u"hello");
+}
+
 } // namespace

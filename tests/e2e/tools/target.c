@@ -6,7 +6,9 @@
  *
  * Lines: READY hwnd=0x..., KEYDOWN/KEYUP/SYSKEYDOWN/SYSKEYUP vk=0x.. ext=N,
  * CHAR/SYSCHAR ch=0x...., CLIPBOARD. With --password the keys go to a child
- * ES_PASSWORD edit control, which logs the same lines. */
+ * ES_PASSWORD edit control, which logs the same lines; the message
+ * WM_APP + 1 (wParam 1: the password field, 0: the plain window) moves the
+ * focus between the two and logs FOCUS password=N. */
 #define WIN32_LEAN_AND_MEAN
 #ifndef UNICODE
 #define UNICODE
@@ -23,6 +25,7 @@
 static FILE *logFile;
 static HWND mainWnd, editWnd;
 static WNDPROC editProcOrig;
+static int plainFocus; /* the focus stays on the window, not its password field */
 
 static void logLine(const char *fmt, ...)
 {
@@ -72,8 +75,13 @@ static LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         logLine("CLIPBOARD");
         return 0;
     case WM_SETFOCUS:
-        if (editWnd) SetFocus(editWnd);
+        if (editWnd && !plainFocus) SetFocus(editWnd);
         return 0;
+    case WM_APP + 1:
+        plainFocus = editWnd ? wp == 0 : 1;
+        SetFocus(plainFocus ? hwnd : editWnd);
+        logLine("FOCUS password=%d", !plainFocus);
+        return 1;
     case WM_SIZE:
         if (editWnd) MoveWindow(editWnd, 10, 10, LOWORD(lp) - 20, 28, TRUE);
         return 0;
