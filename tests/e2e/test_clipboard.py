@@ -7,13 +7,14 @@ import os
 import struct
 import subprocess
 
-from harness import REPO, E2ETest, wait_until
+from harness import REPO, E2ETest, wait_log, wait_until, winpath
 from layout import Layout
 
 SHOTS = os.path.join(REPO, "docs", "screenshots")
 CLIP_TILE = 9
 ACCENT = (0x00, 0x78, 0xD4)      # the PIN badge
 PICTURE = (200, 30, 160)         # the colour of the copied picture
+FAILED = (0xA8, 0x2A, 0x2A)      # the face of a tile whose paste failed
 
 
 def bmp_file(width, height, rgb):
@@ -112,6 +113,33 @@ class ClipboardHistory(E2ETest):
         info = wait_until(lambda: self.h.probe("dibinfo"), 20, what="a CF_DIB on the clipboard")
         self.assertEqual((info["width"], info["height"], info["bits"]), (64, 40, 32))
         self.assertNotIn("13", self.h.clip_formats())  # the text is gone: the picture was put back
+
+    def test_a_paste_while_another_program_holds_the_clipboard_sends_no_ctrl_v(self):
+        t, win = self.open_panel()
+        self.copied(t, lambda: self.h.clip_set_text("to paste"))
+        self.copied(t, lambda: self.h.clip_set_text("on the clipboard"))
+        release = os.path.join(self.h.workdir, "release-clipboard")
+        if os.path.exists(release):
+            os.remove(release)
+        holder = self.h.start(os.path.join(self.h.tools, "probe.exe"), ["holdclip", 120000, winpath(release)],
+                              name="holdclip")
+        wait_log(holder.out_path, r"^held=1", 30)
+
+        start = t.mark()
+        self.h.click(win, *self.tile(1))
+        l, top, r, b = self.tiles[1]["rect"]
+        self.wait_pixel(win, r - 20, (top + b) // 2, FAILED, "the failure on tile 1")
+        self.assertTrue(holder.running(), "the clipboard was let go before the paste gave up")
+        with open(release, "w"):
+            pass
+        wait_log(holder.out_path, r"^released=1", 30)
+        self.assertEqual(self.h.clip_get_text(), "on the clipboard")
+
+        # With the clipboard free the same tile pastes: its Ctrl+V is the only
+        # one since the first press, the failed paste sent none.
+        self.press_tile(t, win, 1)
+        self.wait_clip_text("to paste")
+        self.assertEqual([e for e in t.events(start) if e.startswith("KEYDOWN vk=0x56 ")], ["KEYDOWN vk=0x56 ext=0"])
 
     def test_a_copy_marked_private_stays_out(self):
         t, win = self.open_panel()

@@ -589,18 +589,92 @@ static int cmdWatch(int argc, wchar_t **argv)
     return 0;
 }
 
-/* holdclip MS: opens the clipboard as another program would and keeps it
- * open for MS milliseconds; prints "held=1" once it has it and "released=1"
- * after closing it. */
+/* holdclip MS [FILE]: opens the clipboard as another program would and
+ * keeps it open for MS milliseconds, or until FILE exists; prints "held=1"
+ * once it has it and "released=1" after closing it. */
 static int cmdHoldClip(int argc, wchar_t **argv)
 {
-    if (argc != 1) return 2;
+    if (argc != 1 && argc != 2) return 2;
     DWORD ms = (DWORD)wcstoul(argv[0], NULL, 0);
     if (!openClipboardRetry()) return 1;
     out("held=1\n");
-    Sleep(ms);
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms) {
+        if (argc == 2 && GetFileAttributesW(argv[1]) != INVALID_FILE_ATTRIBUTES) break;
+        Sleep(20);
+    }
     CloseClipboard();
     out("released=1\n");
+    return 0;
+}
+
+/* setdib FILE [MS]: offers the bytes of FILE, as they are, as CF_DIB, the way
+ * a program with a picture of its own would, rendered only when asked
+ * (delayed rendering). Prints "offered=1", then "rendered=BYTES by=CLASS"
+ * for each request, CLASS being the class of the window that had the
+ * clipboard open to ask. Ends once another program empties the clipboard,
+ * or after MS milliseconds (default 120000). Nothing is rendered at exit. */
+static const wchar_t *dibFile;
+
+static LRESULT CALLBACK dibOwnerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_RENDERFORMAT: {
+        if (wp != CF_DIB) return 0;
+        HANDLE f = CreateFileW(dibFile, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        if (f == INVALID_HANDLE_VALUE) return 0;
+        DWORD size = GetFileSize(f, NULL), got = 0;
+        HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
+        void *p = mem ? GlobalLock(mem) : NULL;
+        int ok = p && ReadFile(f, p, size, &got, NULL) && got == size;
+        if (p) GlobalUnlock(mem);
+        CloseHandle(f);
+        if (!ok || !SetClipboardData(CF_DIB, mem)) {
+            if (mem) GlobalFree(mem);
+            return 0;
+        }
+        wchar_t cls[256] = L"?";
+        HWND asker = GetOpenClipboardWindow();
+        if (asker) GetClassNameW(asker, cls, 256);
+        out("rendered=%lu by=", (unsigned long)size);
+        outWide(cls, -1);
+        out("\n");
+        return 0;
+    }
+    case WM_RENDERALLFORMATS: return 0;
+    case WM_DESTROYCLIPBOARD: PostQuitMessage(0); return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+static int cmdSetDib(int argc, wchar_t **argv)
+{
+    if (argc != 1 && argc != 2) return 2;
+    dibFile = argv[0];
+    if (GetFileAttributesW(dibFile) == INVALID_FILE_ATTRIBUTES) return 1;
+    DWORD ms = argc == 2 ? (DWORD)wcstoul(argv[1], NULL, 0) : 120000;
+    WNDCLASSW wc = {0};
+    wc.lpfnWndProc = dibOwnerProc;
+    wc.hInstance = GetModuleHandleW(NULL);
+    wc.lpszClassName = L"QPDibOwner";
+    if (!RegisterClassW(&wc)) return 1;
+    HWND owner = CreateWindowW(L"QPDibOwner", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, wc.hInstance, NULL);
+    if (!owner) return 1;
+    int opened = 0;
+    for (int i = 0; i < 100 && !(opened = OpenClipboard(owner)); i++) Sleep(20);
+    if (!opened) return 1;
+    EmptyClipboard();
+    SetClipboardData(CF_DIB, NULL);
+    CloseClipboard();
+    out("offered=1\n");
+    SetTimer(owner, 1, ms, NULL);
+    MSG msg;
+    while (GetMessageW(&msg, NULL, 0, 0) > 0) {
+        if (msg.message == WM_TIMER && msg.hwnd == owner) break;
+        DispatchMessageW(&msg);
+    }
+    DestroyWindow(owner);
+    out("ended=1\n");
     return 0;
 }
 
@@ -663,7 +737,8 @@ static const struct {
     {L"edittext", cmdEditText, "edittext CLASS [TITLE]"},
     {L"move", cmdMove, "move CLASS X Y W H"},
     {L"watch", cmdWatch, "watch CLASS [TITLE] [--timeout MS] [--poll MS]"},
-    {L"holdclip", cmdHoldClip, "holdclip MS"},
+    {L"holdclip", cmdHoldClip, "holdclip MS [FILE]"},
+    {L"setdib", cmdSetDib, "setdib FILE [MS]"},
     {L"lockreg", cmdLockReg, "lockreg KEY 1|0"},
 };
 
