@@ -64,12 +64,13 @@ class HeldKeys(E2ETest):
         # A menu or a secure desktop takes the mouse; SendMessage returns once it is handled.
         self.h.probe("send", "Quillpane", WM_CANCELMODE, 0, 0)
         sent = self.backspaces(t, start)
-        # The release lands elsewhere, where the keyboard cannot see it.
-        self.h.release(win, -200, -200)
-        # Nothing can be awaited here: what is checked is that nothing comes.
+        # The button is still held: nothing can be awaited here, what is
+        # checked is that nothing more comes.
         time.sleep(QUIET_S)
         self.assertIsNotNone(self.hook(TYPED_LENGTH), "the keyboard does not answer")
         self.assertLessEqual(self.backspaces(t, start), sent + 1)  # one repeat may have been on its way
+        # The release lands elsewhere, where the keyboard cannot see it.
+        self.h.release(win, -200, -200)
         self.assertEqual(held_modifiers(t), [])
         self.assertTrue(proc.running())
         # The keyboard types as before.
