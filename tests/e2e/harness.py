@@ -342,6 +342,20 @@ class Target(Proc):
         return [l for l in self.lines()[start:] if l.split(" ", 1)[0] in
                 ("KEYDOWN", "KEYUP", "SYSKEYDOWN", "SYSKEYUP", "CHAR", "SYSCHAR")]
 
+    MODIFIERS = {0x10: "Shift", 0x11: "Ctrl", 0x12: "Alt", 0x5B: "Win", 0x5C: "Win"}
+
+    def held_modifiers(self):
+        """The modifiers whose last event here is a key-down, by name, sorted:
+        a key the keyboard left down would reach the next program too."""
+        down = {}
+        for e in self.events():
+            kind, _, rest = e.partition(" vk=0x")
+            if kind in ("KEYDOWN", "SYSKEYDOWN", "KEYUP", "SYSKEYUP"):
+                vk = int(rest.split()[0], 16)
+                if vk in self.MODIFIERS:
+                    down[vk] = kind.endswith("DOWN")
+        return sorted(self.MODIFIERS[vk] for vk, d in down.items() if d)
+
     def text(self, start=0):
         """The text an edit would hold after the CHAR lines from start on:
         characters appended, Backspace deleting the one before it, other

@@ -103,6 +103,10 @@ class Faults(E2ETest):
         self.h.clicks(win, self.lay.text_points("g"))
         t2.wait_log(r"^CHAR ch=0x0067")
         self.close(proc, win)
+        # Each key went where it was meant to, and none was left down.
+        self.assertEqual(t.text(), "ab")
+        self.assertEqual(t2.text(), "g")
+        self.assertEqual(t.held_modifiers() + t2.held_modifiers(), [])
 
     def test_clipboard_held_open_by_another_program(self):
         t = self.h.start_target()

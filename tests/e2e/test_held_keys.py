@@ -12,21 +12,9 @@ HOOK = 0x8100
 TYPED_LENGTH = 5
 WM_ENDSESSION, WM_CANCELMODE = 0x0016, 0x001F
 ENDSESSION_CLOSEAPP = 0x1
-MODIFIERS = {0x10: "Shift", 0x11: "Ctrl", 0x12: "Alt", 0x5B: "Win"}
 # Long enough for the 450 ms first repeat and several 60 ms ones.
 QUIET_S = 1.5
 
-
-def held_modifiers(target):
-    """The modifiers whose last event at the target is a key-down."""
-    down = {}
-    for e in target.events():
-        kind, _, rest = e.partition(" vk=0x")
-        if kind in ("KEYDOWN", "SYSKEYDOWN", "KEYUP", "SYSKEYUP"):
-            vk = int(rest.split()[0], 16)
-            if vk in MODIFIERS:
-                down[vk] = kind.endswith("DOWN")
-    return sorted(MODIFIERS[vk] for vk, d in down.items() if d)
 
 
 class HeldKeys(E2ETest):
@@ -71,7 +59,7 @@ class HeldKeys(E2ETest):
         self.assertLessEqual(self.backspaces(t, start), sent + 1)  # one repeat may have been on its way
         # The release lands elsewhere, where the keyboard cannot see it.
         self.h.release(win, -200, -200)
-        self.assertEqual(held_modifiers(t), [])
+        self.assertEqual(t.held_modifiers(), [])
         self.assertTrue(proc.running())
         # The keyboard types as before.
         mark = t.mark()
@@ -87,12 +75,12 @@ class HeldKeys(E2ETest):
         self.h.clicks(win, [ctrl, ctrl])  # latched, then locked
         t.wait_log(r"^KEYDOWN vk=0x11 ")
         wait_until(lambda: self.hook(TYPED_LENGTH) is not None, 10, what="the keyboard answering")
-        self.assertEqual(held_modifiers(t), ["Ctrl"])
+        self.assertEqual(t.held_modifiers(), ["Ctrl"])
         start = t.mark()
         self.h.probe("send", "Quillpane", WM_ENDSESSION, 1, ENDSESSION_CLOSEAPP, check=False)
         t.wait_log(r"^KEYUP vk=0x11 ", start=start)
         self.assertEqual(proc.wait_exit(30), 0)
-        self.assertEqual(held_modifiers(t), [])
+        self.assertEqual(t.held_modifiers(), [])
 
 
 if __name__ == "__main__":

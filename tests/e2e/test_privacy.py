@@ -6,7 +6,7 @@ from layout import Layout
 from screen import count, near, pixels
 
 HOOK = 0x8100
-TYPED_LENGTH, HAS_SUGGESTION, PRIVATE_TYPING = 5, 6, 8
+TYPED_LENGTH, HAS_SUGGESTION, TIME_PASSWORD_CHECKS, PRIVATE_TYPING = 5, 6, 7, 8
 SUGGESTION = 8             # the key kind of the suggestion row
 LATCHED = (76, 194, 255)   # a latched modifier's face
 
@@ -117,3 +117,22 @@ class Privacy(E2ETest):
         t.wait_log(r"^CHAR ch=0x0020", start=start)
         self.assertEqual(t.text(start), "the ")
         self.assertEqual(self.hook(PRIVATE_TYPING), 0)
+
+    def test_a_hung_target_costs_the_password_check_no_more_than_a_few_milliseconds(self):
+        """The question to UI Automation waits on the target; a stroke waits
+        for it only briefly, once per focus change."""
+        import os
+        t, win, lay = self.open(False)
+        start = t.mark()
+        hang = self.h.start(os.path.join(self.h.tools, "probe.exe"), ["send", "QPTarget", 0x8002, 6000, 0],
+                            name="hang")
+        t.wait_log(r"^HANG ", start=start)
+        self.h.clicks(win, lay.text_points("a"))  # a stroke while the target is hung
+        checks = 50
+        ms = self.hook(TIME_PASSWORD_CHECKS, checks)
+        print("\n    %d password checks against a hung target: %s ms; private while it hangs: %s"
+              % (checks, ms, self.hook(PRIVATE_TYPING)), flush=True)
+        self.assertIsNotNone(ms)
+        self.assertLessEqual(ms, 5 * checks // 10 + 20)
+        t.wait_log(r"^AWAKE", start=start, timeout=30)
+        hang.wait_exit(30)

@@ -8,7 +8,8 @@
  * CHAR/SYSCHAR ch=0x...., CLIPBOARD. With --password the keys go to a child
  * ES_PASSWORD edit control, which logs the same lines; the message
  * WM_APP + 1 (wParam 1: the password field, 0: the plain window) moves the
- * focus between the two and logs FOCUS password=N. */
+ * focus between the two and logs FOCUS password=N. WM_APP + 2 makes the
+ * window hang for wParam milliseconds (HANG, then AWAKE). */
 #define WIN32_LEAN_AND_MEAN
 #ifndef UNICODE
 #define UNICODE
@@ -81,6 +82,11 @@ static LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         plainFocus = editWnd ? wp == 0 : 1;
         SetFocus(plainFocus ? hwnd : editWnd);
         logLine("FOCUS password=%d", !plainFocus);
+        return 1;
+    case WM_APP + 2: /* hangs for wParam ms, as a busy program would */
+        logLine("HANG ms=%u", (unsigned)wp);
+        Sleep((DWORD)wp);
+        logLine("AWAKE");
         return 1;
     case WM_SIZE:
         if (editWnd) MoveWindow(editWnd, 10, 10, LOWORD(lp) - 20, 28, TRUE);
