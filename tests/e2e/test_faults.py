@@ -117,7 +117,8 @@ class Faults(E2ETest):
         holder = self.h.start(os.path.join(self.h.tools, "probe.exe"), ["holdclip", 8000], name="holdclip")
         wait_log(holder.out_path, r"held=1", 30)
         # Copy from the quick row, then paste the history's tile, while the
-        # clipboard cannot be opened: Ctrl+C and Ctrl+V still reach the target.
+        # clipboard cannot be opened: Ctrl+C still reaches the target, Ctrl+V
+        # does not (it would paste what the clipboard holds instead).
         quick, panel = Layout(view="quick"), Layout(view="clip")
         start = t.mark()
         self.h.click(win, *self.lay.button("★"))
@@ -131,12 +132,15 @@ class Faults(E2ETest):
         start = t.mark()
         l, top, r, b = sorted(panel.keys_of_kind(9), key=lambda k: k["value"])[0]["rect"]
         self.h.click(win, (l + r) // 2, (top + b) // 2)
-        t.wait_log(r"^KEYDOWN vk=0x56 ", start=start)
         self.assertTrue(holder.running(), "the clipboard was let go before the keyboard was tried")
         self.assert_alive(proc)
 
-        # Once it is free again, copies are captured as before.
+        # Once it is free again the tile pastes, and its Ctrl+V is the only
+        # one since the first press; copies are captured as before.
         self.assertEqual(holder.wait_exit(30), 0)
+        self.h.click(win, (l + r) // 2, (top + b) // 2)
+        t.wait_log(r"^KEYUP vk=0x11 ", start=start)
+        self.assertEqual([e for e in t.events(start) if e.startswith("KEYDOWN vk=0x56 ")], ["KEYDOWN vk=0x56 ext=0"])
         self.h.clip_set_text("beta")
         wait_until(lambda: self.hook(CLIP_COUNT) == 2, 30, what="beta in the history")
         self.close(proc, win)
