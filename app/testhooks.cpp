@@ -1,4 +1,5 @@
 // Test-build triggers: each runs one injection path of the real program.
+// This file is compiled only into test builds and the unit tests.
 #include "app/testhooks.h"
 
 #include <cstring>
@@ -12,6 +13,10 @@
 #include "predict/suggest.h"
 #include "predict/typed.h"
 #include "shortcuts/slots.h"
+
+// Kept in the executable's data with this file, so a check of a release
+// executable can tell that the triggers were left out (scripts/check-exe.sh).
+extern "C" const char quillpaneTestHookMark[] = "QUILLPANE-TEST-HOOKS";
 
 static intptr_t testView() {
     uint32_t f = 0;

@@ -1,7 +1,7 @@
 // Triggers that let the end-to-end suite make the real program inject input.
 //
-// Only test builds route a window message to onTestHook; release builds never
-// reach it.
+// Only test builds (QP_TEST_HOOKS) compile the triggers and route a window
+// message to onTestHook; a release build carries neither.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Checks a built Quillpane.exe: a PE32+ x86-64 GUI program that needs no DLL
-# outside Windows' own, carrying icon group 1 with its seven images and the
-# four built-in dictionaries.
+# Checks a built release Quillpane.exe: a PE32+ x86-64 GUI program that needs
+# no DLL outside Windows' own, carrying icon group 1 with its seven images and
+# the four built-in dictionaries, and none of the test triggers.
 set -uo pipefail
 exe=${1:?usage: check-exe.sh Quillpane.exe}
 status=0
@@ -32,5 +32,10 @@ grep -q "VALUE \"FileDescription\", \"Quillpane on-screen keyboard\"" <<<"$rc" |
 grep -q "VALUE \"FileVersion\", \"$version\"" <<<"$rc" || fail "file version is not $version"
 grep -q "VALUE \"OriginalFilename\", \"Quillpane.exe\"" <<<"$rc" || fail "no original file name"
 grep -q "asInvoker" <<<"$rc$(wrestool -x --type=24 "$exe" 2>/dev/null)" || fail "no asInvoker manifest"
-[ $status -eq 0 ] && echo "executable checks passed: PE32+ GUI, Windows DLLs only ($(echo $dlls | tr '\n' ' ')), 7 icons, resources 101-104, version $version"
+# The test triggers (app/testhooks.cpp) leave their mark in the data of any
+# executable they are linked into, and their symbol in an unstripped one.
+grep -qa "QUILLPANE-TEST-HOOKS" "$exe" && fail "carries the test triggers (built with QP_TEST_HOOKS)"
+symbols=$(x86_64-w64-mingw32-nm "$exe" 2>/dev/null)
+grep -q "onTestHook" <<<"$symbols" && fail "carries the test-trigger symbol onTestHook"
+[ $status -eq 0 ] && echo "executable checks passed: PE32+ GUI, Windows DLLs only ($(echo $dlls | tr '\n' ' ')), 7 icons, resources 101-104, version $version, no test triggers"
 exit $status

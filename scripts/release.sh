@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
 # Builds the release: dist/Quillpane-<version>-win64.zip (the executable, the
 # user guide, the licence and the data notices) and the per-user installer
-# dist/Quillpane-<version>-setup.exe, both from the MinGW-w64 release build.
+# dist/Quillpane-<version>-setup.exe, both from the MinGW-w64 release build
+# (in build/release-exe, made afresh each time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 QP_DEPS_EXTRA="nsis zip" bash scripts/deps.sh
 version=$(tr -d '[:space:]' < VERSION)
-cmake -S . -B build/cross -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
-ninja -C build/cross Quillpane >/dev/null
+# A folder of its own, configured afresh with every test option pinned off: a
+# cached option of an earlier configuration can never reach the release.
+exe_dir=build/release-exe
+rm -rf "$exe_dir"
+cmake -S . -B "$exe_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DQP_TEST_HOOKS=OFF -DQP_NO_BUILTIN_DATA=OFF >/dev/null
+ninja -C "$exe_dir" ${QP_JOBS:+-j "$QP_JOBS"} Quillpane >/dev/null
 
 stage=build/release/stage
 rm -rf build/release && mkdir -p "$stage" dist
-cp build/cross/Quillpane.exe "$stage/"
+cp "$exe_dir/Quillpane.exe" "$stage/"
 x86_64-w64-mingw32-strip "$stage/Quillpane.exe"
+# What ships is checked, the test triggers' absence included.
+bash scripts/check-exe.sh "$stage/Quillpane.exe"
 # Windows readers expect CR LF in text files.
 sed 's/$/\r/' docs/USERGUIDE.md > "$stage/README.txt"
 sed 's/$/\r/' LICENSE > "$stage/LICENSE.txt"
