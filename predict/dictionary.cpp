@@ -104,7 +104,7 @@ int32_t parseWordList(int language, const uint8_t* data, size_t size) {
     // handed back once the count is known.
     const size_t unitBound = std::min(size + 1, size_t(WORD_LIST_CAPACITY) * WORD_SLOT_UNITS);
     char16_t* text = static_cast<char16_t*>(std::malloc(unitBound * sizeof(char16_t)));
-    uint32_t* starts = static_cast<uint32_t*>(std::malloc(WORD_LIST_CAPACITY * sizeof(uint32_t)));
+    uint32_t* starts = static_cast<uint32_t*>(std::malloc((WORD_LIST_CAPACITY + 1) * sizeof(uint32_t)));
     int32_t count = 0;
     size_t used = 0;
     size_t pos = 0;
@@ -123,11 +123,12 @@ int32_t parseWordList(int language, const uint8_t* data, size_t size) {
         pos = lineEnd + 1;
     }
     if (count > 0) {
+        starts[count] = uint32_t(used);
         list.text = static_cast<char16_t*>(std::malloc(used * sizeof(char16_t)));
-        list.starts = static_cast<uint32_t*>(std::malloc(size_t(count) * sizeof(uint32_t)));
+        list.starts = static_cast<uint32_t*>(std::malloc(size_t(count + 1) * sizeof(uint32_t)));
         if (list.text && list.starts) {
             std::memcpy(list.text, text, used * sizeof(char16_t));
-            std::memcpy(list.starts, starts, size_t(count) * sizeof(uint32_t));
+            std::memcpy(list.starts, starts, size_t(count + 1) * sizeof(uint32_t));
             list.wordCount = count;
             list.textUnits = uint32_t(used);
             list.generation = ++parses;

@@ -22,13 +22,14 @@ constexpr int WORD_INDEX_RESOURCE = 105;  // + language: the list's index, made 
 
 struct WordList {
     char16_t* text = nullptr;   // the words, each followed by a NUL; null when absent
-    uint32_t* starts = nullptr; // wordCount offsets into text
+    uint32_t* starts = nullptr; // wordCount + 1 offsets into text, the last at its end
     int32_t wordCount = 0;
     uint32_t textUnits = 0;     // of text, NULs included
     uint32_t generation = 0;    // a new number at every parse that keeps words
 
-    // The NUL-terminated word of index i (0 <= i < wordCount).
+    // The NUL-terminated word of index i (0 <= i < wordCount), and its length.
     const char16_t* word(int32_t i) const { return text + starts[i]; }
+    int32_t length(int32_t i) const { return int32_t(starts[i + 1] - starts[i]) - 1; }
 };
 
 struct BigramPair {

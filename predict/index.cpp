@@ -68,6 +68,7 @@ struct LanguageIndex {
     int32_t wordCount = 0;
 
     const uint16_t* sorted = nullptr;
+    const uint32_t* sortedText = nullptr; // where each word of sorted starts in the list's text
     const Top3* top3 = nullptr;      // 2 * wordCount nodes, leaves at wordCount..
     // Bucket b holds entries[bucketStart[b] .. bucketStart[b + 1]): a word
     // index in the low 16 bits, more bits of the string's hash above.
@@ -77,6 +78,7 @@ struct LanguageIndex {
     bool carried = false;
 
     std::vector<uint16_t> sortedStore;
+    std::vector<uint32_t> sortedTextStore;
     std::vector<Top3> top3Store;
     std::vector<uint32_t> bucketStore;
     std::vector<uint32_t> entryStore;
@@ -90,7 +92,7 @@ struct LanguageIndex {
 LanguageIndex indexes[LANGUAGE_COUNT];
 
 // The carried form: a header of 32 bytes, then sorted (padded to 4 bytes),
-// top3 (padded to 4), bucketStart and entries, little-endian. A change of
+// top3 (padded to 4), sortedText, bucketStart and entries, little-endian. A change of
 // the layout, the hashing or the filing rules takes a new version.
 constexpr uint32_t CARRIED_MAGIC = 0x49575051u; // "QPWI"
 constexpr uint32_t CARRIED_VERSION = 1;
@@ -246,7 +248,10 @@ void build(LanguageIndex& x, int language) {
     x.top3Store.assign(size_t(2) * n, Top3{});
     for (int i = 0; i < n; ++i) x.top3Store[n + i].i[0] = x.sortedStore[i];
     for (int i = n - 1; i >= 1; --i) x.top3Store[i] = merge(x.top3Store[2 * i], x.top3Store[2 * i + 1]);
+    x.sortedTextStore.resize(n);
+    for (int i = 0; i < n; ++i) x.sortedTextStore[i] = starts[x.sortedStore[i]];
     x.sorted = x.sortedStore.data();
+    x.sortedText = x.sortedTextStore.data();
     x.top3 = x.top3Store.data();
 }
 
@@ -255,18 +260,16 @@ void buildDeletions(LanguageIndex& x, const WordList& list) {
     // Counted first, then filed, so that the entries take one exact block.
     x.bucketStore.assign(BUCKETS + 1, 0);
     for (int i = 0; i < n; ++i) {
-        const char16_t* w = list.word(i);
-        const int len = u16len(w);
-        forEachDeletion(w, len, len >= TWO_DELETIONS_FROM ? 2 : 1,
+        const int len = list.length(i);
+        forEachDeletion(list.word(i), len, len >= TWO_DELETIONS_FROM ? 2 : 1,
                         [&](uint32_t h) { ++x.bucketStore[(h & (BUCKETS - 1)) + 1]; });
     }
     for (uint32_t b = 0; b < BUCKETS; ++b) x.bucketStore[b + 1] += x.bucketStore[b];
     x.entryStore.resize(x.bucketStore[BUCKETS]);
     std::vector<uint32_t> fill(x.bucketStore.begin(), x.bucketStore.end() - 1);
     for (int i = 0; i < n; ++i) {
-        const char16_t* w = list.word(i);
-        const int len = u16len(w);
-        forEachDeletion(w, len, len >= TWO_DELETIONS_FROM ? 2 : 1, [&](uint32_t h) {
+        const int len = list.length(i);
+        forEachDeletion(list.word(i), len, len >= TWO_DELETIONS_FROM ? 2 : 1, [&](uint32_t h) {
             x.entryStore[fill[h & (BUCKETS - 1)]++] = (h >> BUCKET_BITS << 16) | uint32_t(i);
         });
     }
@@ -320,15 +323,14 @@ void padTo4(std::vector<uint8_t>& out) {
 int32_t findCompletions(int language, const char16_t* prefix, int32_t prefixLength, int32_t out[3]) {
     const LanguageIndex* x = indexFor(language);
     if (!x || prefixLength <= 0) return 0;
-    const WordList& list = wordLists[language];
-    const char16_t* text = list.text;
-    const uint32_t* starts = list.starts;
+    const char16_t* text = wordLists[language].text;
     const int n = x->wordCount;
-    auto below = [&](uint16_t w) { return comparePrefix(text + starts[w], prefix, prefixLength) < 0; };
-    auto within = [&](uint16_t w) { return comparePrefix(text + starts[w], prefix, prefixLength) <= 0; };
-    const uint16_t* sortedEnd = x->sorted + n;
-    int lo = int(std::partition_point(x->sorted, sortedEnd, below) - x->sorted);
-    int hi = int(std::partition_point(x->sorted + lo, sortedEnd, within) - x->sorted);
+    // Searched through the words' places in the text, one load fewer a step.
+    auto below = [&](uint32_t at) { return comparePrefix(text + at, prefix, prefixLength) < 0; };
+    auto within = [&](uint32_t at) { return comparePrefix(text + at, prefix, prefixLength) <= 0; };
+    const uint32_t* end = x->sortedText + n;
+    int lo = int(std::partition_point(x->sortedText, end, below) - x->sortedText);
+    int hi = int(std::partition_point(x->sortedText + lo, end, within) - x->sortedText);
     if (lo >= hi) return 0;
 
     Top3 best;
@@ -344,12 +346,12 @@ int32_t findCompletions(int language, const char16_t* prefix, int32_t prefixLeng
 int32_t findExactWord(int language, const char16_t* text) {
     const LanguageIndex* x = indexFor(language);
     if (!x || !text[0]) return -1;
-    const WordList& list = wordLists[language];
-    const uint16_t* sortedEnd = x->sorted + x->wordCount;
-    const uint16_t* it = std::partition_point(x->sorted, sortedEnd,
-                                              [&](uint16_t w) { return u16cmp(list.word(w), text) < 0; });
-    if (it == sortedEnd || !u16eq(list.word(*it), text)) return -1;
-    return *it;
+    const char16_t* words = wordLists[language].text;
+    const uint32_t* end = x->sortedText + x->wordCount;
+    const uint32_t* it =
+        std::partition_point(x->sortedText, end, [&](uint32_t at) { return u16cmp(words + at, text) < 0; });
+    if (it == end || !u16eq(words + *it, text)) return -1;
+    return x->sorted[it - x->sortedText];
 }
 
 int32_t findNearestWord(int language, const char16_t* word, int32_t maxDistance) {
@@ -396,16 +398,14 @@ int32_t findNearestWord(int language, const char16_t* word, int32_t maxDistance)
     // In index order, the first word at distance 1, else the first at 2: the
     // word a scan in index order keeps.
     std::sort(found.begin(), found.end());
+    // A word's length is where the next one starts, less its NUL.
     for (uint16_t w : found) {
-        const char16_t* candidate = text + starts[w];
-        const int len = u16len(candidate);
-        if (len - n <= 1 && n - len <= 1 && isDistanceOne(word, n, candidate, len)) return w;
+        const int len = int(starts[w + 1] - starts[w]) - 1;
+        if (len - n <= 1 && n - len <= 1 && isDistanceOne(word, n, text + starts[w], len)) return w;
     }
     if (maxDistance < 2) return -1;
-    for (uint16_t w : found) {
-        const char16_t* candidate = text + starts[w];
-        if (distanceUpToTwo(word, n, candidate, u16len(candidate)) == 2) return w;
-    }
+    for (uint16_t w : found)
+        if (distanceUpToTwo(word, n, text + starts[w], int(starts[w + 1] - starts[w]) - 1) == 2) return w;
     return -1;
 }
 
@@ -436,6 +436,7 @@ std::vector<uint8_t> serializeWordIndex(int language) {
     for (uint32_t i = 0; i < 2 * n; ++i)
         for (uint16_t v : x->top3[i].i) putU16(out, v);
     padTo4(out);
+    for (uint32_t i = 0; i < n; ++i) putU32(out, x->sortedText[i]);
     for (uint32_t b = 0; b <= BUCKETS; ++b) putU32(out, x->bucketStart[b]);
     for (uint32_t e = 0; e < entryCount; ++e) putU32(out, x->entries[e]);
     return out;
@@ -457,15 +458,18 @@ bool adoptWordIndex(int language, const uint8_t* data, size_t size) {
         return false;
     const size_t sortedAt = CARRIED_HEADER;
     const size_t top3At = sortedAt + padded4(size_t(n) * 2);
-    const size_t bucketsAt = top3At + padded4(size_t(n) * 2 * sizeof(Top3));
+    const size_t sortedTextAt = top3At + padded4(size_t(n) * 2 * sizeof(Top3));
+    const size_t bucketsAt = sortedTextAt + size_t(n) * 4;
     const size_t entriesAt = bucketsAt + (size_t(BUCKETS) + 1) * 4;
     if (size != entriesAt + size_t(entryCount) * 4) return false;
 
     const uint16_t* sorted = reinterpret_cast<const uint16_t*>(data + sortedAt);
+    const uint32_t* sortedText = reinterpret_cast<const uint32_t*>(data + sortedTextAt);
     const uint32_t* bucketStart = reinterpret_cast<const uint32_t*>(data + bucketsAt);
-    // What a lookup indexes by must stay inside the list and the block.
+    // What a lookup indexes by must stay inside the list and the block: the
+    // hash vouches for the rest.
     for (uint32_t i = 0; i < n; ++i)
-        if (sorted[i] >= n) return false;
+        if (sorted[i] >= n || sortedText[i] >= list.textUnits) return false;
     if (bucketStart[0] != 0 || bucketStart[BUCKETS] != entryCount) return false;
     for (uint32_t b = 0; b < BUCKETS; ++b)
         if (bucketStart[b] > bucketStart[b + 1]) return false;
@@ -478,6 +482,7 @@ bool adoptWordIndex(int language, const uint8_t* data, size_t size) {
     x.generation = list.generation;
     x.wordCount = int32_t(n);
     x.sorted = sorted;
+    x.sortedText = sortedText;
     x.top3 = reinterpret_cast<const Top3*>(data + top3At);
     x.bucketStart = bucketStart;
     x.entries = reinterpret_cast<const uint32_t*>(data + entriesAt);

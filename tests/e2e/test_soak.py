@@ -127,22 +127,34 @@ def settings_problems(saved):
     return bad
 
 
-def resident_kb(pid):
-    """VmRSS of the Linux process running Quillpane.exe: the wine launcher
-    becomes the Windows process in place, so its pid is the one started."""
+def memory_kb(pid):
+    """{"VmRSS": kB, "RssAnon": kB} of the Linux process running Quillpane.exe
+    (the wine launcher becomes the Windows process in place, so its pid is the
+    one started), or None. RssAnon is the process's own memory: VmRSS also
+    counts Wine's shared libraries and the mapped image with its built-in data."""
     candidates = [str(pid)] + [p for p in os.listdir("/proc") if p.isdigit()]
     for p in candidates:
         try:
             with open("/proc/%s/cmdline" % p, "rb") as f:
                 if b"Quillpane.exe" not in f.read():
                     continue
+            found = {}
             with open("/proc/%s/status" % p) as f:
                 for line in f:
-                    if line.startswith("VmRSS:"):
-                        return int(line.split()[1])
+                    name = line.split(":")[0]
+                    if name in ("VmRSS", "RssAnon"):
+                        found[name] = int(line.split()[1])
+            if "VmRSS" in found:
+                return found
         except OSError:
             continue
     return None
+
+
+def resident_kb(pid):
+    """VmRSS of the Linux process running Quillpane.exe."""
+    m = memory_kb(pid)
+    return m and m["VmRSS"]
 
 
 class Soak(E2ETest):
@@ -238,7 +250,7 @@ class Soak(E2ETest):
         proc, win = self.h.start_quillpane(clean_registry=True)
         print("soak: seed %d, %d presses" % (SEED, PRESSES), flush=True)
         t0 = time.monotonic()
-        rss_warm = None
+        rss_warm = mem_warm = None
         done = 0
         while done < PRESSES:
             done += self.batch(rng, win, min(BATCH, PRESSES - done))
@@ -256,8 +268,10 @@ class Soak(E2ETest):
                 # Something new on the clipboard now and then, so tiles paste.
                 self.h.clip_set_text(rng.choice(TEXTS) + " %d" % rng.randrange(8))
             if rss_warm is None and done >= WARM_UP:
-                rss_warm = resident_kb(proc.pid)
-        rss_end = resident_kb(proc.pid)
+                mem_warm = memory_kb(proc.pid)
+                rss_warm = mem_warm and mem_warm["VmRSS"]
+        mem_end = memory_kb(proc.pid)
+        rss_end = mem_end and mem_end["VmRSS"]
         took = time.monotonic() - t0
 
         # Close it with its own button.
@@ -279,10 +293,12 @@ class Soak(E2ETest):
         problems = settings_problems(self.h.reg_export(APP_KEY))
         self.assertEqual(problems, [], "saved settings")
 
+        anon = lambda m: m and m.get("RssAnon")
         print("soak: %d presses (%d holds) in %d batches (%d toolbar-only) in %.0f s, %d key messages at the "
-              "target, %d views; resident memory %s kB after %d presses, %s kB at the end"
+              "target, %d views; resident memory %s kB after %d presses, %s kB at the end; own anonymous memory "
+              "(RssAnon) %s kB after %d presses, %s kB at the end"
               % (done, self.holds, batches, self.fallbacks, took, len(t.events()), len(self.layouts), rss_warm,
-                 WARM_UP, rss_end), flush=True)
+                 WARM_UP, rss_end, anon(mem_warm), WARM_UP, anon(mem_end)), flush=True)
         self.assertIsNotNone(rss_warm, "the Wine process of Quillpane.exe was not found")
         self.assertIsNotNone(rss_end)
         allowed = max(rss_warm * MEMORY_MARGIN[0], MEMORY_MARGIN[1])

@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!((c >= u'a' && c <= u'z') || c == u'\'')) std::abort();
         }
         if (len < 1 || len > WORD_SLOT_UNITS - 1) std::abort();
+        if (list.length(i) != len) std::abort();
     }
     resetDictionaries();
     return 0;

@@ -124,7 +124,7 @@ TEST_F(WordIndexTest, CarriedIndexIsRefusedForAnotherListOrAMalformedBlock) {
         b[at] = v;
         return b;
     };
-    const size_t bucketsAt = 32 + 16 + 96; // header, 8 sorted indices, 16 Top3 nodes
+    const size_t bucketsAt = 32 + 16 + 96 + 32; // header, 8 sorted indices, 16 Top3 nodes, 8 text places
     struct Case {
         const char* what;
         std::string words;
@@ -140,6 +140,7 @@ TEST_F(WordIndexTest, CarriedIndexIsRefusedForAnotherListOrAMalformedBlock) {
         {"another magic", list, edited(0, 'X'), false},
         {"another version", list, edited(4, 2), false},
         {"a sorted index past the list", list, edited(32, 8), false},
+        {"a word's place past the text", list, edited(32 + 16 + 96 + 1, 1), false},
         {"buckets out of order", list, edited(bucketsAt + 4, 0xFF), false},
     };
     for (const auto& c : cases) {
