@@ -5,4 +5,10 @@
 
 #include "platform/win32/win32.h"
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) { return runKeyboard(instance); }
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    // First, before anything can load a DLL: a DLL that a system component asks
+    // for by bare name then comes from System32 only, never from the program's
+    // own folder (a zip unpacked into Downloads may sit beside strangers' DLLs).
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return runKeyboard(instance);
+}
