@@ -72,10 +72,19 @@ class ReleaseBuild(E2ETest):
             self.skipTest("no release build given (QP_RELEASE_EXE)")
         self.h.exe = exe
         try:
-            self.h.start_target()
+            t = self.h.start_target()
             proc, _ = self.h.start_quillpane(clean_registry=True)
+            self.h.click(t.win, 60, 60)  # the target in front: where injected keys would go
+            start = t.mark()
             r = self.h.probe("send", "Quillpane", hex(TEST_HOOK_MESSAGE), TAP_KEY, 0x41)
+            self.assertIsNotNone(r, "no keyboard window to send to")
             self.assertEqual(str(r.get("result")), "0")
+            # The message is handled before the send returns, so a key the
+            # handler injected would arrive before one typed now.
+            self.h.key("b")
+            t.wait_log(r"^KEYUP vk=0x42 ", start=start)
+            self.assertEqual([e for e in t.events(start) if e.startswith("KEY")],
+                             ["KEYDOWN vk=0x42 ext=0", "KEYUP vk=0x42 ext=0"])
             self.h.close_window("Quillpane", "Quillpane")
             self.assertEqual(proc.wait_exit(30), 0)
         finally:
