@@ -2,12 +2,15 @@
 // there: values of any type and size under every name the program reads. A load
 // must always give settings within their ranges, a save must write a complete,
 // well-formed key, and loading what was saved must give the same settings back.
+// A save cut short must leave every slot whole: old, new or empty.
 //
 // Input: one byte for whether the key and the keyboard window exist, then for
-// each value name a byte choosing how it is stored, followed by its data.
+// each value name a byte choosing how it is stored, followed by its data; then
+// a byte per slot for how it changes and two for where a save is cut.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -129,6 +132,78 @@ void fail(const std::string& what) {
     std::abort();
 }
 
+// A DWORD flag as the loader reads it: a value of type DWORD, at most four bytes, not 0.
+bool storedFlag(const std::map<std::u16string, fake::RegValue>& key, const std::u16string& name) {
+    auto it = key.find(name);
+    if (it == key.end() || it->second.type != plat::REGTYPE_DWORD || it->second.data.size() > 4) return false;
+    for (uint8_t b : it->second.data)
+        if (b) return true;
+    return false;
+}
+
+bool sameSlot(const ShortcutSlot& loaded, const ShortcutSlot& expected) {
+    if (loaded.inUse != expected.inUse || loaded.vk != expected.vk || loaded.mask != expected.mask)
+        return false;
+    // The bar's limit may take a pin when old and new slots meet; never add one.
+    if (loaded.pinned > expected.pinned) return false;
+    for (int i = 0; i < SLOT_NAME_UNITS; ++i) {
+        if (loaded.name[i] != expected.name[i]) return false;
+        if (!loaded.name[i]) break;
+    }
+    return true;
+}
+
+// The slots in memory changed as the input says (emptied, recorded anew, pin
+// switched), then saved over the key as it first was by a save that stops
+// after some number of writes: every slot must load as the key held it, as it
+// was being saved, or empty.
+void checkCutSave(Input& in, const Snapshot& first,
+                  const std::map<std::u16string, fake::RegValue>& original, bool originalExists) {
+    ShortcutSlot next[SHORTCUT_SLOT_COUNT];
+    for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) {
+        ShortcutSlot s = first.slots[n];
+        uint8_t how = in.byte();
+        switch (how % 4) {
+        case 0: s = ShortcutSlot{}; break;
+        case 1: break;
+        case 2:
+            s.inUse = 1;
+            s.mask = how >> 4;
+            s.vk = 1 + in.byte() % 254;
+            defaultShortcutName(uint32_t(s.mask), s.vk, s.name);
+            s.pinned = (how >> 2) & 1;
+            break;
+        default: s.pinned = s.inUse ? !s.pinned : 0; break;
+        }
+        next[n] = s;
+    }
+    int writes = (in.byte() | in.byte() << 8) % 80;
+
+    fake::reset();
+    fake::registry = original;
+    fake::regKeyExists = originalExists;
+    resetSettings();
+    for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) shortcutSlots[n] = next[n];
+    fake::regWritesLeft = writes;
+    saveSettings();
+    fake::regWritesLeft = -1;
+
+    resetSettings();
+    loadSettings();
+    if (std::string e = rules::checkSettingsState(true); !e.empty()) fail("after a cut save: " + e);
+    for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) {
+        const ShortcutSlot& s = shortcutSlots[n];
+        // The first load may have taken the stored pin for the bar's limit;
+        // with other slots changed, the same stored slot may keep it now.
+        ShortcutSlot old = first.slots[n];
+        old.pinned = old.inUse && storedFlag(original, rules::wide(rules::slotValueName(n, 'S')));
+        bool isEmpty = !s.inUse && s.vk == 0 && !s.pinned && s.name[0] == 0;
+        if (!isEmpty && !sameSlot(s, old) && !sameSlot(s, next[n]))
+            fail("slot " + std::to_string(n) + " mixes two recordings after " + std::to_string(writes) +
+                 " writes");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -143,6 +218,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fake::registry.clear();
         fake::regKeyExists = false;
     }
+    const std::map<std::u16string, fake::RegValue> original = fake::registry;
+    const bool originalExists = fake::regKeyExists;
     bool withWindow = setup & 0x10;
     if (withWindow) {
         // The window may sit anywhere, a monitor to the left included.
@@ -186,5 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (it == fake::registry.end() || it->second.type != value.type || it->second.data != value.data)
             fail("a second save wrote another value");
     }
+
+    checkCutSave(in, first, original, originalExists);
     return 0;
 }
