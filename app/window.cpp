@@ -6,10 +6,9 @@
 //   [life]     WM_CREATE, WM_DESTROY, WM_ENDSESSION, WM_SIZE, WM_PAINT, clipboard
 //   [pointer]  press, move and release of the left button
 //
-// The left button is a small state machine kept in `pointer.pressedTarget`:
-// idle (-2), a toolbar button (1000 + id), a key (its index) or the drag band
-// (-3). Every press takes the mouse capture and every release gives it back, so
-// a release outside the window still ends what the press began.
+// What a press, a move, a release, a press timer or the loss of the capture
+// does is decided by the press lifecycle (input/press.cpp), from the facts
+// gathered here; applyPress carries out what it returns.
 #include "app/window.h"
 
 #include "app/metrics.h"
@@ -26,8 +25,6 @@
 #include "surface/render.h"
 #include "surface/toolbar.h"
 
-PointerState pointer;
-
 // ---------------------------------------------------------------- [timers]
 
 struct TimerRow {
@@ -41,9 +38,9 @@ struct TimerRow {
 static const TimerRow timerTable[] = {
     //  id                 period  periodic
     {TIMER_CAPS_POLL,      500,    true},
-    {TIMER_REPEAT,         450,    true},
-    {TIMER_FLASH,          80,     false},
-    {TIMER_LONG_PRESS,     400,    false},
+    {TIMER_REPEAT,         REPEAT_FIRST_MS, true},
+    {TIMER_FLASH,          FLASH_MS,        false},
+    {TIMER_LONG_PRESS,     LONG_PRESS_MS,   false},
     {TIMER_SHIFT_TAP,      350,    false},
     {TIMER_TOPMOST,        1000,   true},
 };
@@ -60,22 +57,7 @@ static void pollCapsLock() {
     invalidateKeysOfKind(ShiftCaps);
 }
 
-static void endFlash() {
-    plat::killTimer(app.mainWindow, TIMER_FLASH);
-    int32_t k = pointer.flashKey;
-    pointer.flashKey = -1;
-    invalidateKey(k);
-}
-
-static void longPressElapsed() {
-    plat::killTimer(app.mainWindow, TIMER_LONG_PRESS);
-    // A release the window never saw: no popup to wait for a second release.
-    if (!plat::primaryButtonDown()) {
-        cancelPress();
-        return;
-    }
-    if (pointer.longPressKey >= 0) showAlternatePopup(pointer.longPressKey);
-}
+static void applyPress(const PressAction& action);
 
 // Other programs can take topmost away from a pinned window; closed ones are
 // dropped so the "Pin" key's highlight stays true.
@@ -97,9 +79,11 @@ static void keepPinnedOnTop() {
 void onTimer(int id) {
     switch (id) {
     case TIMER_CAPS_POLL: pollCapsLock(); break;
-    case TIMER_REPEAT: autoRepeatTick(); break;
-    case TIMER_FLASH: endFlash(); break;
-    case TIMER_LONG_PRESS: longPressElapsed(); break;
+    case TIMER_REPEAT:
+    case TIMER_FLASH:
+    case TIMER_LONG_PRESS:
+        applyPress(pressTimer(pointer, id, plat::primaryButtonDown(), plat::tickCount()));
+        break;
     case TIMER_SHIFT_TAP: shiftDoubleTapTimeout(); break;
     case TIMER_TOPMOST: keepPinnedOnTop(); break;
     default: break;
@@ -170,124 +154,71 @@ void onClipboardUpdate() { captureClipboard(); }
 
 static bool isKeyIndex(int32_t k) { return k >= 0 && k < keyTable.keyCount; }
 
-static void beginDrag() {
-    int cx = 0, cy = 0;
-    plat::cursorPos(&cx, &cy);
-    plat::Rect r{};
-    plat::windowRect(app.mainWindow, &r);
-    pointer.dragging = 1;
-    pointer.dragOffsetX = cx - r.left;
-    pointer.dragOffsetY = cy - r.top;
-    pointer.pressedTarget = PRESSED_DRAG_BAND;
+// The steps only the window can carry out; the rest go to the key dispatch.
+static void applyPress(const PressAction& action) {
+    for (int32_t i = 0; i < action.count; ++i) {
+        const PressStep& step = action.steps[i];
+        switch (step.effect) {
+        case PressEffect::TakeCapture: plat::setCapture(app.mainWindow); break;
+        case PressEffect::ReleaseCapture: plat::releaseCapture(); break;
+        case PressEffect::MoveWindow: plat::moveWindowTo(app.mainWindow, step.a, step.b); break;
+        case PressEffect::RepaintToolbarButton: invalidateToolbarButton(step.a); break;
+        case PressEffect::RunToolbarButton: onToolbarButton(step.a); break;
+        case PressEffect::SavePosition: saveSettings(); break;
+        default: carryOutPressStep(step); break;
+        }
+    }
+}
+
+static int32_t hitTarget(int x, int y) {
+    if (int32_t id = toolbarHitTest(x, y)) return PRESSED_TOOLBAR + id;
+    for (int32_t i = 0; i < keyTable.keyCount; ++i) {
+        const KeyRecord& k = keyTable.keys[i];
+        if (isClassVisible(k.rowClass) && plat::pointInRect(k.rect, x, y)) return i;
+    }
+    // The empty part of the top band is the window's drag handle.
+    if (y < int(app.scale * 30.0f)) return PRESSED_DRAG_BAND;
+    return PRESSED_NOTHING;
 }
 
 void onMouseDown(int x, int y) {
-    int32_t id = toolbarHitTest(x, y);
-    plat::setCapture(app.mainWindow);
-    if (id != 0) {
-        pointer.pressedTarget = PRESSED_TOOLBAR + id;
-        invalidateToolbarButton(id); // drawn pressed; the action waits for the release
-        return;
+    PressTarget t;
+    t.target = hitTarget(x, y);
+    if (t.target == PRESSED_DRAG_BAND) {
+        plat::cursorPos(&t.cursorX, &t.cursorY);
+        plat::Rect r{};
+        plat::windowRect(app.mainWindow, &r);
+        t.windowLeft = r.left;
+        t.windowTop = r.top;
     }
-    for (int32_t i = 0; i < keyTable.keyCount; ++i) {
-        const KeyRecord& k = keyTable.keys[i];
-        if (!isClassVisible(k.rowClass) || !plat::pointInRect(k.rect, x, y)) continue;
-        pointer.pressedTarget = i;
-        dispatchKeyPress(i);
-        return;
-    }
-    // The empty part of the top band is the window's drag handle.
-    if (y < int(app.scale * 30.0f)) {
-        beginDrag();
-        return;
-    }
-    pointer.pressedTarget = PRESSED_NOTHING;
+    applyPress(pressBegin(pointer, t, plat::tickCount()));
 }
 
 void onMouseMove(int x, int y) {
-    if (pointer.dragging) {
-        int cx = 0, cy = 0;
-        plat::cursorPos(&cx, &cy);
-        plat::moveWindowTo(app.mainWindow, cx - pointer.dragOffsetX, cy - pointer.dragOffsetY);
-        return;
-    }
-    if (pointer.popupKey < 0) return; // moving over keys has no hover look
-    int32_t h = plat::pointInRect(pointer.popupAltRect, x, y)    ? 1
-                : plat::pointInRect(pointer.popupBaseRect, x, y) ? 0
-                                                                 : -1;
-    if (h == pointer.popupHover) return;
-    pointer.popupHover = h;
-    plat::invalidateRect(app.mainWindow, &pointer.popupBounds, false);
-}
-
-// The popup gives exactly one character: the alternate over its right half,
-// otherwise the key's own, as a plain tap would have typed it.
-static void closePopupAndType() {
-    int32_t k = pointer.popupKey;
-    pointer.popupKey = -1;
-    pointer.longPressKey = -1;
-    plat::killTimer(app.mainWindow, TIMER_LONG_PRESS);
-    if (!isKeyIndex(k) || keyTable.keys[k].kind != Char) return;
-    plat::invalidateRect(app.mainWindow, &pointer.popupBounds, false);
-    if (pointer.popupHover == 1) {
-        const char16_t text[2] = {pointer.popupAltChar, 0};
-        typeText(text);
-    } else {
-        typeKeyCharacter(k);
-    }
+    PressPoint p{x, y, 0, 0};
+    plat::cursorPos(&p.cursorX, &p.cursorY);
+    applyPress(pressMove(pointer, p, plat::tickCount()));
 }
 
 void onMouseUp(int x, int y) {
-    plat::killTimer(app.mainWindow, TIMER_LONG_PRESS);
-    if (pointer.popupKey < 0) {
-        if (pointer.longPressKey >= 0) finishCharacterPress();
-    } else {
-        closePopupAndType();
-    }
-
-    int32_t pressed = pointer.pressedTarget;
-    if (isKeyIndex(pressed) && keyTable.keys[pressed].kind == VirtualKey &&
-        keyTable.keys[pressed].value == vk::BACK)
-        pointer.backspaceReleaseTick = plat::tickCount(); // the double tap counts from here
-
-    pointer.pressedTarget = PRESSED_NOTHING;
-    if (pressed >= PRESSED_TOOLBAR) {
-        int32_t id = pressed - PRESSED_TOOLBAR;
-        invalidateToolbarButton(id); // drawn released
-        if (toolbarHitTest(x, y) == id) onToolbarButton(id); // only the release point counts
-    }
-
-    if (pointer.dragging) saveSettings(); // the new position
-    pointer.dragging = 0;
-
-    plat::releaseCapture();
-    plat::killTimer(app.mainWindow, TIMER_REPEAT);
-    pointer.repeatKey = -1;
+    int32_t pressed = pointer.pressedTarget, popup = pointer.popupKey;
+    PressRelease r;
+    r.x = x;
+    r.y = y;
+    r.toolbarHit = toolbarHitTest(x, y);
+    r.pressedIsBackspace = isKeyIndex(pressed) && keyTable.keys[pressed].kind == VirtualKey &&
+                           keyTable.keys[pressed].value == vk::BACK;
+    r.popupKeyIsChar = isKeyIndex(popup) && keyTable.keys[popup].kind == Char;
+    applyPress(pressEnd(pointer, r, plat::tickCount()));
 }
 
 // The press ends without its release: another window took the mouse (a menu,
 // a secure desktop such as the lock screen), or the button went up where the
 // window could not see it. Repeat, long press, popup and drag stop, and
 // nothing more is typed or run.
-void cancelPress() {
-    plat::killTimer(app.mainWindow, TIMER_REPEAT);
-    plat::killTimer(app.mainWindow, TIMER_LONG_PRESS);
-    pointer.repeatKey = -1;
-    pointer.longPressKey = -1;
-    if (pointer.popupKey >= 0) {
-        pointer.popupKey = -1;
-        plat::invalidateRect(app.mainWindow, &pointer.popupBounds, false);
-    }
-    int32_t pressed = pointer.pressedTarget;
-    pointer.pressedTarget = PRESSED_NOTHING;
-    if (pressed >= PRESSED_TOOLBAR) invalidateToolbarButton(pressed - PRESSED_TOOLBAR); // drawn released
-    if (pointer.dragging) {
-        pointer.dragging = 0;
-        saveSettings(); // the window has moved as far as the drag went
-    }
-}
+void cancelPress() { applyPress(pressCaptureLost(pointer)); }
 
 // Also reached through our own release of the capture, when nothing is left to end.
 void onCaptureLost() { cancelPress(); }
 
-void resetPointerState() { pointer = PointerState{}; }
+void resetPointerState() { pointer = PressState{}; }

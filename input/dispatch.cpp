@@ -3,19 +3,21 @@
 // Sections:
 //   [tables]     the keys that repeat, the panel commands
 //   [character]  chooseCharacter, typing a Char key, the pending press
-//   [popup]      the long-press alternates popup and its placement
-//   [repeat]     auto-repeat of editing and navigation keys
+//   [popup]      the long-press alternates popup, from the key's facts
+//   [press]      carrying out the press lifecycle's steps (input/press.cpp)
 //   [dispatch]   dispatchKeyPress, by mode and by kind
 //
-// A Char key types nothing at the press: it arms the long press and types at
-// the release (app/window.cpp), or earlier when another key interrupts it.
+// What lives between a press and its release (the flash, the pending
+// character, long press, auto-repeat, the Backspace double tap) is decided in
+// input/press.cpp; this file gives it the key table's facts and carries out
+// what it returns.
 #include "input/dispatch.h"
 
 #include "app/metrics.h"
 #include "app/state.h"
-#include "app/window.h"
 #include "clipboard/history.h"
 #include "input/inject.h"
+#include "input/press.h"
 #include "input/target.h"
 #include "platform/keys.h"
 #include "predict/autocorrect.h"
@@ -28,14 +30,6 @@
 #include "surface/layouts.h"
 
 // ---------------------------------------------------------------- [tables]
-
-constexpr uint32_t FLASH_MS = 80;
-constexpr uint32_t LONG_PRESS_MS = 400;
-constexpr uint32_t REPEAT_FIRST_MS = 450;
-constexpr uint32_t REPEAT_NEXT_MS = 60;
-constexpr uint32_t BACKSPACE_DOUBLE_TAP_MS = 400;
-// Popup cells stay finger-sized on narrow keys whatever the scale.
-constexpr int POPUP_MIN_CELL = 52;
 
 // Editing and navigation keys repeat while held; End, Home, Insert, Tab, Enter
 // and the function keys do not.
@@ -136,103 +130,59 @@ void typeKeyCharacter(int32_t index) {
     typeCharacter(keyTable.keys[index].normalChar, chooseCharacter(index));
 }
 
-void finishCharacterPress() {
-    int32_t k = pointer.longPressKey;
-    pointer.longPressKey = -1;
-    plat::killTimer(app.mainWindow, TIMER_LONG_PRESS);
-    if (isCharKey(k)) typeKeyCharacter(k);
-}
+void finishCharacterPress() { carryOutPress(pressFinishCharacter(pointer)); }
 
 // ----------------------------------------------------------------- [popup]
 
 void showAlternatePopup(int32_t index) {
     if (!isCharKey(index)) return;
     const KeyRecord& k = keyTable.keys[index];
-    char16_t alt = k.altChar;
-    if (!alt && k.shiftedChar && k.shiftedChar != k.normalChar) alt = k.shiftedChar;
-    if (!alt) return; // no popup: the release types the key as usual
-
-    pointer.popupBaseChar = k.normalChar;
-    pointer.popupAltChar = alt;
-    pointer.popupKey = index;
-    pointer.popupHover = -1;
-
     plat::Rect client{};
     plat::clientRect(app.mainWindow, &client);
-    int clientWidth = client.right - client.left;
+    PopupKey facts;
+    facts.index = index;
+    facts.rect = k.rect;
+    facts.normalChar = k.normalChar;
+    facts.shiftedChar = k.shiftedChar;
+    facts.altChar = k.altChar;
+    facts.clientWidth = client.right - client.left;
+    facts.bandHeight = int(app.scale * 30.0f);
+    carryOutPress(pressPopupOpen(pointer, facts));
+}
 
-    // Two cells side by side, centred on the key, kept 6 pixels inside the window.
-    int g = k.rect.right - k.rect.left;
-    if (g < POPUP_MIN_CELL) g = POPUP_MIN_CELL;
-    int x = (k.rect.left + k.rect.right) / 2 - g;
-    if (x < 7) x = 6;
-    if (x + 2 * g > clientWidth - 6) x = clientWidth - 6 - 2 * g;
+// ----------------------------------------------------------------- [press]
 
-    // Above the key, unless that would cover the toolbar strip.
-    int h = k.rect.bottom - k.rect.top;
-    int top = k.rect.top - 4 - h;
-    int bottom = k.rect.top - 4;
-    if (top < int(app.scale * 30.0f) + 2) {
-        top = k.rect.bottom + 4;
-        bottom = k.rect.bottom + 4 + h;
+bool carryOutPressStep(const PressStep& step) {
+    switch (step.effect) {
+    case PressEffect::SetTimer: plat::setTimer(app.mainWindow, step.a, uint32_t(step.b)); return true;
+    case PressEffect::KillTimer: plat::killTimer(app.mainWindow, step.a); return true;
+    case PressEffect::TypeKey:
+        if (isCharKey(step.a)) typeKeyCharacter(step.a); // a rebuilt table may have moved it
+        return true;
+    case PressEffect::TypeChar: {
+        const char16_t text[2] = {char16_t(step.a), 0};
+        typeText(text);
+        return true;
     }
-
-    pointer.popupBaseRect = plat::Rect{x, top, x + g, bottom};
-    pointer.popupAltRect = plat::Rect{x + g, top, x + 2 * g, bottom};
-    pointer.popupBounds = plat::Rect{x - 2, top - 2, x + 2 * g + 2, bottom + 2};
-    plat::invalidateRect(app.mainWindow, &pointer.popupBounds, false);
-}
-
-// ---------------------------------------------------------------- [repeat]
-
-static void startAutoRepeat(int32_t index, int key) {
-    pointer.repeatKey = index;
-    pointer.repeatVk = key;
-    pointer.repeatFirst = 1;
-    plat::setTimer(app.mainWindow, TIMER_REPEAT, REPEAT_FIRST_MS);
-}
-
-// A repeat is a bare tap: no focus hand-back, no typed-word update, and a
-// latched modifier stays until the next real stroke.
-void autoRepeatTick() {
-    if (pointer.repeatKey < 0) return;
-    // A release the window never saw (the capture went elsewhere) ends the repeat.
-    if (!plat::primaryButtonDown()) {
-        cancelPress();
-        return;
+    case PressEffect::RepaintKey: invalidateKey(step.a); return true;
+    case PressEffect::RepaintRect: plat::invalidateRect(app.mainWindow, &step.rect, false); return true;
+    case PressEffect::DispatchKey: dispatchKeyPress(step.a); return true;
+    case PressEffect::OpenPopup: showAlternatePopup(step.a); return true;
+    case PressEffect::DeleteWord: deleteLastWord(); return true;
+    case PressEffect::StrokeKey: tapKey(step.a); return true;
+    default: return false;
     }
-    tapKey(pointer.repeatVk);
-    if (!pointer.repeatFirst) return;
-    pointer.repeatFirst = 0;
-    plat::killTimer(app.mainWindow, TIMER_REPEAT);
-    plat::setTimer(app.mainWindow, TIMER_REPEAT, REPEAT_NEXT_MS);
 }
+
+void carryOutPress(const PressAction& action) {
+    for (int32_t i = 0; i < action.count; ++i) carryOutPressStep(action.steps[i]);
+}
+
+static void startAutoRepeat(int32_t index, int key) { carryOutPress(pressRepeatBegin(pointer, index, key)); }
 
 // -------------------------------------------------------------- [dispatch]
 
-static void startFlash(int32_t index) {
-    pointer.flashKey = index;
-    plat::setTimer(app.mainWindow, TIMER_FLASH, FLASH_MS);
-    invalidateKey(index);
-}
-
-static void pressCharKey(int32_t index) {
-    if (pointer.longPressKey >= 0) finishCharacterPress();
-    pointer.longPressKey = index;
-    plat::setTimer(app.mainWindow, TIMER_LONG_PRESS, LONG_PRESS_MS);
-}
-
-static void pressVirtualKeyKey(int32_t index, int key) {
-    // The 400 ms run from the last Backspace release to this press.
-    if (key == vk::BACK && pointer.backspaceReleaseTick != 0 &&
-        uint32_t(plat::tickCount() - pointer.backspaceReleaseTick) <= BACKSPACE_DOUBLE_TAP_MS) {
-        deleteLastWord();
-        startAutoRepeat(index, vk::BACK); // the repeats delete characters, not words
-        return;
-    }
-    if (repeats(key)) startAutoRepeat(index, key);
-    pressVirtualKey(key);
-}
+static void startFlash(int32_t index) { carryOutPress(pressFlash(pointer, index)); }
 
 static void pressSpace(int32_t index) {
     // With Ctrl, Alt or Win held, Space is part of a shortcut, not a word break.
@@ -276,8 +226,8 @@ static void pressClipTile(int32_t tile) {
 static void actByKind(int32_t index) {
     const KeyRecord& k = keyTable.keys[index];
     switch (k.kind) {
-    case Char: pressCharKey(index); break;
-    case VirtualKey: pressVirtualKeyKey(index, k.value); break;
+    case Char: break; // typed at the release, or when another key interrupts it
+    case VirtualKey: pressVirtualKey(k.value); break;
     case Modifier: tapStickyModifier(k.aux); break;
     case CapsLock:
         tapKey(vk::CAPITAL);
@@ -316,9 +266,12 @@ void dispatchKeyPress(int32_t index) {
         return;
     }
 
-    if (!(k.kind == VirtualKey && k.value == vk::BACK)) pointer.backspaceReleaseTick = 0;
-    // A held character is typed before anything else happens.
-    if (k.kind != Char && pointer.longPressKey >= 0) finishCharacterPress();
-    startFlash(index);
-    actByKind(index);
+    PressKey facts;
+    facts.index = index;
+    facts.isChar = k.kind == Char;
+    facts.isBackspace = k.kind == VirtualKey && k.value == vk::BACK;
+    if (k.kind == VirtualKey && repeats(k.value)) facts.repeatVk = k.value;
+    PressAction action = pressKey(pointer, facts, plat::tickCount());
+    carryOutPress(action);
+    if (!action.replacesKeyAction) actByKind(index);
 }

@@ -7,7 +7,7 @@
 #include "input/inject.h"
 
 #include "app/state.h"
-#include "app/window.h"
+#include "input/press.h"
 #include "input/target.h"
 #include "platform/keys.h"
 #include "predict/autocorrect.h"

@@ -1,0 +1,268 @@
+// The press lifecycle as functions of (state, event, time).
+//
+// Sections:
+//   [key]      a key's press: the flash, the pending character, long press,
+//              auto-repeat and the Backspace double tap
+//   [popup]    the long-press alternates popup and its placement
+//   [pointer]  press, move and release of the left button, the drag
+//   [timers]   the flash, long-press and repeat timers
+//   [cancel]   the press ends without its release
+//
+// The left button is a small state machine kept in `pressedTarget`: idle (-2),
+// a toolbar button (1000 + id), a key (its index) or the drag band (-3). Every
+// press takes the mouse capture and every release gives it back, so a release
+// outside the window still ends what the press began.
+#include "input/press.h"
+
+#include "platform/keys.h"
+
+PressState pointer;
+
+using E = PressEffect;
+
+// ------------------------------------------------------------------- [key]
+
+static void finishCharacter(PressState& s, PressAction& a) {
+    int32_t k = s.longPressKey;
+    s.longPressKey = -1;
+    a.add(E::KillTimer, TIMER_LONG_PRESS);
+    a.add(E::TypeKey, k);
+}
+
+static void flash(PressState& s, PressAction& a, int32_t index) {
+    s.flashKey = index;
+    a.add(E::SetTimer, TIMER_FLASH, FLASH_MS);
+    a.add(E::RepaintKey, index);
+}
+
+static void startRepeat(PressState& s, PressAction& a, int32_t index, int32_t key) {
+    s.repeatKey = index;
+    s.repeatVk = key;
+    s.repeatFirst = 1;
+    a.add(E::SetTimer, TIMER_REPEAT, REPEAT_FIRST_MS);
+}
+
+PressAction pressFlash(PressState& s, int32_t index) {
+    PressAction a;
+    flash(s, a, index);
+    return a;
+}
+
+PressAction pressRepeatBegin(PressState& s, int32_t index, int32_t key) {
+    PressAction a;
+    startRepeat(s, a, index, key);
+    return a;
+}
+
+PressAction pressFinishCharacter(PressState& s) {
+    PressAction a;
+    finishCharacter(s, a);
+    return a;
+}
+
+// A Char key types nothing at the press: it arms the long press and types at
+// the release, or earlier when another key interrupts it.
+PressAction pressKey(PressState& s, const PressKey& k, uint32_t now) {
+    PressAction a;
+    uint32_t lastRelease = s.backspaceReleaseTick;
+    if (!k.isBackspace) s.backspaceReleaseTick = 0;
+    // A held character is typed before anything else happens.
+    if (!k.isChar && s.longPressKey >= 0) finishCharacter(s, a);
+    flash(s, a, k.index);
+
+    if (k.isChar) {
+        if (s.longPressKey >= 0) finishCharacter(s, a);
+        s.longPressKey = k.index;
+        a.add(E::SetTimer, TIMER_LONG_PRESS, LONG_PRESS_MS);
+        return a;
+    }
+    // The 400 ms run from the last Backspace release to this press; a tick of
+    // 0 is no release at all.
+    if (k.isBackspace && lastRelease != 0 && uint32_t(now - lastRelease) <= BACKSPACE_DOUBLE_TAP_MS) {
+        s.backspaceReleaseTick = 0; // a third tap is not another double tap
+        a.add(E::DeleteWord);
+        startRepeat(s, a, k.index, vk::BACK); // the repeats delete characters, not words
+        a.replacesKeyAction = true;
+        return a;
+    }
+    if (k.repeatVk != 0) startRepeat(s, a, k.index, k.repeatVk);
+    return a;
+}
+
+// ----------------------------------------------------------------- [popup]
+
+PressAction pressPopupOpen(PressState& s, const PopupKey& k) {
+    PressAction a;
+    char16_t alt = k.altChar;
+    if (!alt && k.shiftedChar && k.shiftedChar != k.normalChar) alt = k.shiftedChar;
+    if (!alt) return a; // no popup: the release types the key as usual
+
+    s.popupBaseChar = k.normalChar;
+    s.popupAltChar = alt;
+    s.popupKey = k.index;
+    s.popupHover = -1;
+
+    // Two cells side by side, centred on the key, kept 6 pixels inside the window.
+    int g = k.rect.right - k.rect.left;
+    if (g < POPUP_MIN_CELL) g = POPUP_MIN_CELL;
+    int x = (k.rect.left + k.rect.right) / 2 - g;
+    if (x < 7) x = 6;
+    if (x + 2 * g > k.clientWidth - 6) x = k.clientWidth - 6 - 2 * g;
+
+    // Above the key, unless that would cover the toolbar strip.
+    int h = k.rect.bottom - k.rect.top;
+    int top = k.rect.top - 4 - h;
+    int bottom = k.rect.top - 4;
+    if (top < k.bandHeight + 2) {
+        top = k.rect.bottom + 4;
+        bottom = k.rect.bottom + 4 + h;
+    }
+
+    s.popupBaseRect = plat::Rect{x, top, x + g, bottom};
+    s.popupAltRect = plat::Rect{x + g, top, x + 2 * g, bottom};
+    s.popupBounds = plat::Rect{x - 2, top - 2, x + 2 * g + 2, bottom + 2};
+    a.add(E::RepaintRect, 0, 0, s.popupBounds);
+    return a;
+}
+
+// The popup gives exactly one character: the alternate over its right half,
+// otherwise the key's own, as a plain tap would have typed it.
+static void closePopupAndType(PressState& s, PressAction& a, bool keyIsChar) {
+    int32_t k = s.popupKey;
+    s.popupKey = -1;
+    s.longPressKey = -1;
+    a.add(E::KillTimer, TIMER_LONG_PRESS);
+    if (!keyIsChar) return;
+    a.add(E::RepaintRect, 0, 0, s.popupBounds);
+    if (s.popupHover == 1) a.add(E::TypeChar, s.popupAltChar);
+    else a.add(E::TypeKey, k);
+}
+
+// --------------------------------------------------------------- [pointer]
+
+PressAction pressBegin(PressState& s, const PressTarget& t, uint32_t /*now*/) {
+    PressAction a;
+    a.add(E::TakeCapture);
+    s.pressedTarget = t.target;
+    if (t.target >= PRESSED_TOOLBAR) {
+        a.add(E::RepaintToolbarButton, t.target - PRESSED_TOOLBAR); // drawn pressed; acts at the release
+    } else if (t.target >= 0) {
+        a.add(E::DispatchKey, t.target);
+    } else if (t.target == PRESSED_DRAG_BAND) {
+        s.dragging = 1;
+        s.dragOffsetX = t.cursorX - t.windowLeft;
+        s.dragOffsetY = t.cursorY - t.windowTop;
+    }
+    return a;
+}
+
+PressAction pressMove(PressState& s, const PressPoint& p, uint32_t /*now*/) {
+    PressAction a;
+    if (s.dragging) {
+        a.add(E::MoveWindow, p.cursorX - s.dragOffsetX, p.cursorY - s.dragOffsetY);
+        return a;
+    }
+    if (s.popupKey < 0) return a; // moving over keys has no hover look
+    int32_t h = plat::pointInRect(s.popupAltRect, p.x, p.y)    ? 1
+                : plat::pointInRect(s.popupBaseRect, p.x, p.y) ? 0
+                                                               : -1;
+    if (h == s.popupHover) return a;
+    s.popupHover = h;
+    a.add(E::RepaintRect, 0, 0, s.popupBounds);
+    return a;
+}
+
+PressAction pressEnd(PressState& s, const PressRelease& r, uint32_t now) {
+    PressAction a;
+    a.add(E::KillTimer, TIMER_LONG_PRESS);
+    if (s.popupKey < 0) {
+        if (s.longPressKey >= 0) finishCharacter(s, a);
+    } else {
+        closePopupAndType(s, a, r.popupKeyIsChar);
+    }
+
+    if (r.pressedIsBackspace) s.backspaceReleaseTick = now; // the double tap counts from here
+
+    int32_t pressed = s.pressedTarget;
+    s.pressedTarget = PRESSED_NOTHING;
+    if (pressed >= PRESSED_TOOLBAR) {
+        int32_t id = pressed - PRESSED_TOOLBAR;
+        a.add(E::RepaintToolbarButton, id); // drawn released
+        if (r.toolbarHit == id) a.add(E::RunToolbarButton, id); // only the release point counts
+    }
+
+    if (s.dragging) a.add(E::SavePosition); // the new position
+    s.dragging = 0;
+
+    a.add(E::ReleaseCapture);
+    a.add(E::KillTimer, TIMER_REPEAT);
+    s.repeatKey = -1;
+    return a;
+}
+
+// ---------------------------------------------------------------- [timers]
+
+static void cancel(PressState& s, PressAction& a);
+
+PressAction pressTimer(PressState& s, int timerId, bool buttonDown, uint32_t /*now*/) {
+    PressAction a;
+    switch (timerId) {
+    case TIMER_FLASH: {
+        a.add(E::KillTimer, TIMER_FLASH);
+        int32_t k = s.flashKey;
+        s.flashKey = -1;
+        a.add(E::RepaintKey, k);
+        break;
+    }
+    case TIMER_LONG_PRESS:
+        a.add(E::KillTimer, TIMER_LONG_PRESS);
+        // A release the window never saw: no popup to wait for a second release.
+        if (!buttonDown) cancel(s, a);
+        else if (s.longPressKey >= 0) a.add(E::OpenPopup, s.longPressKey);
+        break;
+    case TIMER_REPEAT:
+        // A repeat is a bare tap: no focus hand-back, no typed-word update, and
+        // a latched modifier stays until the next real stroke.
+        if (s.repeatKey < 0) break;
+        // A release the window never saw (the capture went elsewhere) ends the repeat.
+        if (!buttonDown) {
+            cancel(s, a);
+            break;
+        }
+        a.add(E::StrokeKey, s.repeatVk);
+        if (!s.repeatFirst) break;
+        s.repeatFirst = 0;
+        a.add(E::KillTimer, TIMER_REPEAT);
+        a.add(E::SetTimer, TIMER_REPEAT, REPEAT_NEXT_MS);
+        break;
+    default: break;
+    }
+    return a;
+}
+
+// ---------------------------------------------------------------- [cancel]
+
+// Repeat, long press, popup and drag stop, and nothing more is typed or run.
+static void cancel(PressState& s, PressAction& a) {
+    a.add(E::KillTimer, TIMER_REPEAT);
+    a.add(E::KillTimer, TIMER_LONG_PRESS);
+    s.repeatKey = -1;
+    s.longPressKey = -1;
+    if (s.popupKey >= 0) {
+        s.popupKey = -1;
+        a.add(E::RepaintRect, 0, 0, s.popupBounds);
+    }
+    int32_t pressed = s.pressedTarget;
+    s.pressedTarget = PRESSED_NOTHING;
+    if (pressed >= PRESSED_TOOLBAR) a.add(E::RepaintToolbarButton, pressed - PRESSED_TOOLBAR); // drawn released
+    if (s.dragging) {
+        s.dragging = 0;
+        a.add(E::SavePosition); // the window has moved as far as the drag went
+    }
+}
+
+PressAction pressCaptureLost(PressState& s) {
+    PressAction a;
+    cancel(s, a);
+    return a;
+}

@@ -1,0 +1,167 @@
+// The press lifecycle: the flash, the long press and its popup, auto-repeat,
+// the double-tapped Backspace and the drag, as functions of (state, event,
+// time).
+//
+// Each function changes the press state and returns the effects to carry out,
+// in order; it calls nothing itself. The window's handlers (app/window.cpp)
+// and the key dispatch (input/dispatch.cpp) gather the facts an event needs
+// (what was hit, where the cursor is, whether the button is still down) and
+// carry the effects out, so a test can step a press through time without a
+// window.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+// Every window timer; the window's timer table (app/window.cpp) holds their periods.
+enum TimerId : int {
+    TIMER_CAPS_POLL = 1,   // 500 ms, periodic
+    TIMER_REPEAT = 2,      // 450 ms, then 60 ms
+    TIMER_FLASH = 3,       // 80 ms, one-shot
+    TIMER_LONG_PRESS = 4,  // 400 ms, one-shot
+    TIMER_SHIFT_TAP = 5,   // 350 ms, one-shot
+    TIMER_TOPMOST = 6,     // 1000 ms, periodic
+};
+
+constexpr uint32_t FLASH_MS = 80;
+constexpr uint32_t LONG_PRESS_MS = 400;
+constexpr uint32_t REPEAT_FIRST_MS = 450;
+constexpr uint32_t REPEAT_NEXT_MS = 60;
+constexpr uint32_t BACKSPACE_DOUBLE_TAP_MS = 400;
+// Popup cells stay finger-sized on narrow keys whatever the scale.
+constexpr int POPUP_MIN_CELL = 52;
+
+// pressedTarget values besides key indices.
+constexpr int32_t PRESSED_NOTHING = -2;
+constexpr int32_t PRESSED_DRAG_BAND = -3;
+constexpr int32_t PRESSED_TOOLBAR = 1000; // + button id
+
+struct PressState {
+    int32_t pressedTarget = PRESSED_NOTHING;
+    uint8_t dragging = 0;
+    int32_t dragOffsetX = 0;     // cursor minus window corner at the drag's start
+    int32_t dragOffsetY = 0;
+    int32_t popupKey = -1;       // key whose alternates popup is open
+    int32_t popupHover = -1;     // 1 alternate half, 0 base half, -1 neither
+    plat::Rect popupBaseRect = {};
+    plat::Rect popupAltRect = {};
+    plat::Rect popupBounds = {};
+    char16_t popupBaseChar = 0;
+    char16_t popupAltChar = 0;
+    int32_t longPressKey = -1;   // Char key pressed and not yet typed
+    int32_t repeatKey = -1;
+    int32_t repeatVk = 0;
+    uint8_t repeatFirst = 0;
+    int32_t flashKey = -1;
+    uint32_t backspaceReleaseTick = 0;
+};
+
+// The press in progress of the keyboard window (its handlers own it).
+extern PressState pointer;
+
+// ------------------------------------------------------------------ effects
+
+enum class PressEffect : uint8_t {
+    SetTimer,             // a: timer id, b: period in ms
+    KillTimer,            // a: timer id
+    TypeKey,              // a: key index, typed as a plain tap would, if it still is a Char key
+    TypeChar,             // a: the character
+    RepaintKey,           // a: key index
+    RepaintRect,          // rect
+    RepaintToolbarButton, // a: button id
+    RunToolbarButton,     // a: button id
+    DispatchKey,          // a: key index: what a press on the key does, by kind
+    OpenPopup,            // a: key index: its facts go to pressPopupOpen
+    DeleteWord,
+    StrokeKey,            // a: virtual key, a bare tap
+    TakeCapture,
+    ReleaseCapture,
+    MoveWindow,           // a, b: the window's new corner
+    SavePosition,
+};
+
+struct PressStep {
+    PressEffect effect;
+    int32_t a = 0;
+    int32_t b = 0;
+    plat::Rect rect = {};
+};
+
+struct PressAction {
+    static constexpr int CAPACITY = 12; // more than any one event needs
+    PressStep steps[CAPACITY];
+    int32_t count = 0;
+    // The Backspace double tap deletes a word in place of the key's own stroke.
+    bool replacesKeyAction = false;
+
+    void add(PressEffect effect, int32_t a = 0, int32_t b = 0, plat::Rect rect = {}) {
+        if (count < CAPACITY) steps[count++] = PressStep{effect, a, b, rect};
+    }
+};
+
+// ------------------------------------------------------------------- events
+
+// The left button goes down. target: a key index, PRESSED_TOOLBAR + button id,
+// PRESSED_DRAG_BAND or PRESSED_NOTHING; the cursor and the window's corner
+// matter only for the drag band.
+struct PressTarget {
+    int32_t target = PRESSED_NOTHING;
+    int cursorX = 0, cursorY = 0;
+    int windowLeft = 0, windowTop = 0;
+};
+PressAction pressBegin(PressState& s, const PressTarget& t, uint32_t now);
+
+// What a press on a key starts besides the key's own action.
+struct PressKey {
+    int32_t index = -1;
+    bool isChar = false;      // types at the release, after its long press
+    bool isBackspace = false;
+    int32_t repeatVk = 0;     // the virtual key a hold repeats, 0 for none
+};
+// The flash; a character still pending is typed first (after the flash when
+// this is a Char key too, which then waits for its release); the repeat of an
+// editing key, or the Backspace double tap in place of the key's own stroke.
+PressAction pressKey(PressState& s, const PressKey& k, uint32_t now);
+// A hold of this key repeats this virtual key (Space, when it is part of a shortcut).
+PressAction pressRepeatBegin(PressState& s, int32_t index, int32_t key);
+// Only the flash, as a press the shortcut recorder takes.
+PressAction pressFlash(PressState& s, int32_t index);
+// The pending character is typed now, because something else comes first.
+PressAction pressFinishCharacter(PressState& s);
+
+// The long press opens the popup of this key: its rectangle and characters,
+// the window's client width and the height of the toolbar band.
+struct PopupKey {
+    int32_t index = -1;
+    plat::Rect rect = {};
+    char16_t normalChar = 0, shiftedChar = 0, altChar = 0;
+    int clientWidth = 0;
+    int bandHeight = 0;
+};
+PressAction pressPopupOpen(PressState& s, const PopupKey& k);
+
+// The pointer moves: the client point, and the cursor on the screen.
+struct PressPoint {
+    int x = 0, y = 0;
+    int cursorX = 0, cursorY = 0;
+};
+PressAction pressMove(PressState& s, const PressPoint& p, uint32_t now);
+
+// The left button goes up at a client point. The key table's facts are read at
+// the release: the toolbar button under the point (0 for none), whether the
+// pressed target is the Backspace key and whether the popup's key is a Char key.
+struct PressRelease {
+    int x = 0, y = 0;
+    int32_t toolbarHit = 0;
+    bool pressedIsBackspace = false;
+    bool popupKeyIsChar = false;
+};
+PressAction pressEnd(PressState& s, const PressRelease& r, uint32_t now);
+
+// A press timer fires; buttonDown: the button as the system sees it now.
+PressAction pressTimer(PressState& s, int timerId, bool buttonDown, uint32_t now);
+
+// The press ends without its release: another window took the mouse, or the
+// button went up where the window could not see it.
+PressAction pressCaptureLost(PressState& s);
