@@ -30,11 +30,7 @@
 
 constexpr int ROW_PITCH = 54;     // a 50-pixel row and its 4-pixel gap at scale 1.0
 constexpr int FRAME_HEIGHT = 38;  // the band and the margins above and below the rows
-constexpr float MIN_SCALE = 0.75f;
-constexpr float MAX_SCALE = 1.5f;
 constexpr float SCALE_STEP = 0.1f;
-constexpr int32_t MIN_OPACITY = 102;
-constexpr int32_t MAX_OPACITY = 255;
 constexpr int32_t OPACITY_STEP = 13;
 
 // -------------------------------------------------------------- [metrics]
@@ -147,19 +143,9 @@ void onToolbarButton(int32_t id) {
 
 bool isPinnableWindow(plat::Window w) {
     if (!w || w == app.mainWindow || !plat::isWindow(w) || !plat::isWindowVisible(w)) return false;
-    // The taskbars, the desktop and another keyboard.
-    static const char16_t* const refused[] = {
-        u"Shell_TrayWnd",
-        u"Shell_SecondaryTrayWnd",
-        u"Progman",
-        u"WorkerW",
-        u"Quillpane",
-    };
-    char16_t name[64] = {};
-    if (!plat::windowClassName(w, name, 64)) name[0] = 0;
-    for (const char16_t* r : refused)
-        if (u16eq(name, r)) return false;
-    return true;
+    char16_t name[CLASS_NAME_UNITS] = {};
+    if (!plat::windowClassName(w, name, CLASS_NAME_UNITS)) name[0] = 0;
+    return !isShellClass(name);
 }
 
 static int32_t pinnedIndexOf(plat::Window w) {

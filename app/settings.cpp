@@ -15,10 +15,6 @@
 
 // ---------------------------------------------------------------- [values]
 
-constexpr float SCALE_MIN = 0.75f;
-constexpr float SCALE_MAX = 1.5f;
-constexpr int32_t OPACITY_MIN = 102;
-constexpr int32_t OPACITY_MAX = 255;
 constexpr int32_t SLOT_VK_MIN = 1;
 constexpr int32_t SLOT_VK_MAX = 254;
 constexpr int NAME_READ_UNITS = 16; // a longer stored name is replaced by the default
@@ -115,12 +111,12 @@ void loadSettings() {
     int32_t v = 0;
     if (readDword(key, u"Scale", &v)) {
         float s = float(v) / 100.0f;
-        if (s < SCALE_MIN) s = SCALE_MIN;
-        if (s > SCALE_MAX) s = SCALE_MAX;
+        if (s < MIN_SCALE) s = MIN_SCALE;
+        if (s > MAX_SCALE) s = MAX_SCALE;
         app.scale = s;
     }
     if (readDword(key, u"Opacity", &v))
-        app.opacity = v < OPACITY_MIN ? OPACITY_MIN : v > OPACITY_MAX ? OPACITY_MAX : v;
+        app.opacity = v < MIN_OPACITY ? MIN_OPACITY : v > MAX_OPACITY ? MAX_OPACITY : v;
     app.compactMode = readFlag(key, u"Compact", app.compactMode);
     app.showFnRow = readFlag(key, u"ShowFn", app.showFnRow);
     if (readDword(key, u"Lang", &v)) app.language = v == 1 ? 1 : 0;

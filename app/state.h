@@ -11,10 +11,17 @@
 
 constexpr int PINNED_WINDOW_CAPACITY = 8;
 
+// The limits of the two visual settings; the settings row steps between them
+// and a load pulls a stored value back inside them.
+constexpr float MIN_SCALE = 0.75f;
+constexpr float MAX_SCALE = 1.5f;
+constexpr int32_t MIN_OPACITY = 102;
+constexpr int32_t MAX_OPACITY = 255;
+
 struct KeyboardApp {
     // Settings, persisted by the settings store (app/settings).
     float scale = 1.0f;          // UI scale, stepped by 0.1 from the settings row
-    int32_t opacity = 245;       // layered alpha, 102..255
+    int32_t opacity = 245;       // layered alpha, MIN_OPACITY..MAX_OPACITY
     int32_t compactMode = 0;     // 460-wide four-row layout instead of the full one
     int32_t showFnRow = 1;       // function-key row shown in the full layout
     int32_t language = 0;        // 0 Indonesian, 1 English

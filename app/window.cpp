@@ -177,7 +177,7 @@ static int32_t hitTarget(int x, int y) {
         if (isClassVisible(k.rowClass) && plat::pointInRect(k.rect, x, y)) return i;
     }
     // The empty part of the top band is the window's drag handle.
-    if (y < int(app.scale * 30.0f)) return PRESSED_DRAG_BAND;
+    if (y < bandHeight()) return PRESSED_DRAG_BAND;
     return PRESSED_NOTHING;
 }
 

@@ -146,7 +146,7 @@ void showAlternatePopup(int32_t index) {
     facts.shiftedChar = k.shiftedChar;
     facts.altChar = k.altChar;
     facts.clientWidth = client.right - client.left;
-    facts.bandHeight = int(app.scale * 30.0f);
+    facts.bandHeight = bandHeight();
     carryOutPress(pressPopupOpen(pointer, facts));
 }
 

@@ -15,18 +15,25 @@
 
 // --------------------------------------------------------------- [tables]
 
-constexpr int CLASS_NAME_UNITS = 64;
 constexpr int IMAGE_PATH_UNITS = 260;
 // Gives a window that was just forced to the foreground time to take the focus
 // before the first injected event arrives.
 constexpr uint32_t FOCUS_SETTLE_MS = 30;
 
-// The taskbar, the desktop (two classes) and the keyboard itself.
-static const char16_t* const shellClasses[] = {
-    u"Shell_TrayWnd",
-    u"Progman",
-    u"WorkerW",
-    u"Quillpane",
+// The taskbars, the desktop (two classes) and the keyboard's own class. None
+// is ever pinned on top; all but the secondary-monitor taskbar are refused as
+// targets outright (that one is left to the rules below).
+struct ShellClass {
+    const char16_t* name;
+    bool refusedAsTarget;
+};
+static const ShellClass shellClasses[] = {
+//   class                      refused as a target
+    {u"Shell_TrayWnd",          true},
+    {u"Shell_SecondaryTrayWnd", false},
+    {u"Progman",                true},
+    {u"WorkerW",                true},
+    {u"Quillpane",              true},
 };
 
 // Host classes that the Start menu, search and the touch keyboard share with
@@ -63,6 +70,18 @@ static bool inList(const char16_t* name, const char16_t* const (&list)[N]) {
 TargetState target;
 
 // ------------------------------------------------------------ [exclusion]
+
+bool isShellClass(const char16_t* className) {
+    for (const ShellClass& c : shellClasses)
+        if (u16eq(className, c.name)) return true;
+    return false;
+}
+
+static bool isRefusedShellClass(const char16_t* className) {
+    for (const ShellClass& c : shellClasses)
+        if (c.refusedAsTarget && u16eq(className, c.name)) return true;
+    return false;
+}
 
 // ASCII and Latin-1 letters; enough for the words looked for.
 static char16_t foldPathUnit(char16_t c) {
@@ -101,7 +120,7 @@ bool isExcludedWindow(plat::Window w) {
     if (!w) return true;
     char16_t cls[CLASS_NAME_UNITS] = {};
     if (!plat::windowClassName(w, cls, CLASS_NAME_UNITS)) return false;
-    if (inList(cls, shellClasses)) return true;
+    if (isRefusedShellClass(cls)) return true;
     if (w == app.mainWindow) return true;
     if (plat::windowExStyle(w) & plat::EXSTYLE_NOACTIVATE) return true;
     if (inList(cls, shellHostClasses)) return isShellHostProcess(w);

@@ -14,6 +14,11 @@ struct TargetState {
 
 extern TargetState target;
 
+// Room for a window class name, as the class lists compare them.
+constexpr int CLASS_NAME_UNITS = 64;
+
+// The taskbars, the desktop and a keyboard window: never pinned on top.
+bool isShellClass(const char16_t* className);
 bool isExcludedWindow(plat::Window w);
 void onForegroundChanged(plat::Window w);
 void foregroundEventProc(plat::Hook hook, uint32_t event, plat::Window w, int32_t objectId,

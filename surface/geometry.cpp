@@ -18,7 +18,7 @@ constexpr int32_t MARGIN = 6;          // outer margin left and right, not scale
 constexpr int32_t BUTTON_INSET = 3;    // toolbar buttons sit 3 px inside the band
 constexpr int32_t BUTTON_GAP = 3;
 constexpr int32_t KEY_GAP = 4;         // between rows and between keys, not scaled
-constexpr float BAND_HEIGHT = 30.0f;
+constexpr float BAND_HEIGHT = 30.0f;  // the toolbar band, scaled: the drag handle and the popup's ceiling
 
 int32_t scaled(int32_t pixels) { return int32_t(float(pixels) * app.scale); }
 

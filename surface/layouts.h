@@ -36,4 +36,3 @@ enum PanelCommandCode : int32_t {
 };
 
 constexpr int CLIP_TILE_COUNT = 5;
-constexpr int PIN_BAR_CAPACITY = 3;

@@ -109,7 +109,7 @@ void buildPanelKeys() {
 
     // The same slots, in the same order, that pinnedSlotCount counts.
     int32_t pinned = 0;
-    for (int32_t slot = 0; slot < SHORTCUT_SLOT_COUNT && pinned < PIN_BAR_CAPACITY; ++slot) {
+    for (int32_t slot = 0; slot < SHORTCUT_SLOT_COUNT && pinned < MAX_PINNED_SLOTS; ++slot) {
         if (!isSlotSendable(slot) || !shortcutSlots[slot].pinned) continue;
         addKey(u"", SlotKey, slot, 0, 0, 0, SLOT_KEY_WIDTH, PinBarRow);
         ++pinned;

@@ -24,6 +24,7 @@
 #include "predict/typed.h"
 #include "shortcuts/recording.h"
 #include "shortcuts/slots.h"
+#include "surface/geometry.h"
 #include "surface/keytable.h"
 #include "surface/toolbar.h"
 
@@ -396,7 +397,7 @@ int paintSurface() {
     plat::clientRect(app.mainWindow, &client);
     // The whole background every time, so a window grown by a relayout shows no stale area.
     fillSolid(dc, client, palette::Background);
-    fillSolid(dc, Rect{0, 0, client.right, scaled(30.0f)}, palette::BandColor);
+    fillSolid(dc, Rect{0, 0, client.right, bandHeight()}, palette::BandColor);
     plat::setTransparentBackground(dc);
     paintToolbar(dc);
     paintKeys(dc);
