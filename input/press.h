@@ -10,11 +10,13 @@
 // window.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "platform/platform.h"
 
-// Every window timer; the window's timer table (app/window.cpp) holds their periods.
+// Every window timer. The window's timer table (app/window.cpp) holds the
+// periods; those of the press timers come from the constants below.
 enum TimerId : int {
     TIMER_CAPS_POLL = 1,   // 500 ms, periodic
     TIMER_REPEAT = 2,      // 450 ms, then 60 ms
@@ -82,7 +84,7 @@ enum class PressEffect : uint8_t {
 };
 
 struct PressStep {
-    PressEffect effect;
+    PressEffect effect = PressEffect::SetTimer;
     int32_t a = 0;
     int32_t b = 0;
     plat::Rect rect = {};
@@ -96,6 +98,7 @@ struct PressAction {
     bool replacesKeyAction = false;
 
     void add(PressEffect effect, int32_t a = 0, int32_t b = 0, plat::Rect rect = {}) {
+        assert(count < CAPACITY);
         if (count < CAPACITY) steps[count++] = PressStep{effect, a, b, rect};
     }
 };
