@@ -38,16 +38,7 @@ constexpr int32_t OPACITY_STEP = 13;
 int32_t windowWidth() { return int32_t((app.compactMode ? 460.0f : 720.0f) * app.scale); }
 
 int32_t windowHeight() {
-    int rows;
-    if (app.clipboardPanelOpen) rows = 6;
-    else if (app.shortcutPanelOpen) rows = 3;
-    else {
-        rows = app.compactMode ? 4 : (app.showFnRow ? 6 : 5);
-        if (app.recordingSlot >= 0) ++rows;
-        if (app.pinBarEnabled && pinnedSlotCount() > 0) ++rows;
-        if (app.settingsRowOpen || app.quickRowOpen) ++rows;
-        if ((app.highlightEnabled || app.predictEnabled) && isWordListUsable(app.language)) ++rows;
-    }
+    const int32_t rows = visibleRows(currentViewFacts()).count;
     return int32_t(float(rows * ROW_PITCH + FRAME_HEIGHT) * app.scale);
 }
 
@@ -77,12 +68,10 @@ static void resizeAndSave() {
 
 // -------------------------------------------------------------- [toolbar]
 
-// Opening one of the four views closes the other three.
-static void closeViewsBut(const int32_t* keep) {
-    int32_t* views[] = {&app.clipboardPanelOpen, &app.shortcutPanelOpen, &app.settingsRowOpen,
-                        &app.quickRowOpen};
-    for (int32_t* v : views)
-        if (v != keep) *v = 0;
+// Opening a view closes the one open before; pressing its button again goes back to the keys.
+static bool toggleView(View v) {
+    app.view = app.view == v ? View::Keys : v;
+    return app.view == v;
 }
 
 void onToolbarButton(int32_t id) {
@@ -92,8 +81,7 @@ void onToolbarButton(int32_t id) {
         resizeAndSave();
         break;
     case 2: // quick-action row
-        app.quickRowOpen = !app.quickRowOpen;
-        if (app.quickRowOpen) closeViewsBut(&app.quickRowOpen);
+        toggleView(View::QuickRow);
         resizeAndSave();
         break;
     case 3: // compact / full
@@ -112,22 +100,17 @@ void onToolbarButton(int32_t id) {
         saveSettings();
         break;
     case 5: // settings row
-        app.settingsRowOpen = !app.settingsRowOpen;
-        if (app.settingsRowOpen) closeViewsBut(&app.settingsRowOpen);
+        toggleView(View::SettingsRow);
         resizeAndSave();
         break;
     case 6: // clipboard panel
-        app.clipboardPanelOpen = !app.clipboardPanelOpen;
-        if (app.clipboardPanelOpen) closeViewsBut(&app.clipboardPanelOpen);
-        else clips.clipboardPinMode = false;
+        if (!toggleView(View::ClipboardPanel)) clips.clipboardPinMode = false;
         clips.clipboardPageOffset = 0;
         resizeAndSave();
         break;
     case 7: // shortcut panel
         if (app.recordingSlot >= 0) endRecording();
-        app.shortcutPanelOpen = !app.shortcutPanelOpen;
-        if (app.shortcutPanelOpen) {
-            closeViewsBut(&app.shortcutPanelOpen);
+        if (toggleView(View::ShortcutPanel)) {
             clips.clipboardPinMode = false;
         } else {
             recording.slotDeleteMode = false;
@@ -224,7 +207,7 @@ void onSettingsAction(int32_t code) {
         setOpacity(app.opacity + OPACITY_STEP >= MAX_OPACITY ? MAX_OPACITY : app.opacity + OPACITY_STEP);
         break;
     case 5: // Done
-        app.settingsRowOpen = 0;
+        if (app.view == View::SettingsRow) app.view = View::Keys;
         resizeAndSave();
         break;
     case 6: switchLanguage(); break;
@@ -245,8 +228,7 @@ void onSettingsAction(int32_t code) {
     case 11:
         app.bigramEnabled = !app.bigramEnabled;
         refreshSuggestions();
-        if ((app.highlightEnabled || app.predictEnabled) && isWordListUsable(app.language) &&
-            keyTable.keyCount > 0)
+        if (suggestionRowOn() && keyTable.keyCount > 0)
             invalidateKeysOfKind(Suggestion);
         saveSettings();
         break;

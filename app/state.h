@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "surface/view.h"
 
 constexpr int PINNED_WINDOW_CAPACITY = 8;
 
@@ -34,12 +35,9 @@ struct KeyboardApp {
     int32_t savedX = 0;
     int32_t savedY = 0;
 
-    // Views and modes, not persisted. At most one of the four panel/row flags is set.
+    // Views and modes, not persisted.
     int32_t layoutPage = 0;      // compact page: 0 letters, other symbols
-    int32_t clipboardPanelOpen = 0;
-    int32_t shortcutPanelOpen = 0;
-    int32_t settingsRowOpen = 0;
-    int32_t quickRowOpen = 0;
+    View view = View::Keys;      // the one open row or panel (surface/view.h)
     int32_t recordingSlot = -1;  // shortcut slot being recorded or named
     int32_t capsLockShown = -1;  // Caps Lock state last painted (timer 1)
 

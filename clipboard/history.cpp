@@ -251,7 +251,7 @@ void captureClipboard() {
     if (sequence != 0 && sequence == clips.ownSequence && clips.ownPicture) {
         // Like a text copied again: the pasted picture moves up, no copy of it is kept.
         clips.capturedSequence = sequence;
-        if (movePictureUp(clips.ownPicture) && app.clipboardPanelOpen)
+        if (movePictureUp(clips.ownPicture) && app.view == View::ClipboardPanel)
             plat::invalidateRect(app.mainWindow, nullptr, false);
         return;
     }
@@ -263,7 +263,7 @@ void captureClipboard() {
         else changed = capturePicture();
     }
     plat::closeClipboard();
-    if (changed && app.clipboardPanelOpen) plat::invalidateRect(app.mainWindow, nullptr, false);
+    if (changed && app.view == View::ClipboardPanel) plat::invalidateRect(app.mainWindow, nullptr, false);
 }
 
 // ---------------------------------------------------------------- [paste]
@@ -327,7 +327,7 @@ void pasteClipEntry(int32_t index) {
         // Ctrl+V now would paste whatever the clipboard holds, perhaps a copy
         // the history refused to keep: nothing is sent, and the tile says so.
         clips.failedPaste = index;
-        if (app.clipboardPanelOpen) plat::invalidateRect(app.mainWindow, nullptr, false);
+        if (app.view == View::ClipboardPanel) plat::invalidateRect(app.mainWindow, nullptr, false);
         return;
     }
     sendCombination(MASK_CTRL, 'V');

@@ -53,7 +53,7 @@ static void nextClipPage() {
 }
 
 static void closeClipboardPanel() {
-    app.clipboardPanelOpen = 0;
+    if (app.view == View::ClipboardPanel) app.view = View::Keys;
     clips.clipboardPinMode = false;
     // The panel's keys leave the view; a flash would repaint a key now hidden.
     pointer.flashKey = -1;
@@ -75,7 +75,7 @@ static void toggleSlotPinMode() {
 }
 
 static void closeShortcutPanel() {
-    app.shortcutPanelOpen = 0;
+    if (app.view == View::ShortcutPanel) app.view = View::Keys;
     recording.slotDeleteMode = false;
     recording.slotPinMode = false;
     resizeWindow();
@@ -259,7 +259,7 @@ void dispatchKeyPress(int32_t index) {
     const KeyRecord& k = keyTable.keys[index];
 
     // While a shortcut is recorded every press belongs to the recorder.
-    if (app.recordingSlot >= 0 && !app.shortcutPanelOpen && !app.clipboardPanelOpen) {
+    if (app.recordingSlot >= 0 && app.view != View::ShortcutPanel && app.view != View::ClipboardPanel) {
         if (recording.namingMode) namePress(index);
         else recordPress(index);
         startFlash(index);

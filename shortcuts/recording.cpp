@@ -94,7 +94,7 @@ void startRecording(int32_t slot) {
     recording.recordedVk = 0;
     recording.nameBuffer[0] = 0;
     // The combination is tapped on the main layout, which comes back with the banner.
-    app.shortcutPanelOpen = 0;
+    if (app.view == View::ShortcutPanel) app.view = View::Keys;
     recording.slotDeleteMode = false;
     recording.slotPinMode = false;
     resizeWindow();
@@ -144,11 +144,7 @@ static void appendToName(char16_t c) {
 }
 
 // The panel comes back in place of the keys; it closes the rows as the toolbar does.
-static void reopenPanel() {
-    app.shortcutPanelOpen = 1;
-    app.settingsRowOpen = 0;
-    app.quickRowOpen = 0;
-}
+static void reopenPanel() { app.view = View::ShortcutPanel; }
 
 static void cancelRecording() {
     endRecording();

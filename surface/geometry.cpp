@@ -1,14 +1,12 @@
 // The geometry pass: toolbar rectangles, the rows of the current view and each
 // key's share of its row. Nothing is stored between calls; rows and heights
-// are derived afresh from the view flags every time.
+// are derived afresh from the view (surface/view.h) every time.
 //
 // Every scaled size is a 32-bit float product truncated toward zero, so the
 // window height computed elsewhere and the rows laid out here agree.
 #include "surface/geometry.h"
 
 #include "app/state.h"
-#include "predict/dictionary.h"
-#include "shortcuts/slots.h"
 #include "surface/keytable.h"
 #include "surface/toolbar.h"
 
@@ -70,25 +68,9 @@ void placeRow(int32_t rowClass, int32_t width, int32_t y, int32_t height, int32_
 int32_t bandHeight() { return int32_t(BAND_HEIGHT * app.scale); }
 
 int32_t visibleRows(int32_t rows[MAX_VISIBLE_ROWS]) {
-    int32_t n = 0;
-    if (app.clipboardPanelOpen) {
-        for (int32_t c = ClipTileRow; c <= ClipNavRow; ++c) rows[n++] = c;
-        return n;
-    }
-    if (app.shortcutPanelOpen) {
-        for (int32_t c = SlotRowA; c <= SlotCmdRow; ++c) rows[n++] = c;
-        return n;
-    }
-    if (app.recordingSlot >= 0) rows[n++] = BannerRow;
-    if (app.settingsRowOpen) rows[n++] = SettingsRow;
-    if (app.quickRowOpen) rows[n++] = QuickRow;
-    if (app.pinBarEnabled && pinnedSlotCount() > 0) rows[n++] = PinBarRow;
-    if ((app.highlightEnabled || app.predictEnabled) && isWordListUsable(app.language))
-        rows[n++] = SuggestionRow;
-    const int32_t first = app.compactMode || app.showFnRow ? 0 : 1;
-    const int32_t last = app.compactMode ? 3 : 5;
-    for (int32_t c = first; c <= last; ++c) rows[n++] = c;
-    return n;
+    const VisibleRows v = visibleRows(currentViewFacts());
+    for (int32_t i = 0; i < v.count; ++i) rows[i] = v.rows[i];
+    return v.count;
 }
 
 // Below the band: 6 px above the first row and a gap under each row, plus 2,
@@ -104,14 +86,13 @@ void layoutSurface(int32_t width, int32_t height) {
     // Keys outside the view keep an empty rectangle: unpaintable and unhittable.
     for (int32_t i = 0; i < keyTable.keyCount; ++i) plat::setRectEmpty(keyTable.keys[i].rect);
 
-    int32_t rows[MAX_VISIBLE_ROWS];
-    const int32_t n = visibleRows(rows);
-    const int32_t h = rowHeight(height, n);
+    const VisibleRows rows = visibleRows(currentViewFacts());
+    const int32_t h = rowHeight(height, rows.count);
     int32_t y = band + MARGIN;
-    for (int32_t r = 0; r < n; ++r) {
+    for (int32_t r = 0; r < rows.count; ++r) {
         // The pin bar reads as one strip of buttons, without gaps.
-        const int32_t gap = rows[r] == PinBarRow ? 0 : KEY_GAP;
-        placeRow(rows[r], width, y, h, gap);
+        const int32_t gap = rows.rows[r] == PinBarRow ? 0 : KEY_GAP;
+        placeRow(rows.rows[r], width, y, h, gap);
         y += h + gap;
     }
 }

@@ -3,13 +3,13 @@
 
 #include <cstdint>
 
-// The banner, settings, quick, pin-bar and suggestion rows and six main rows.
-constexpr int MAX_VISIBLE_ROWS = 11;
+#include "surface/view.h"
 
 int32_t bandHeight();
 void layoutSurface(int32_t width, int32_t height);
 
-// The row classes of the current view, top to bottom; returns their count.
+// The row classes of the current view (visibleRows of currentViewFacts), top
+// to bottom; returns their count.
 int32_t visibleRows(int32_t rows[MAX_VISIBLE_ROWS]);
 // Height of each of `rowCount` rows in a client area `height` pixels high.
 int32_t rowHeight(int32_t height, int32_t rowCount);

@@ -2,8 +2,7 @@
 #include "surface/keytable.h"
 
 #include "app/state.h"
-#include "predict/dictionary.h"
-#include "shortcuts/slots.h"
+#include "surface/view.h"
 
 KeyTable keyTable;
 
@@ -25,22 +24,17 @@ void addKey(const char16_t* label, int32_t kind, int32_t value, int32_t aux,
     plat::setRectEmpty(k.rect);
 }
 
+// The main layout's classes: 0..5 and the unused ones around the panel rows.
+static bool isMainClass(int32_t c) { return c < SettingsRow || (c > PinBarRow && c < ClipTileRow); }
+
 bool isClassVisible(int32_t c) {
-    // The clipboard panel wins should both panel flags ever be set.
-    if (app.clipboardPanelOpen) return c >= ClipTileRow && c <= ClipNavRow;
-    if (app.shortcutPanelOpen) return c >= SlotRowA && c <= SlotCmdRow;
-    switch (c) {
-    case SettingsRow: return app.settingsRowOpen != 0;
-    case QuickRow: return app.quickRowOpen != 0;
-    case SuggestionRow:
-        return (app.highlightEnabled || app.predictEnabled) && isWordListUsable(app.language);
-    case BannerRow: return app.recordingSlot >= 0;
-    case PinBarRow: return app.pinBarEnabled && pinnedSlotCount() > 0;
-    default: break;
-    }
-    if (c > 19) return false;
-    // In the compact layout class 0 is the first letter row, always shown.
-    return app.compactMode || c != 0 || app.showFnRow;
+    const VisibleRows v = visibleRows(currentViewFacts());
+    // A main class shows with the main rows unless it lies above the first
+    // one: the layout in use has no keys in the classes it does not lay out.
+    if (isMainClass(c)) return v.firstMainRow >= 0 && (c < 0 || c >= v.firstMainRow);
+    for (int32_t i = 0; i < v.count; ++i)
+        if (v.rows[i] == c) return true;
+    return false;
 }
 
 void invalidateKey(int32_t index) {

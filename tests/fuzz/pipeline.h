@@ -118,12 +118,12 @@ struct Machine {
 // 4 shortcuts, 5 recording, 6 compact letters, 7 compact symbols, 8 pin bar.
 inline uint32_t viewOf() {
     uint32_t v = 0;
-    if (app.clipboardPanelOpen) v |= 1u << 3;
-    else if (app.shortcutPanelOpen) v |= 1u << 4;
+    if (app.view == View::ClipboardPanel) v |= 1u << 3;
+    else if (app.view == View::ShortcutPanel) v |= 1u << 4;
     else {
         v |= 1u << (app.compactMode ? (app.layoutPage ? 7 : 6) : 0);
-        if (app.settingsRowOpen) v |= 1u << 1;
-        if (app.quickRowOpen) v |= 1u << 2;
+        if (app.view == View::SettingsRow) v |= 1u << 1;
+        if (app.view == View::QuickRow) v |= 1u << 2;
         if (app.recordingSlot >= 0) v |= 1u << 5;
         if (app.pinBarEnabled && pinnedSlotCount() > 0) v |= 1u << 8;
     }
@@ -298,9 +298,9 @@ private:
         }
         if (!heldUnicode.empty()) fail(where, "a Unicode character left down");
 
-        // One view at a time.
-        int views = app.clipboardPanelOpen + app.shortcutPanelOpen + app.settingsRowOpen + app.quickRowOpen;
-        if (views > 1) fail(where, std::to_string(views) + " views open at once");
+        // One view at a time, and one of the views there are.
+        if (int32_t(app.view) < 0 || int32_t(app.view) >= VIEW_COUNT)
+            fail(where, "view " + std::to_string(int32_t(app.view)));
         if (app.recordingSlot < -1 || app.recordingSlot >= SHORTCUT_SLOT_COUNT)
             fail(where, "recordingSlot " + std::to_string(app.recordingSlot));
         if (recording.namingMode && !inRecording)

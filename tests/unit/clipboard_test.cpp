@@ -440,7 +440,7 @@ TEST_F(ClipboardTest, CaptureIsSkippedForOwnChangesAndABusyClipboard) {
 TEST_F(ClipboardTest, OpenPanelIsRepaintedOnlyWhenTheHistoryChanged) {
     copyText(u"A");
     EXPECT_TRUE(fake::invalidations.empty()); // panel closed
-    app.clipboardPanelOpen = 1;
+    app.view = View::ClipboardPanel;
     copyText(u"A");
     EXPECT_TRUE(fake::invalidations.empty()); // nothing new
     copyText(u"B");
@@ -508,7 +508,7 @@ TEST_F(ClipboardTest, PastingAPictureGivesABottomUp32BitDib) {
 TEST_F(ClipboardTest, APasteThatCannotReachTheClipboardSendsNoCtrlVAndMarksTheTile) {
     copyText(u"one");
     copyText(u"two");
-    app.clipboardPanelOpen = 1;
+    app.view = View::ClipboardPanel;
     fake::clearTrace();
     fake::invalidations.clear();
     fake::clipboardBusy = true;
@@ -550,7 +550,7 @@ TEST_F(ClipboardTest, AnEntryThatCannotBePutBackSendsNoCtrlV) {
 TEST_F(ClipboardTest, AFailedPasteIsPaintedOnItsTileUntilTheHistoryChanges) {
     app.mainWindow = fake::ownWindow = reinterpret_cast<plat::Window>(0xF00000);
     fake::ownRect = plat::Rect{0, 0, 720, 416};
-    app.clipboardPanelOpen = 1;
+    app.view = View::ClipboardPanel;
     createFonts();
     keyTable.keyCount = 0;
     for (int i = 0; i < 2; ++i) {

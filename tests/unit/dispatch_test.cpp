@@ -362,7 +362,7 @@ TEST_F(DispatchTest, PageSwitchDropsTheFlashAndRebuildsWithErase) {
 }
 
 TEST_F(DispatchTest, ClipTileInPinModeTogglesOnlyEntriesThatExist) {
-    app.clipboardPanelOpen = 1;
+    app.view = View::ClipboardPanel;
     clips.clipboardPinMode = true;
     clips.clipboardPageOffset = 5;
     static char16_t texts[7][2] = {u"a", u"b", u"c", u"d", u"e", u"f", u"g"};
@@ -401,8 +401,8 @@ TEST_F(DispatchTest, PanelCommands) {
         {"no next page past the entries", 2, [] { clips.clipCount = 5; },
          [] { return clips.clipboardPageOffset == 0; }, false},
         {"clipboard Keys closes the panel", 4,
-         [] { app.clipboardPanelOpen = 1; clips.clipboardPinMode = true; },
-         [] { return !app.clipboardPanelOpen && !clips.clipboardPinMode && pointer.flashKey == -1 &&
+         [] { app.view = View::ClipboardPanel; clips.clipboardPinMode = true; },
+         [] { return app.view != View::ClipboardPanel && !clips.clipboardPinMode && pointer.flashKey == -1 &&
                      !fake::timers.count(TIMER_FLASH); }, true},
         {"clipboard Pin", 5, [] {}, [] { return clips.clipboardPinMode; }, false},
         {"Del switches the pin mode off", 6, [] { recording.slotPinMode = true; },
@@ -410,8 +410,8 @@ TEST_F(DispatchTest, PanelCommands) {
         {"Del again", 6, [] { recording.slotDeleteMode = true; },
          [] { return !recording.slotDeleteMode && !recording.slotPinMode; }, false},
         {"shortcut Keys closes the panel", 7,
-         [] { app.shortcutPanelOpen = 1; recording.slotDeleteMode = true; },
-         [] { return !app.shortcutPanelOpen && !recording.slotDeleteMode && !recording.slotPinMode; },
+         [] { app.view = View::ShortcutPanel; recording.slotDeleteMode = true; },
+         [] { return app.view != View::ShortcutPanel && !recording.slotDeleteMode && !recording.slotPinMode; },
          true},
         {"star switches the delete mode off", 8, [] { recording.slotDeleteMode = true; },
          [] { return recording.slotPinMode && !recording.slotDeleteMode; }, false},
@@ -449,7 +449,7 @@ TEST_F(DispatchTest, WhileRecordingAPressGoesToTheRecorderAndOnlyFlashes) {
     EXPECT_EQ(fake::keyText(), ""); // nothing is sent while recording
 
     // With a panel open the press is an ordinary one.
-    app.shortcutPanelOpen = 1;
+    app.view = View::ShortcutPanel;
     dispatchKeyPress(a);
     EXPECT_EQ(pointer.longPressKey, a);
     EXPECT_EQ(pointer.backspaceReleaseTick, 0u);

@@ -148,15 +148,16 @@ TEST_F(GeometryTest, VisibleRowsOfEveryView) {
         {"suggestions need a usable list", [] { useWords(); app.language = 1; }, {0, 1, 2, 3, 4, 5}},
         {"highlight alone keeps suggestions", [] { useWords(); app.predictEnabled = 0; },
          {12, 0, 1, 2, 3, 4, 5}},
-        {"quick row and pin bar", [] { app.quickRowOpen = 1; pinSlot(2); }, {11, 14, 0, 1, 2, 3, 4, 5}},
+        {"quick row and pin bar", [] { app.view = View::QuickRow; pinSlot(2); }, {11, 14, 0, 1, 2, 3, 4, 5}},
         {"pin bar switched off", [] { app.pinBarEnabled = 0; pinSlot(2); }, {0, 1, 2, 3, 4, 5}},
         {"everything above the keys",
-         [] { useWords(); app.compactMode = 1; app.recordingSlot = 0; app.settingsRowOpen = 1; pinSlot(0); },
+         [] { useWords(); app.compactMode = 1; app.recordingSlot = 0; app.view = View::SettingsRow; pinSlot(0); },
          {13, 10, 14, 12, 0, 1, 2, 3}},
-        {"clipboard panel", [] { useWords(); app.clipboardPanelOpen = 1; app.recordingSlot = 1; },
+        {"clipboard panel", [] { useWords(); app.view = View::ClipboardPanel; app.recordingSlot = 1; },
          {20, 21, 22, 23, 24, 25}},
-        {"shortcut panel", [] { app.shortcutPanelOpen = 1; app.settingsRowOpen = 1; }, {30, 31, 32}},
-        {"clipboard wins over shortcuts", [] { app.shortcutPanelOpen = 1; app.clipboardPanelOpen = 1; },
+        {"shortcut panel over the recording banner, words and pin bar",
+         [] { useWords(); app.view = View::ShortcutPanel; app.recordingSlot = 2; pinSlot(0); }, {30, 31, 32}},
+        {"clipboard panel over the pin bar", [] { app.view = View::ClipboardPanel; pinSlot(1); },
          {20, 21, 22, 23, 24, 25}},
     };
     for (const Case& c : cases) {
@@ -177,7 +178,7 @@ TEST_F(GeometryTest, RecordingWithSettingsAndPinBarInCompactMode) {
     useWords();
     app.compactMode = 1;
     app.recordingSlot = 3;
-    app.settingsRowOpen = 1;
+    app.view = View::SettingsRow;
     pinSlot(5);
     buildKeyTable();
     updateToolbarButtons();
@@ -224,7 +225,7 @@ TEST_F(GeometryTest, PinBarKeysTouchEachOther) {
 
 TEST_F(GeometryTest, ClipboardPanelHasSixEqualRowsOfFullWidthTiles) {
     useWords();
-    app.clipboardPanelOpen = 1;
+    app.view = View::ClipboardPanel;
     buildKeyTable();
     layoutSurface(720, 6 * 54 + 38);
     for (int t = 0; t < 5; ++t)
@@ -249,11 +250,11 @@ TEST_F(GeometryTest, FullLayoutWithoutFnRowGivesFnKeysNoRectangle) {
 }
 
 TEST_F(GeometryTest, ClosingAPanelEmptiesItsKeys) {
-    app.clipboardPanelOpen = 1;
+    app.view = View::ClipboardPanel;
     buildKeyTable();
     layoutSurface(720, 362);
     ASSERT_FALSE(plat::rectEmpty(keyOf(ClipTile, 0).rect));
-    app.clipboardPanelOpen = 0;
+    app.view = View::Keys;
     layoutSurface(720, 362);
     EXPECT_TRUE(plat::rectEmpty(keyOf(ClipTile, 0).rect));
     EXPECT_FALSE(plat::rectEmpty(keyTable.keys[0].rect));
@@ -271,18 +272,18 @@ TEST_F(GeometryTest, TooShortAWindowLeavesNothingToHit) {
 // Every row starts at the left margin, places its keys one gap apart and ends
 // exactly at the right margin, for any width and scale and in every view.
 TEST_F(GeometryTest, EveryRowEndsAtTheRightMargin) {
-    struct View { const char* name; void (*setup)(); };
-    const View views[] = {
-        {"full", [] { useWords(); app.settingsRowOpen = 1; pinSlot(0); pinSlot(9); }},
-        {"full, quick row", [] { app.quickRowOpen = 1; app.recordingSlot = 0; }},
+    struct ViewCase { const char* name; void (*setup)(); };
+    const ViewCase views[] = {
+        {"full", [] { useWords(); app.view = View::SettingsRow; pinSlot(0); pinSlot(9); }},
+        {"full, quick row", [] { app.view = View::QuickRow; app.recordingSlot = 0; }},
         {"letters", [] { useWords(); app.compactMode = 1; }},
         {"symbols", [] { useWords(); app.compactMode = 1; app.layoutPage = 1; }},
-        {"clipboard", [] { app.clipboardPanelOpen = 1; }},
-        {"shortcuts", [] { app.shortcutPanelOpen = 1; }},
+        {"clipboard", [] { app.view = View::ClipboardPanel; }},
+        {"shortcuts", [] { app.view = View::ShortcutPanel; }},
     };
     const int widths[] = {345, 460, 533, 690, 720, 811, 1080, 1333};
     const float scales[] = {0.75f, 0.9f, 1.0f, 1.3f, 1.5f};
-    for (const View& v : views) {
+    for (const ViewCase& v : views) {
         for (int w : widths) {
             for (float s : scales) {
                 resetProgramState();

@@ -54,13 +54,13 @@ TEST_F(KeyTableTest, ClassVisibilityInEveryView) {
         {"prediction and highlight off",
          [] { useWords(); app.predictEnabled = 0; app.highlightEnabled = 0; }, {0, 1, 2, 3, 4, 5}},
         {"words only for the other language", [] { useWords(); app.language = 1; }, {0, 1, 2, 3, 4, 5}},
-        {"settings row", [] { app.settingsRowOpen = 1; }, {0, 1, 2, 3, 4, 5, 10}},
-        {"quick row", [] { app.quickRowOpen = 1; }, {0, 1, 2, 3, 4, 5, 11}},
+        {"settings row", [] { app.view = View::SettingsRow; }, {0, 1, 2, 3, 4, 5, 10}},
+        {"quick row", [] { app.view = View::QuickRow; }, {0, 1, 2, 3, 4, 5, 11}},
         {"recording banner", [] { app.recordingSlot = 2; }, {0, 1, 2, 3, 4, 5, 13}},
-        {"clipboard panel", [] { useWords(); app.clipboardPanelOpen = 1; app.settingsRowOpen = 1; },
+        {"clipboard panel", [] { useWords(); app.view = View::ClipboardPanel; },
          {20, 21, 22, 23, 24, 25}},
-        {"shortcut panel", [] { app.shortcutPanelOpen = 1; app.recordingSlot = 1; }, {30, 31, 32}},
-        {"both panels: clipboard wins", [] { app.shortcutPanelOpen = 1; app.clipboardPanelOpen = 1; },
+        {"shortcut panel", [] { app.view = View::ShortcutPanel; app.recordingSlot = 1; }, {30, 31, 32}},
+        {"clipboard panel over the recording banner", [] { app.view = View::ClipboardPanel; app.recordingSlot = 0; },
          {20, 21, 22, 23, 24, 25}},
     };
     for (const auto& c : cases) {
@@ -108,7 +108,7 @@ TEST_F(KeyTableTest, InvalidateKeysOfKindMatchesPredicateAndVisibility) {
     fake::invalidations.clear();
     invalidateKeysOfKind(keyIsPinAction, 0);
     EXPECT_TRUE(fake::invalidations.empty()); // settings row hidden
-    app.settingsRowOpen = 1;
+    app.view = View::SettingsRow;
     invalidateKeysOfKind(keyIsPinAction, 0);
     EXPECT_EQ(fake::invalidations.size(), 1u);
 }

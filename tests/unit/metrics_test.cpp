@@ -40,9 +40,6 @@ protected:
             if (inv.whole) return true;
         return false;
     }
-    int viewsOpen() const {
-        return app.clipboardPanelOpen + app.shortcutPanelOpen + app.settingsRowOpen + app.quickRowOpen;
-    }
 
     bool settingsWrite = false;
 };
@@ -56,17 +53,17 @@ TEST_F(MetricsTest, WindowSizeForEveryView) {
         int width, height;
     } cases[] = {
         {"full with Fn and suggestions", [] { loadTestWords(0, "aku\n"); }, 720, 416},
-        {"clipboard panel at 1.25", [] { app.scale = 1.25f; app.clipboardPanelOpen = 1; }, 900, 452},
-        {"shortcut panel", [] { app.shortcutPanelOpen = 1; app.recordingSlot = 0; }, 720, 200},
+        {"clipboard panel at 1.25", [] { app.scale = 1.25f; app.view = View::ClipboardPanel; }, 900, 452},
+        {"shortcut panel", [] { app.view = View::ShortcutPanel; app.recordingSlot = 0; }, 720, 200},
         {"compact", [] { loadTestWords(0, "aku\n"); app.compactMode = 1; app.showFnRow = 1; }, 460, 308},
         {"no Fn row, no words", [] { app.showFnRow = 0; }, 720, 308},
         {"words only in the other language", [] { loadTestWords(1, "the\n"); }, 720, 362},
         {"prediction off, highlight on", [] { loadTestWords(0, "aku\n"); app.predictEnabled = 0; }, 720, 416},
         {"prediction and highlight off",
          [] { loadTestWords(0, "aku\n"); app.predictEnabled = 0; app.highlightEnabled = 0; }, 720, 362},
-        {"banner and settings row", [] { loadTestWords(0, "aku\n"); app.recordingSlot = 3; app.settingsRowOpen = 1; },
+        {"banner and settings row", [] { loadTestWords(0, "aku\n"); app.recordingSlot = 3; app.view = View::SettingsRow; },
          720, 524},
-        {"quick row at 0.75, compact", [] { app.scale = 0.75f; app.compactMode = 1; app.quickRowOpen = 1; }, 345,
+        {"quick row at 0.75, compact", [] { app.scale = 0.75f; app.compactMode = 1; app.view = View::QuickRow; }, 345,
          231},
     };
     for (const Case& c : cases) {
@@ -200,32 +197,30 @@ TEST_F(MetricsTest, SwitchesThatDoNotChangeRows) {
 // ------------------------------------------------------------------ views
 
 TEST_F(MetricsTest, OpeningAViewClosesTheOthersAndTogglingAgainClosesIt) {
-    struct View {
+    struct ViewButton {
         int32_t button;
-        int32_t* flag;
+        View view;
     } views[] = {
-        {2, &app.quickRowOpen},
-        {5, &app.settingsRowOpen},
-        {6, &app.clipboardPanelOpen},
-        {7, &app.shortcutPanelOpen},
+        {2, View::QuickRow},
+        {5, View::SettingsRow},
+        {6, View::ClipboardPanel},
+        {7, View::ShortcutPanel},
     };
-    for (const View& open : views) {
-        for (const View& before : views) {
-            if (before.flag == open.flag) continue;
+    for (const ViewButton& open : views) {
+        for (const ViewButton& before : views) {
+            if (before.view == open.view) continue;
             SCOPED_TRACE(testing::Message() << "button " << open.button << " over " << before.button);
-            app.quickRowOpen = app.settingsRowOpen = app.clipboardPanelOpen = app.shortcutPanelOpen = 0;
-            *before.flag = 1;
+            app.view = before.view;
             onToolbarButton(open.button);
-            EXPECT_EQ(*open.flag, 1);
-            EXPECT_EQ(viewsOpen(), 1);
+            EXPECT_EQ(app.view, open.view);
             EXPECT_EQ(height(), windowHeight());
             onToolbarButton(open.button);
-            EXPECT_EQ(viewsOpen(), 0);
+            EXPECT_EQ(app.view, View::Keys);
         }
     }
-    app.settingsRowOpen = 1;
+    app.view = View::SettingsRow;
     onSettingsAction(5); // Done
-    EXPECT_EQ(app.settingsRowOpen, 0);
+    EXPECT_EQ(app.view, View::Keys);
     EXPECT_EQ(height(), windowHeight());
 }
 
@@ -234,7 +229,7 @@ TEST_F(MetricsTest, ClipboardPanelResetsItsPageAndPinModeOnlyThroughItsButton) {
     clips.clipboardPageOffset = 10;
     clips.clipboardPinMode = true;
     onToolbarButton(5); // the settings row closes the panel but leaves its state
-    EXPECT_EQ(app.clipboardPanelOpen, 0);
+    EXPECT_NE(app.view, View::ClipboardPanel);
     EXPECT_EQ(clips.clipboardPageOffset, 10);
     EXPECT_TRUE(clips.clipboardPinMode);
 
@@ -356,7 +351,7 @@ TEST_F(MetricsTest, PinnableWindows) {
 }
 
 TEST_F(MetricsTest, PinTogglesTheTargetOnTopAndRepaintsThePinKey) {
-    app.settingsRowOpen = 1;
+    app.view = View::SettingsRow;
     addKey(u"Pin", SettingsAction, 10, 0, 0, 0, 1.5f, SettingsRow);
     keyTable.keys[0].rect = Rect{500, 36, 560, 86};
     plat::Window editor = fake::addWindow(u"Notepad");

@@ -72,8 +72,8 @@ protected:
         for (const std::u16string& l : labels) click(find(l));
     }
     static void openPanel() {
-        if (!app.shortcutPanelOpen) onToolbarButton(7);
-        ASSERT_TRUE(app.shortcutPanelOpen);
+        if (app.view != View::ShortcutPanel) onToolbarButton(7);
+        ASSERT_EQ(app.view, View::ShortcutPanel);
     }
     static void fill(int32_t slot, int32_t mask, int32_t key, const char16_t* name, int32_t pinned = 0) {
         shortcutSlots[slot] = ShortcutSlot{1, mask, key, {}, pinned};
@@ -104,7 +104,7 @@ TEST_F(RecordingTest, RecordCtrlShiftTNameItReopenAndSave) {
     openPanel();
     click(panelSlot(0));
     EXPECT_EQ(app.recordingSlot, 0);
-    EXPECT_FALSE(app.shortcutPanelOpen);
+    EXPECT_NE(app.view, View::ShortcutPanel);
     // The main keys come back with the banner row above them.
     EXPECT_EQ(height(), mainHeight + 54);
     int32_t banner = -1;
@@ -137,7 +137,7 @@ TEST_F(RecordingTest, RecordCtrlShiftTNameItReopenAndSave) {
     EXPECT_EQ(app.recordingSlot, -1);
     EXPECT_FALSE(recording.namingMode);
     EXPECT_EQ(recording.nameBuffer[0], 0);
-    EXPECT_TRUE(app.shortcutPanelOpen);
+    EXPECT_EQ(app.view, View::ShortcutPanel);
     EXPECT_TRUE(allModifiersOff());
     EXPECT_EQ(height(), windowHeight());
     EXPECT_GE(panelSlot(0), 0); // rebuilt and laid out: the new slot can be pressed at once
@@ -194,7 +194,7 @@ TEST_F(RecordingTest, RecordedCombinationsAndTheirNames) {
         EXPECT_EQ(s.vk, c.vk);
         EXPECT_EQ(std::u16string(s.name), c.saved);
         EXPECT_EQ(regText(u"SC7N"), c.saved);
-        EXPECT_TRUE(app.shortcutPanelOpen);
+        EXPECT_EQ(app.view, View::ShortcutPanel);
         EXPECT_TRUE(allModifiersOff());
         EXPECT_TRUE(fake::keyEvents.empty());
     }
@@ -234,7 +234,7 @@ TEST_F(RecordingTest, OtherKindsDoNothingWhileRecording) {
     click(panelSlot(4));
     ASSERT_EQ(app.recordingSlot, 4);
     onToolbarButton(2); // the other toolbar buttons leave the recording as it is
-    ASSERT_TRUE(app.quickRowOpen);
+    ASSERT_EQ(app.view, View::QuickRow);
     ASSERT_EQ(app.recordingSlot, 4);
 
     click(slotKey(0, PinBarRow));
@@ -247,8 +247,8 @@ TEST_F(RecordingTest, OtherKindsDoNothingWhileRecording) {
 
     // Reopening the panel at the end closes the row, as opening it from the toolbar does.
     tap({u"Ctrl", u"D", u"Enter"});
-    EXPECT_TRUE(app.shortcutPanelOpen);
-    EXPECT_FALSE(app.quickRowOpen);
+    EXPECT_EQ(app.view, View::ShortcutPanel);
+    EXPECT_NE(app.view, View::QuickRow);
     EXPECT_EQ(shortcutSlots[4].vk, 'D');
 }
 
@@ -278,7 +278,7 @@ TEST_F(RecordingTest, EndingWithoutSavingLeavesTheSlotAsItWas) {
         EXPECT_EQ(recording.recordedMask, 0u);
         EXPECT_EQ(recording.recordedVk, 0);
         EXPECT_EQ(recording.nameBuffer[0], 0);
-        EXPECT_TRUE(app.shortcutPanelOpen);
+        EXPECT_EQ(app.view, View::ShortcutPanel);
         EXPECT_EQ(height(), windowHeight());
         EXPECT_TRUE(allModifiersOff()); // the latch goes without a key-up
         EXPECT_EQ(shortcutSlots[3].inUse, 0);
@@ -295,7 +295,7 @@ TEST_F(RecordingTest, SCWhileRecordingTheModifiersEndsIt) {
     onToolbarButton(7);
     EXPECT_EQ(app.recordingSlot, -1);
     EXPECT_EQ(recording.recordedMask, 0u);
-    EXPECT_TRUE(app.shortcutPanelOpen);
+    EXPECT_EQ(app.view, View::ShortcutPanel);
     EXPECT_EQ(shortcutSlots[1].inUse, 0);
     // A later recording starts from nothing.
     click(panelSlot(1));
@@ -369,12 +369,12 @@ TEST_F(RecordingTest, AFilledSlotIsSentAndThePanelStaysOpen) {
     fake::clearTrace();
     click(panelSlot(2));
     EXPECT_EQ(fake::traceText(), "down 11, down 10, sleep 30, down 54, up 54, sleep 30, up 10, up 11");
-    EXPECT_TRUE(app.shortcutPanelOpen);
+    EXPECT_EQ(app.view, View::ShortcutPanel);
     EXPECT_EQ(app.recordingSlot, -1);
 
     // From the pin bar of the main view, without opening the panel.
     onToolbarButton(7);
-    ASSERT_FALSE(app.shortcutPanelOpen);
+    ASSERT_NE(app.view, View::ShortcutPanel);
     fake::clearTrace();
     click(slotKey(5, PinBarRow));
     EXPECT_EQ(fake::traceText(), "down 5B ext, sleep 30, down 4C, up 4C, sleep 30, up 5B ext");
@@ -407,7 +407,7 @@ TEST_F(RecordingTest, PinModeKeepsToThreePins) {
     EXPECT_EQ(shortcutSlots[6].pinned, 0);
     EXPECT_EQ(shortcutSlots[9].pinned, 0);
     EXPECT_EQ(app.recordingSlot, -1);
-    EXPECT_TRUE(app.shortcutPanelOpen);
+    EXPECT_EQ(app.view, View::ShortcutPanel);
     EXPECT_TRUE(fake::keyEvents.empty());
 
     // The bar lists the pinned slots in slot order once the main view is back.
@@ -464,7 +464,7 @@ TEST_F(RecordingTest, StartingARecordingSwitchesThePanelModesOff) {
     startRecording(8);
     EXPECT_EQ(app.recordingSlot, 8);
     EXPECT_FALSE(recording.slotDeleteMode || recording.slotPinMode);
-    EXPECT_FALSE(app.shortcutPanelOpen);
+    EXPECT_NE(app.view, View::ShortcutPanel);
 
     // Slot indices outside the ten are ignored.
     resetRecordingState();

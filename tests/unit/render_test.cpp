@@ -147,7 +147,7 @@ TEST_F(RenderTest, CapsLockOnLightsTheCapsKeysAndLeavesHintsGrey) {
 TEST_F(RenderTest, TheFlashShowsOverALockedModifierAndAnActiveSetting) {
     int ctrl = key(u"Ctrl", Modifier, 0, Ctrl);
     int pred = key(u"Pred", SettingsAction, 7, 0, 0, 0, SettingsRow);
-    app.settingsRowOpen = 1;
+    app.view = View::SettingsRow;
     modifierStates[Ctrl] = Locked;
 
     pointer.flashKey = ctrl;
@@ -177,7 +177,7 @@ TEST_F(RenderTest, RecordingShowsTheMaskOnModifierKeysUntilNamingStarts) {
 }
 
 TEST_F(RenderTest, SettingsKeysLightWhileTheirSwitchIsOn) {
-    app.settingsRowOpen = 1;
+    app.view = View::SettingsRow;
     int keys[13] = {};
     for (int code = 1; code <= 12; ++code) keys[code] = key(u"s", SettingsAction, code, 0, 0, 0, SettingsRow);
     plat::Window notepad = fake::addWindow(u"Notepad");
@@ -199,7 +199,7 @@ TEST_F(RenderTest, SettingsKeysLightWhileTheirSwitchIsOn) {
 }
 
 TEST_F(RenderTest, PanelCommandsLightOnlyForTheirOwnPanelsMode) {
-    app.clipboardPanelOpen = 1;
+    app.view = View::ClipboardPanel;
     int pinCmd = key(u"Pin", PanelCommand, 5, 0, 0, 0, ClipNavRow);
     int clear = key(u"Clear", PanelCommand, 3, 0, 0, 0, ClipNavRow);
     clips.clipboardPinMode = true;
@@ -257,7 +257,7 @@ TEST_F(RenderTest, SuggestionsAndTheUnknownWord) {
 }
 
 TEST_F(RenderTest, TextTilesAreCutAt28UnitsWithLineBreaksAsSpaces) {
-    app.clipboardPanelOpen = 1;
+    app.view = View::ClipboardPanel;
     const std::u16string exact = u"a\r\nbcdefghijklmnopqrstuvwxyz"; // 28 units
     const std::u16string longer = exact + u"!";
     clipText(0, exact);
@@ -286,7 +286,7 @@ TEST_F(RenderTest, TextTilesAreCutAt28UnitsWithLineBreaksAsSpaces) {
 }
 
 TEST_F(RenderTest, PinBadgeSizeFollowsTheScaleWithMinimums) {
-    app.clipboardPanelOpen = 1;
+    app.view = View::ClipboardPanel;
     clipText(0, u"h", 1);
     clips.clipCount = 1;
     int tile = key(u"", ClipTile, 0, 0, 0, 0, ClipTileRow);
@@ -323,7 +323,7 @@ TEST_F(RenderTest, PinBadgeSizeFollowsTheScaleWithMinimums) {
 }
 
 TEST_F(RenderTest, PictureTileDrawsAThumbnailAndItsCaption) {
-    app.clipboardPanelOpen = 1;
+    app.view = View::ClipboardPanel;
     ClipEntry& e = clips.clipEntries[0];
     e.isPicture = 1;
     e.picture = fake::makeBitmap(200, 100);
@@ -400,7 +400,7 @@ TEST_F(RenderTest, PanelSlotKeysUseTheSmallFontAndTurnRedInDeleteMode) {
     };
     define(1, u"ABCDEFGHI", 1); // nine units: the star costs the last one
     define(2, u"Paste", 0);
-    app.shortcutPanelOpen = 1;
+    app.view = View::ShortcutPanel;
     int p1 = key(u"", SlotKey, 1, 0, 0, 0, SlotRowA);
     int p2 = key(u"", SlotKey, 2, 0, 0, 0, SlotRowA);
     int empty = key(u"", SlotKey, 5, 0, 0, 0, SlotRowB);
@@ -536,7 +536,7 @@ TEST_F(RenderTest, APaintDeletesEveryObjectItCreates) {
     EXPECT_EQ(fake::paintsOpen, 0);
 
     // The clipboard panel, with a pinned picture and a pinned text.
-    app.clipboardPanelOpen = 1;
+    app.view = View::ClipboardPanel;
     clips.clipEntries[0] = ClipEntry{1, nullptr, fake::makeBitmap(40, 30), 40, 30, 1};
     clipText(1, u"x", 1);
     clips.clipCount = 2;

@@ -121,7 +121,7 @@ TEST_F(WindowTest, CapsPollRepaintsOnlyTheCapsKeysAndOnlyOnAChange) {
 
 TEST_F(WindowTest, TopmostKeeperDropsClosedWindowsInOrderAndReTopsLiveOnes) {
     int32_t pin = key(SettingsAction, 10, 0, 0, 0, plat::Rect{5, 40, 50, 80}, SettingsRow);
-    app.settingsRowOpen = 1;
+    app.view = View::SettingsRow;
     plat::Window a = fake::addWindow(u"A");
     plat::Window dead = fake::addWindow(u"Dead");
     plat::Window b = fake::addWindow(u"B");
@@ -235,7 +235,7 @@ TEST_F(ToolbarClickTest, ReleaseOverTheSameButtonRunsItsAction) {
     onMouseMove(500, 300); // out and back in
     onMouseUp(230, 20);
     EXPECT_EQ(pointer.pressedTarget, PRESSED_NOTHING);
-    EXPECT_EQ(app.quickRowOpen, 1);
+    EXPECT_EQ(app.view, View::QuickRow);
     EXPECT_FALSE(fake::captured);
 }
 
@@ -245,7 +245,7 @@ TEST_F(ToolbarClickTest, ReleaseOutsideRedrawsTheButtonAndRunsNothing) {
     onMouseUp(240, 10);
     EXPECT_EQ(pointer.pressedTarget, PRESSED_NOTHING);
     EXPECT_TRUE(invalidated(plat::Rect{200, 3, 236, 27})); // drawn released
-    EXPECT_EQ(app.quickRowOpen, 0);
+    EXPECT_NE(app.view, View::QuickRow);
 }
 
 TEST_F(WindowTest, PopupHoverFollowsThePointerAndRepaintsOnlyOnAChange) {
@@ -352,7 +352,7 @@ TEST_F(CaptureLossTest, LosingTheCaptureEndsThePressAndNothingMoreIsTyped) {
     onCaptureLost();
     EXPECT_TRUE(invalidated(plat::Rect{200, 3, 236, 27}));
     onMouseUp(230, 20);
-    EXPECT_EQ(app.quickRowOpen, 0);
+    EXPECT_NE(app.view, View::QuickRow);
 }
 
 TEST_F(CaptureLossTest, ADragCutShortStopsWhereItWasAndKeepsThatPosition) {

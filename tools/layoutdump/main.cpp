@@ -55,10 +55,10 @@ int main(int argc, char** argv) {
         else if (a == "--page") app.layoutPage = std::atoi(next());
         else if (a == "--no-fn") app.showFnRow = 0;
         else if (a == "--scale") app.scale = float(std::atof(next()));
-        else if (a == "--settings") app.settingsRowOpen = 1;
-        else if (a == "--quick") app.quickRowOpen = 1;
-        else if (a == "--clip") app.clipboardPanelOpen = 1;
-        else if (a == "--shortcuts") app.shortcutPanelOpen = 1;
+        else if (a == "--settings") app.view = View::SettingsRow;
+        else if (a == "--quick") app.view = View::QuickRow;
+        else if (a == "--clip") app.view = View::ClipboardPanel;
+        else if (a == "--shortcuts") app.view = View::ShortcutPanel;
         else if (a == "--recording") app.recordingSlot = std::atoi(next());
         else if (a == "--no-predict") app.predictEnabled = 0;
         else if (a == "--no-highlight") app.highlightEnabled = 0;

@@ -1,0 +1,45 @@
+// The rows of a view, and the view facts read from the program's state.
+#include "surface/view.h"
+
+#include "app/state.h"
+#include "predict/dictionary.h"
+#include "shortcuts/slots.h"
+#include "surface/keytable.h"
+
+VisibleRows visibleRows(const ViewFacts& f) {
+    VisibleRows v;
+    auto add = [&v](int32_t rowClass) { v.rows[v.count++] = rowClass; };
+    if (f.view == View::ClipboardPanel) {
+        for (int32_t c = ClipTileRow; c <= ClipNavRow; ++c) add(c);
+        return v;
+    }
+    if (f.view == View::ShortcutPanel) {
+        for (int32_t c = SlotRowA; c <= SlotCmdRow; ++c) add(c);
+        return v;
+    }
+    if (f.recording) add(BannerRow);
+    if (f.view == View::SettingsRow) add(SettingsRow);
+    if (f.view == View::QuickRow) add(QuickRow);
+    if (f.pinBar) add(PinBarRow);
+    if (f.suggestions) add(SuggestionRow);
+    // In the compact layout class 0 is the first letter row, always shown.
+    v.firstMainRow = f.compact || f.showFnRow ? 0 : 1;
+    const int32_t last = f.compact ? 3 : 5;
+    for (int32_t c = v.firstMainRow; c <= last; ++c) add(c);
+    return v;
+}
+
+bool suggestionRowOn() {
+    return (app.highlightEnabled || app.predictEnabled) && isWordListUsable(app.language);
+}
+
+ViewFacts currentViewFacts() {
+    ViewFacts f;
+    f.view = app.view;
+    f.compact = app.compactMode != 0;
+    f.showFnRow = app.showFnRow != 0;
+    f.recording = app.recordingSlot >= 0;
+    f.pinBar = app.pinBarEnabled && pinnedSlotCount() > 0;
+    f.suggestions = suggestionRowOn();
+    return f;
+}

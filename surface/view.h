@@ -1,0 +1,45 @@
+// The view: which one of the exclusive rows and panels is open, the facts
+// beside it that decide which rows show, and the one rule that turns them
+// into rows. The window height, the geometry pass, the keys' visibility and
+// the suggestion row all derive from visibleRows.
+#pragma once
+
+#include <cstdint>
+
+enum class View : int32_t {
+    Keys,           // the main layout alone
+    SettingsRow,    // the settings row above the keys
+    QuickRow,       // the quick-action row above the keys
+    ClipboardPanel, // the clipboard history in place of the keys
+    ShortcutPanel,  // the shortcut slots in place of the keys
+};
+constexpr int VIEW_COUNT = 5;
+
+// What besides the view decides the rows; orthogonal to it.
+struct ViewFacts {
+    View view = View::Keys;
+    bool compact = false;     // the compact layout's four main rows
+    bool showFnRow = true;    // the full layout's function-key row
+    bool recording = false;   // a slot is recorded or named: the banner row
+    bool pinBar = false;      // switched on, with a sendable pinned slot to show
+    bool suggestions = false; // prediction or the unknown-word mark on, with a usable list
+};
+
+// The banner, settings, quick, pin-bar and suggestion rows and six main rows.
+constexpr int MAX_VISIBLE_ROWS = 11;
+
+struct VisibleRows {
+    int32_t rows[MAX_VISIBLE_ROWS] = {}; // row classes, top to bottom
+    int32_t count = 0;
+    int32_t firstMainRow = -1;           // the main layout's first shown class; -1 behind a panel
+};
+
+// The rows a view shows, top to bottom.
+VisibleRows visibleRows(const ViewFacts& facts);
+
+// The facts of the program as it is now.
+ViewFacts currentViewFacts();
+
+// Whether the keys view carries the suggestion row (shown whenever no panel
+// covers the keys): prediction or the unknown-word mark on, with a usable list.
+bool suggestionRowOn();
