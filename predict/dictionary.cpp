@@ -165,17 +165,28 @@ bool isWordListUsable(int language) {
 
 uint64_t wordListHash(int language) {
     const WordList& list = wordLists[language];
-    // FNV-style, over four units at a time: the packed text names the words
-    // and their order; the count is mixed in as well.
-    uint64_t h = 0xCBF29CE484222325ull ^ uint64_t(list.wordCount);
+    // FNV-style over four units at a time, in four lanes so that the
+    // multiplications overlap (it runs at every start); the packed text names
+    // the words and their order, and the count is mixed in as well.
+    constexpr uint64_t PRIME = 0x100000001B3ull;
+    uint64_t lane[4] = {0xCBF29CE484222325ull ^ uint64_t(list.wordCount), 0x84222325CBF29CE4ull,
+                        0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full};
+    auto four = [&](uint32_t k) {
+        return uint64_t(list.text[k]) | uint64_t(list.text[k + 1]) << 16 | uint64_t(list.text[k + 2]) << 32 |
+               uint64_t(list.text[k + 3]) << 48;
+    };
     uint32_t k = 0;
-    for (; k + 4 <= list.textUnits; k += 4) {
-        const uint64_t v = uint64_t(list.text[k]) | uint64_t(list.text[k + 1]) << 16 |
-                           uint64_t(list.text[k + 2]) << 32 | uint64_t(list.text[k + 3]) << 48;
-        h = (h ^ v) * 0x100000001B3ull;
+    for (; k + 16 <= list.textUnits; k += 16)
+        for (int l = 0; l < 4; ++l) {
+            lane[l] = (lane[l] ^ four(k + 4 * l)) * PRIME;
+            lane[l] ^= lane[l] >> 29;
+        }
+    for (; k < list.textUnits; ++k) lane[0] = (lane[0] ^ list.text[k]) * PRIME;
+    uint64_t h = lane[0];
+    for (int l = 1; l < 4; ++l) {
+        h = (h ^ lane[l]) * PRIME;
         h ^= h >> 29;
     }
-    for (; k < list.textUnits; ++k) h = (h ^ list.text[k]) * 0x100000001B3ull;
     return h ^ (h >> 32);
 }
 

@@ -14,10 +14,12 @@
 //   - `top3`: a segment tree over `sorted` keeping the three lowest indices of
 //     each node, so the three most frequent words of a prefix range come out
 //     in O(log n) whatever the range's size.
+//   - `sortedText`: where each word of `sorted` starts in the list's text, so
+//     that a binary search reads one place less a step.
 //   - `deletions` (8-10 MB for 60,000 words; when built here, on the first
 //     correction in 25-190 ms, only the language in use keeps its own): every
-//     word filed under itself and under each string one
-//     deletion makes of it, and two deletions for words of six units or more,
+//     word filed under itself and under each string one deletion makes of
+//     it, and two deletions for words of six units or more,
 //     hashed into buckets. Two words within k edits share a string that at
 //     most k deletions make of each (an insertion deletes on one side, a
 //     substitution on both, a transposition one unit of the pair on both), so
