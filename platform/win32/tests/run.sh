@@ -12,12 +12,11 @@ root=$(cd "$here/../../.." && pwd)
 build=${1:-$root/build/win32-check}
 mkdir -p "$build"
 
-x86_64-w64-mingw32-g++ -std=c++20 -O1 -Wall -Wextra -I"$root" -static \
-    "$here/backend_check.cpp" \
-    "$root/platform/win32/win32_platform.cpp" \
-    "$root/platform/win32/win32_window.cpp" \
-    "$root/platform/win32/win32_draw.cpp" \
-    -o "$build/backend_check.exe" -luser32 -lgdi32 -ladvapi32 -lkernel32
+# Built by CMake from the same backend sources as Quillpane.exe.
+cmake -S "$root" -B "$build/cmake" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+ninja -C "$build/cmake" backend_check >/dev/null
+cp "$build/cmake/backend_check.exe" "$build/backend_check.exe"
 
 export WINEPREFIX="$build/prefix"
 export WINEDEBUG=-all
