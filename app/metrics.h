@@ -1,15 +1,11 @@
-// The window's size as a function of the view and the scale, and the actions of
-// the toolbar buttons and the settings row.
+// The window's size as a function of the view and the scale.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/platform.h"
-
 int32_t windowWidth();
 int32_t windowHeight();
+// Applies the size, new fonts and the layout, and repaints everything.
 void resizeWindow();
+// Rebuilds the key table and lays it out in the window as it is.
 void relayoutWindow();
-void onToolbarButton(int32_t id);
-void onSettingsAction(int32_t code);
-bool isPinnableWindow(plat::Window w);

@@ -11,7 +11,7 @@
 // gathered here; applyPress carries out what it returns.
 #include "app/window.h"
 
-#include "app/metrics.h"
+#include "app/commands.h"
 #include "app/settings.h"
 #include "app/state.h"
 #include "clipboard/history.h"

@@ -1,7 +1,7 @@
 // What a press on a key does, and what lives between a press and its release.
 //
 // Sections:
-//   [tables]     the keys that repeat, the panel commands
+//   [tables]     the keys that repeat
 //   [character]  chooseCharacter, typing a Char key, the pending press
 //   [popup]      the long-press alternates popup, from the key's facts
 //   [press]      carrying out the press lifecycle's steps (input/press.cpp)
@@ -13,7 +13,7 @@
 // what it returns.
 #include "input/dispatch.h"
 
-#include "app/metrics.h"
+#include "app/commands.h"
 #include "app/state.h"
 #include "clipboard/history.h"
 #include "input/inject.h"
@@ -41,72 +41,6 @@ static bool repeats(int key) {
     for (int r : autoRepeatSet)
         if (r == key) return true;
     return false;
-}
-
-static void previousClipPage() {
-    if (clips.clipboardPageOffset <= 0) return;
-    clips.clipboardPageOffset = clips.clipboardPageOffset > 5 ? clips.clipboardPageOffset - 5 : 0;
-}
-
-static void nextClipPage() {
-    if (clips.clipboardPageOffset + 5 < clips.clipCount) clips.clipboardPageOffset += 5;
-}
-
-static void closeClipboardPanel() {
-    if (app.view == View::ClipboardPanel) app.view = View::Keys;
-    clips.clipboardPinMode = false;
-    // The panel's keys leave the view; a flash would repaint a key now hidden.
-    pointer.flashKey = -1;
-    plat::killTimer(app.mainWindow, TIMER_FLASH);
-    resizeWindow();
-}
-
-static void toggleClipPinMode() { clips.clipboardPinMode = !clips.clipboardPinMode; }
-
-// The two slot modes exclude each other.
-static void toggleSlotDeleteMode() {
-    recording.slotDeleteMode = !recording.slotDeleteMode;
-    if (recording.slotDeleteMode) recording.slotPinMode = false;
-}
-
-static void toggleSlotPinMode() {
-    recording.slotPinMode = !recording.slotPinMode;
-    if (recording.slotPinMode) recording.slotDeleteMode = false;
-}
-
-static void closeShortcutPanel() {
-    if (app.view == View::ShortcutPanel) app.view = View::Keys;
-    recording.slotDeleteMode = false;
-    recording.slotPinMode = false;
-    resizeWindow();
-}
-
-struct PanelCommandRow {
-    int32_t code;
-    void (*run)();
-    bool erase; // the whole window is repainted afterwards, with or without erase
-};
-
-static const PanelCommandRow panelCommands[] = {
-    // code  action                erase
-    {1,      previousClipPage,     false}, // "▲"
-    {2,      nextClipPage,         false}, // "▼"
-    {3,      clearUnpinnedClips,   false}, // "Clear"
-    {4,      closeClipboardPanel,  true},  // "Keys" of the clipboard panel
-    {5,      toggleClipPinMode,    false}, // "Pin"
-    {6,      toggleSlotDeleteMode, false}, // "Del"
-    {7,      closeShortcutPanel,   true},  // "Keys" of the shortcut panel
-    {8,      toggleSlotPinMode,    false}, // "★"
-};
-static_assert(sizeof panelCommands / sizeof panelCommands[0] == 8);
-
-static void runPanelCommand(int32_t code) {
-    for (const PanelCommandRow& row : panelCommands) {
-        if (row.code != code) continue;
-        row.run();
-        plat::invalidateRect(app.mainWindow, nullptr, row.erase);
-        return;
-    }
 }
 
 // ------------------------------------------------------------- [character]
@@ -235,8 +169,10 @@ static void actByKind(int32_t index) {
         break;
     case Space: pressSpace(index); break;
     case PageSwitch: switchPage(k.value); break;
-    case Combo: sendCombination(uint32_t(k.aux), k.value); break;
-    case SettingsAction: onSettingsAction(k.value); break;
+    // The keys that carry a command; it runs with the row's key and mask.
+    case Combo:
+    case SettingsAction:
+    case PanelCommand: runCommand(k.command, k.value, k.aux); break;
     case Suggestion:
         // The focus may have moved into a password field since the row was
         // filled: asking first drops a suggestion made on the other side.
@@ -244,7 +180,6 @@ static void actByKind(int32_t index) {
         acceptSuggestion(k.value);
         break;
     case ClipTile: pressClipTile(k.value); break;
-    case PanelCommand: runPanelCommand(k.value); break;
     case ShiftCaps: tapShiftCapsKey(); break;
     case SlotKey:
         if (k.value >= 0 && k.value < SHORTCUT_SLOT_COUNT) pressSlot(k.value);

@@ -7,7 +7,7 @@
 KeyTable keyTable;
 
 void addKey(const char16_t* label, int32_t kind, int32_t value, int32_t aux,
-            char16_t normalChar, char16_t shiftedChar, float width, int32_t rowClass) {
+            char16_t normalChar, char16_t shiftedChar, float width, int32_t rowClass, Command command) {
     if (keyTable.keyCount > KEY_TABLE_CAPACITY - 1) return;
     KeyRecord& k = keyTable.keys[keyTable.keyCount++];
     int i = 0;
@@ -21,6 +21,7 @@ void addKey(const char16_t* label, int32_t kind, int32_t value, int32_t aux,
     k.shiftedChar = shiftedChar;
     k.width = width;
     k.rowClass = rowClass;
+    k.command = command;
     plat::setRectEmpty(k.rect);
 }
 
@@ -59,5 +60,5 @@ bool keyIsModifier(const KeyRecord& key, int32_t modifier) {
 }
 
 bool keyIsPinAction(const KeyRecord& key, int32_t) {
-    return key.kind == SettingsAction && key.value == 10;
+    return key.command == Command::TogglePinWindow;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "surface/commands.h"
 
 constexpr int KEY_TABLE_CAPACITY = 160;
 constexpr int KEY_LABEL_UNITS = 10;
@@ -19,11 +20,11 @@ enum KeyKind : int32_t {
     CapsLock = 3,
     Space = 4,
     PageSwitch = 5,     // value: target layoutPage
-    Combo = 6,          // value: virtual key, aux: modifier mask
-    SettingsAction = 7, // value: action code 1..12
+    Combo = 6,          // value: virtual key, aux: modifier mask, sent by its command
+    SettingsAction = 7, // value: the key's number 1..12; its command says what it does
     Suggestion = 8,     // value: suggestion slot 0..2
     ClipTile = 9,       // value: tile 0..4
-    PanelCommand = 10,  // value: command code 1..8
+    PanelCommand = 10,  // value: the key's number 1..8; its command says what it does
     ShiftCaps = 11,     // the compact layout's Shift: a double tap toggles Caps Lock
     SlotKey = 12,       // value: shortcut slot 0..9
     Banner = 13,        // shows the recording prompt
@@ -54,6 +55,7 @@ struct KeyRecord {
     char16_t shiftedChar;
     float width;                     // share of its row in key units
     int32_t rowClass;
+    Command command;                 // what a press runs, for the keys that carry one
     plat::Rect rect;                 // written only by the geometry pass
 };
 
@@ -66,7 +68,8 @@ extern KeyTable keyTable;
 
 // Appends one record; beyond the capacity the key is dropped silently.
 void addKey(const char16_t* label, int32_t kind, int32_t value, int32_t aux,
-            char16_t normalChar, char16_t shiftedChar, float width, int32_t rowClass);
+            char16_t normalChar, char16_t shiftedChar, float width, int32_t rowClass,
+            Command command = Command::None);
 
 // Whether keys of a row class belong to the current view.
 bool isClassVisible(int32_t rowClass);

@@ -7,7 +7,8 @@
 void buildKeyTable();
 void buildPanelKeys();
 
-// `value` of the SettingsAction keys.
+// `value` of the SettingsAction keys: each key's number, as the layout tool
+// prints it; what a key does is the command of its row (surface/panels.cpp).
 enum SettingsActionCode : int32_t {
     ActionScaleDown = 1,
     ActionScaleUp = 2,
@@ -23,7 +24,7 @@ enum SettingsActionCode : int32_t {
     ActionPinBar = 12,
 };
 
-// `value` of the PanelCommand keys of the clipboard and shortcut panels.
+// `value` of the PanelCommand keys of the clipboard and shortcut panels, likewise.
 enum PanelCommandCode : int32_t {
     CommandClipPrevious = 1,
     CommandClipNext = 2,

@@ -17,55 +17,56 @@ struct PanelKey {
     const char16_t* label;
     int32_t value;
     int32_t aux;
+    Command command;
     float width;
 };
 
 // The language key's label is the current language, filled in at build time.
-// The codes are not in label order: "Bi" comes before "Pin", "Done" is last.
+// The numbers are not in label order: "Bi" comes before "Pin", "Done" is last.
 // clang-format off
 constexpr PanelKey SETTINGS_ROW[] = {
-//   label       value              aux  width
-    {u"A-",      ActionScaleDown,   0,   1.5f},
-    {u"A+",      ActionScaleUp,     0,   1.5f},
-    {u"\u25D0",  ActionOpacityDown, 0,   1.5f},
-    {u"\u25D1",  ActionOpacityUp,   0,   1.5f},
-    {nullptr,    ActionLanguage,    0,   1.5f},
-    {u"Pred",    ActionPredict,     0,   1.5f},
-    {u"Auto",    ActionAutocorrect, 0,   1.5f},
-    {u"Spell",   ActionHighlight,   0,   1.5f},
-    {u"Bi",      ActionBigram,      0,   1.5f},
-    {u"Pin",     ActionPinWindow,   0,   1.5f},
-    {u"\u2605",  ActionPinBar,      0,   1.5f},
-    {u"Done",    ActionDone,        0,   1.5f},
+//   label       value              aux  command                      width
+    {u"A-",      ActionScaleDown,   0,   Command::ScaleDown,          1.5f},
+    {u"A+",      ActionScaleUp,     0,   Command::ScaleUp,            1.5f},
+    {u"\u25D0",  ActionOpacityDown, 0,   Command::OpacityDown,        1.5f},
+    {u"\u25D1",  ActionOpacityUp,   0,   Command::OpacityUp,          1.5f},
+    {nullptr,    ActionLanguage,    0,   Command::SwitchLanguage,     1.5f},
+    {u"Pred",    ActionPredict,     0,   Command::TogglePrediction,   1.5f},
+    {u"Auto",    ActionAutocorrect, 0,   Command::ToggleAutocorrect,  1.5f},
+    {u"Spell",   ActionHighlight,   0,   Command::ToggleHighlight,    1.5f},
+    {u"Bi",      ActionBigram,      0,   Command::ToggleBigram,       1.5f},
+    {u"Pin",     ActionPinWindow,   0,   Command::TogglePinWindow,    1.5f},
+    {u"\u2605",  ActionPinBar,      0,   Command::TogglePinBar,       1.5f},
+    {u"Done",    ActionDone,        0,   Command::CloseSettingsRow,   1.5f},
 };
 
 constexpr PanelKey QUICK_ROW[] = {
-//   label       value (key)   aux (mask)  width
-    {u"Copy",    'C',          MASK_CTRL,  1.5f},
-    {u"Paste",   'V',          MASK_CTRL,  1.5f},
-    {u"Cut",     'X',          MASK_CTRL,  1.5f},
-    {u"Undo",    'Z',          MASK_CTRL,  1.5f},
-    {u"Save",    'S',          MASK_CTRL,  1.5f},
-    {u"All",     'A',          MASK_CTRL,  1.5f},
-    {u"AltTab",  vk::TAB,      MASK_ALT,   1.5f},
-    {u"Shot",    vk::SNAPSHOT, MASK_WIN,   1.5f},
-    {u"Lock",    'L',          MASK_WIN,   1.5f},
+//   label       value (key)   aux (mask)  command                    width
+    {u"Copy",    'C',          MASK_CTRL,  Command::SendCombination,  1.5f},
+    {u"Paste",   'V',          MASK_CTRL,  Command::SendCombination,  1.5f},
+    {u"Cut",     'X',          MASK_CTRL,  Command::SendCombination,  1.5f},
+    {u"Undo",    'Z',          MASK_CTRL,  Command::SendCombination,  1.5f},
+    {u"Save",    'S',          MASK_CTRL,  Command::SendCombination,  1.5f},
+    {u"All",     'A',          MASK_CTRL,  Command::SendCombination,  1.5f},
+    {u"AltTab",  vk::TAB,      MASK_ALT,   Command::SendCombination,  1.5f},
+    {u"Shot",    vk::SNAPSHOT, MASK_WIN,   Command::SendCombination,  1.5f},
+    {u"Lock",    'L',          MASK_WIN,   Command::SendCombination,  1.5f},
 };
 
 constexpr PanelKey CLIP_COMMANDS[] = {
-//   label       value                aux  width
-    {u"\u25B2",  CommandClipPrevious, 0,   1.2f},
-    {u"\u25BC",  CommandClipNext,     0,   1.2f},
-    {u"Clear",   CommandClipClear,    0,   1.8f},
-    {u"Pin",     CommandClipPinMode,  0,   1.8f},
-    {u"Keys",    CommandClipClose,    0,   1.8f},
+//   label       value                  aux  command                        width
+    {u"\u25B2",  CommandClipPrevious,   0,   Command::PreviousClipPage,     1.2f},
+    {u"\u25BC",  CommandClipNext,       0,   Command::NextClipPage,         1.2f},
+    {u"Clear",   CommandClipClear,      0,   Command::ClearClips,           1.8f},
+    {u"Pin",     CommandClipPinMode,    0,   Command::ToggleClipPinMode,    1.8f},
+    {u"Keys",    CommandClipClose,      0,   Command::CloseClipboardPanel,  1.8f},
 };
 
 constexpr PanelKey SLOT_COMMANDS[] = {
-//   label       value                  aux  width
-    {u"Del",     CommandSlotDeleteMode, 0,   1.5f},
-    {u"\u2605",  CommandSlotPinMode,    0,   1.5f},
-    {u"Keys",    CommandSlotClose,      0,   1.5f},
+//   label       value                  aux  command                        width
+    {u"Del",     CommandSlotDeleteMode, 0,   Command::ToggleSlotDeleteMode, 1.5f},
+    {u"\u2605",  CommandSlotPinMode,    0,   Command::ToggleSlotPinMode,    1.5f},
+    {u"Keys",    CommandSlotClose,      0,   Command::CloseShortcutPanel,   1.5f},
 };
 // clang-format on
 
@@ -84,7 +85,7 @@ void appendRow(const PanelKey (&row)[N], int32_t kind, int32_t rowClass) {
     for (const PanelKey& k : row) {
         const char16_t* label = k.label;
         if (!label) label = app.language == 1 ? u"EN" : u"ID";
-        addKey(label, kind, k.value, k.aux, 0, 0, k.width, rowClass);
+        addKey(label, kind, k.value, k.aux, 0, 0, k.width, rowClass, k.command);
     }
 }
 

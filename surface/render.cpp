@@ -148,14 +148,17 @@ bool targetIsPinned() {
     return false;
 }
 
-bool settingIsOn(int32_t code) {
-    switch (code) {
-    case 7: return app.predictEnabled != 0;
-    case 8: return app.autocorrectEnabled != 0;
-    case 9: return app.highlightEnabled != 0;
-    case 10: return targetIsPinned();
-    case 11: return app.bigramEnabled != 0;
-    case 12: return app.pinBarEnabled != 0;
+// The switches and modes a key's command toggles, shown lit while on.
+bool commandIsOn(Command command) {
+    switch (command) {
+    case Command::TogglePrediction: return app.predictEnabled != 0;
+    case Command::ToggleAutocorrect: return app.autocorrectEnabled != 0;
+    case Command::ToggleHighlight: return app.highlightEnabled != 0;
+    case Command::TogglePinWindow: return targetIsPinned();
+    case Command::ToggleBigram: return app.bigramEnabled != 0;
+    case Command::TogglePinBar: return app.pinBarEnabled != 0;
+    case Command::ToggleClipPinMode: return clips.clipboardPinMode;
+    case Command::ToggleSlotDeleteMode: return recording.slotDeleteMode;
     default: return false;
     }
 }
@@ -176,12 +179,8 @@ Look keyLook(int32_t index, const KeyRecord& k) {
     }
     case CapsLock: look = plat::capsLockOn() ? accent : func; break;
     case ShiftCaps: look = plat::capsLockOn() ? accent : byModifierState(modifierState(Shift)); break;
-    case SettingsAction: look = settingIsOn(k.value) ? accent : func; break;
-    case PanelCommand:
-        look = (k.value == 5 && clips.clipboardPinMode) || (k.value == 6 && recording.slotDeleteMode)
-                   ? accent
-                   : func;
-        break;
+    case SettingsAction:
+    case PanelCommand: look = commandIsOn(k.command) ? accent : func; break;
     case VirtualKey:
     case PageSwitch:
     case Combo: look = func; break;

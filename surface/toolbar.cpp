@@ -14,14 +14,14 @@ constexpr int32_t COMPACT_BUTTON = 3;
 // against the right edge; the gear sits alone at the left end.
 // clang-format off
 constexpr ToolbarButton INITIAL_BUTTONS[TOOLBAR_BUTTON_COUNT] = {
-//   id  label        rect  width visible leftEnd
-    {1,  u"Fn",       {},   40,   1,      0},
-    {2,  u"\u2605",   {},   36,   1,      0},
-    {7,  u"SC",       {},   36,   1,      0},
-    {6,  u"Clip",     {},   40,   1,      0},
-    {3,  u"Compact",  {},   58,   1,      0},
-    {4,  u"\u2715",   {},   40,   1,      0},
-    {5,  u"\u2699",   {},   36,   1,      1},
+//   id  label        rect  width visible leftEnd  command
+    {1,  u"Fn",       {},   40,   1,      0,       Command::ToggleFnRow},
+    {2,  u"\u2605",   {},   36,   1,      0,       Command::ToggleQuickRow},
+    {7,  u"SC",       {},   36,   1,      0,       Command::ToggleShortcutPanel},
+    {6,  u"Clip",     {},   40,   1,      0,       Command::ToggleClipboardPanel},
+    {3,  u"Compact",  {},   58,   1,      0,       Command::ToggleCompact},
+    {4,  u"\u2715",   {},   40,   1,      0,       Command::CloseKeyboard},
+    {5,  u"\u2699",   {},   36,   1,      1,       Command::ToggleSettingsRow},
 };
 // clang-format on
 
@@ -50,6 +50,13 @@ int32_t toolbarHitTest(int x, int y) {
     for (const ToolbarButton& b : toolbarButtons)
         if (b.visible && plat::pointInRect(b.rect, x, y)) return b.id;
     return 0;
+}
+
+// From the initial table, which no state change touches.
+Command toolbarCommand(int32_t id) {
+    for (const ToolbarButton& b : INITIAL_BUTTONS)
+        if (id != 0 && b.id == id) return b.command;
+    return Command::None;
 }
 
 void invalidateToolbarButton(int32_t id) {

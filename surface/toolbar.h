@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "surface/commands.h"
 
 constexpr int TOOLBAR_BUTTON_COUNT = 7;
 constexpr int TOOLBAR_LABEL_UNITS = 8;
@@ -15,12 +16,15 @@ struct ToolbarButton {
     int32_t width;                       // pixels before scaling
     int32_t visible;
     int32_t leftEnd;                     // the gear sits alone at the left
+    Command command;                     // what a click runs
 };
 
 extern ToolbarButton toolbarButtons[TOOLBAR_BUTTON_COUNT];
 
 void updateToolbarButtons();
 int32_t toolbarHitTest(int x, int y);
+// The command of the button with this id; Command::None for none.
+Command toolbarCommand(int32_t id);
 void invalidateToolbarButton(int32_t id);
 
 void resetToolbarButtons();

@@ -7,6 +7,7 @@
 #include "input/inject.h"
 #include "predict/typed.h"
 #include "shortcuts/recording.h"
+#include "surface/layouts.h"
 
 namespace {
 
@@ -323,6 +324,7 @@ TEST_F(DispatchTest, KindsThatStrokeKeys) {
         resetProgramState();
         SetUp();
         int32_t k = key(c.kind, c.value, c.aux);
+        if (c.kind == Combo) keyTable.keys[k].command = Command::SendCombination; // as the quick row's keys
         dispatchKeyPress(k);
         EXPECT_EQ(fake::keyText(), c.keys) << c.name;
         EXPECT_EQ(pointer.flashKey, k) << c.name;
@@ -333,6 +335,7 @@ TEST_F(DispatchTest, KindsThatStrokeKeys) {
 // Kinds whose work belongs to other modules: the press reaches them at once.
 TEST_F(DispatchTest, SettingsAndSuggestionKeysActAtThePress) {
     int32_t pred = key(SettingsAction, 7);
+    keyTable.keys[pred].command = Command::TogglePrediction;
     dispatchKeyPress(pred);
     EXPECT_EQ(app.predictEnabled, 0);
 
@@ -419,13 +422,18 @@ TEST_F(DispatchTest, PanelCommands) {
     for (const Case& c : cases) {
         resetProgramState();
         SetUp();
-        int32_t k = key(PanelCommand, c.code);
+        // The panels' own key with this number, as the panel rows build it.
+        buildPanelKeys();
+        int32_t k = -1;
+        for (int32_t i = 0; i < keyTable.keyCount; ++i)
+            if (keyTable.keys[i].kind == PanelCommand && keyTable.keys[i].value == c.code) k = i;
+        ASSERT_GE(k, 0) << c.name;
         c.setup();
         dispatchKeyPress(k);
         EXPECT_TRUE(c.check()) << c.name;
         EXPECT_TRUE(wholeInvalidated(c.erase)) << c.name;
     }
-    // An unknown code repaints nothing.
+    // A key without a command repaints nothing.
     resetProgramState();
     SetUp();
     int32_t k = key(PanelCommand, 9);

@@ -102,7 +102,7 @@ TEST_F(KeyTableTest, InvalidateKeysOfKindMatchesPredicateAndVisibility) {
     addKey(u"Shift", Modifier, 0, 0, 0, 0, 2.2f, 4);
     addKey(u"Ctrl", Modifier, 0, 1, 0, 0, 1.5f, 5);
     addKey(u"Shift", Modifier, 0, 0, 0, 0, 2.2f, 4);
-    addKey(u"Pin", SettingsAction, 10, 0, 0, 0, 1.5f, SettingsRow);
+    addKey(u"Pin", SettingsAction, 10, 0, 0, 0, 1.5f, SettingsRow, Command::TogglePinWindow);
     invalidateModifierKeys(Shift);
     EXPECT_EQ(fake::invalidations.size(), 2u);
     fake::invalidations.clear();

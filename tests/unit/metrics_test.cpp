@@ -5,6 +5,7 @@
 
 #include "tests/fake/fixture.h"
 
+#include "app/commands.h"
 #include "app/metrics.h"
 #include "app/settings.h"
 
@@ -102,7 +103,7 @@ TEST_F(MetricsTest, ScaleDownStepsByATenthInFloatAndStopsBelow075) {
     } steps[] = {{0.9f, 648, 325}, {0.8f, 575, 289}, {0.7f, 503, 253}, {0.7f, 503, 253}};
     for (const Step& s : steps) {
         int before = writes();
-        onSettingsAction(1);
+        runCommand(Command::ScaleDown);
         EXPECT_NEAR(app.scale, s.scale, 1e-5);
         EXPECT_EQ(width(), s.width);  // 0.8 x 720 truncates to 575 in float
         EXPECT_EQ(height(), s.height);
@@ -113,18 +114,18 @@ TEST_F(MetricsTest, ScaleDownStepsByATenthInFloatAndStopsBelow075) {
 
     // A loaded minimum is already at the limit.
     app.scale = 0.75f;
-    onSettingsAction(1);
+    runCommand(Command::ScaleDown);
     EXPECT_EQ(app.scale, 0.75f);
 }
 
 TEST_F(MetricsTest, ScaleUpStopsAtOrAbove15) {
-    for (int i = 0; i < 6; ++i) onSettingsAction(2);
+    for (int i = 0; i < 6; ++i) runCommand(Command::ScaleUp);
     EXPECT_NEAR(app.scale, 1.5f, 1e-5);
 
     app.scale = 0.75f; // a loaded minimum climbs by tenths past 1.5 once
     const float expected[] = {0.85f, 0.95f, 1.05f, 1.15f, 1.25f, 1.35f, 1.45f, 1.55f, 1.55f};
     for (float e : expected) {
-        onSettingsAction(2);
+        runCommand(Command::ScaleUp);
         EXPECT_NEAR(app.scale, e, 1e-5);
     }
 }
@@ -133,14 +134,14 @@ TEST_F(MetricsTest, OpacityStepsBy13BetweenTheLimits) {
     const int down[] = {232, 219, 206, 193, 180, 167, 154, 141, 128, 115, 102, 102};
     for (int e : down) {
         int before = writes();
-        onSettingsAction(3);
+        runCommand(Command::OpacityDown);
         EXPECT_EQ(app.opacity, e);
         EXPECT_EQ(fake::alpha, e); // re-applied even at the limit
         expectSaved(before);
     }
     const int up[] = {115, 128, 141, 154, 167, 180, 193, 206, 219, 232, 245, 255, 255};
     for (int e : up) {
-        onSettingsAction(4);
+        runCommand(Command::OpacityUp);
         EXPECT_EQ(app.opacity, e);
         EXPECT_EQ(fake::alpha, e);
     }
@@ -152,13 +153,13 @@ TEST_F(MetricsTest, OpacityStepsBy13BetweenTheLimits) {
 
 TEST_F(MetricsTest, PredictionAndSpellBothOffRemoveTheSuggestionRow) {
     loadTestWords(0, "aku\n");
-    onSettingsAction(7);
+    runCommand(Command::TogglePrediction);
     EXPECT_EQ(app.predictEnabled, 0);
     EXPECT_EQ(height(), 416); // the highlight alone keeps the row
-    onSettingsAction(9);
+    runCommand(Command::ToggleHighlight);
     EXPECT_EQ(app.highlightEnabled, 0);
     EXPECT_EQ(height(), 362);
-    onSettingsAction(7);
+    runCommand(Command::TogglePrediction);
     EXPECT_EQ(height(), 416);
 }
 
@@ -168,12 +169,12 @@ TEST_F(MetricsTest, SwitchesThatDoNotChangeRows) {
     keyTable.keys[0].rect = Rect{6, 36, 239, 86};
 
     autocorrectUndo.undoPending = true;
-    onSettingsAction(8);
+    runCommand(Command::ToggleAutocorrect);
     EXPECT_EQ(app.autocorrectEnabled, 0);
     EXPECT_FALSE(autocorrectUndo.undoPending);
     EXPECT_TRUE(fake::invalidations.empty());
 
-    onSettingsAction(11);
+    runCommand(Command::ToggleBigram);
     EXPECT_EQ(app.bigramEnabled, 0);
     ASSERT_EQ(fake::invalidations.size(), 1u); // the suggestion keys show the new predictions
     EXPECT_EQ(fake::invalidations[0].rect.right, 239);
@@ -182,14 +183,14 @@ TEST_F(MetricsTest, SwitchesThatDoNotChangeRows) {
     // Without a usable list there is no row to repaint.
     resetProgramState();
     SetUp();
-    onSettingsAction(11);
+    runCommand(Command::ToggleBigram);
     EXPECT_TRUE(fake::invalidations.empty());
 
     int before = writes();
-    onSettingsAction(12);
+    runCommand(Command::TogglePinBar);
     EXPECT_EQ(app.pinBarEnabled, 0);
     expectSaved(before);
-    onSettingsAction(99);
+    runCommand(Command::None);
     onToolbarButton(42);
     EXPECT_EQ(width(), 720);
 }
@@ -219,7 +220,7 @@ TEST_F(MetricsTest, OpeningAViewClosesTheOthersAndTogglingAgainClosesIt) {
         }
     }
     app.view = View::SettingsRow;
-    onSettingsAction(5); // Done
+    runCommand(Command::CloseSettingsRow); // Done
     EXPECT_EQ(app.view, View::Keys);
     EXPECT_EQ(height(), windowHeight());
 }
@@ -314,7 +315,7 @@ TEST_F(MetricsTest, LanguageSwitchNeedsAUsableList) {
         if (c.en) loadTestWords(1, c.en);
         app.language = c.start;
         int before = writes();
-        onSettingsAction(6);
+        runCommand(Command::SwitchLanguage);
         EXPECT_EQ(app.language, c.after);
         EXPECT_EQ(wholeInvalidated(), c.relaid);
         EXPECT_EQ(width(), 720); // the window keeps its size
@@ -352,14 +353,14 @@ TEST_F(MetricsTest, PinnableWindows) {
 
 TEST_F(MetricsTest, PinTogglesTheTargetOnTopAndRepaintsThePinKey) {
     app.view = View::SettingsRow;
-    addKey(u"Pin", SettingsAction, 10, 0, 0, 0, 1.5f, SettingsRow);
+    addKey(u"Pin", SettingsAction, 10, 0, 0, 0, 1.5f, SettingsRow, Command::TogglePinWindow);
     keyTable.keys[0].rect = Rect{500, 36, 560, 86};
     plat::Window editor = fake::addWindow(u"Notepad");
     fake::windows[editor].iconic = true;
     target.targetWindow = editor;
 
     int before = writes();
-    onSettingsAction(10);
+    runCommand(Command::TogglePinWindow);
     ASSERT_EQ(app.pinnedWindowCount, 1);
     EXPECT_EQ(app.pinnedWindows[0], editor);
     EXPECT_EQ(fake::windowLog, (std::vector<std::string>{"restore " + fake::nameOf(editor),
@@ -369,7 +370,7 @@ TEST_F(MetricsTest, PinTogglesTheTargetOnTopAndRepaintsThePinKey) {
     expectSaved(before);
 
     fake::windowLog.clear();
-    onSettingsAction(10);
+    runCommand(Command::TogglePinWindow);
     EXPECT_EQ(app.pinnedWindowCount, 0);
     EXPECT_EQ(fake::windowLog, (std::vector<std::string>{"notopmost " + fake::nameOf(editor)}));
     EXPECT_FALSE(fake::windows[editor].topmost);
@@ -380,13 +381,13 @@ TEST_F(MetricsTest, UnpinningKeepsTheOrderAndANinthWindowIsRefused) {
     for (int i = 0; i < 9; ++i) {
         w[i] = fake::addWindow(u"Editor");
         target.targetWindow = w[i];
-        onSettingsAction(10);
+        runCommand(Command::TogglePinWindow);
     }
     EXPECT_EQ(app.pinnedWindowCount, 8);
     EXPECT_FALSE(fake::windows[w[8]].topmost);
 
     target.targetWindow = w[2];
-    onSettingsAction(10);
+    runCommand(Command::TogglePinWindow);
     ASSERT_EQ(app.pinnedWindowCount, 7);
     const plat::Window expected[] = {w[0], w[1], w[3], w[4], w[5], w[6], w[7]};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(app.pinnedWindows[i], expected[i]) << i;
@@ -411,7 +412,7 @@ TEST_F(MetricsTest, PinFallsBackToTheForegroundWindow) {
         target.targetWindow = c.target;
         fake::foreground = c.foreground;
         int before = writes();
-        onSettingsAction(10);
+        runCommand(Command::TogglePinWindow);
         EXPECT_EQ(app.pinnedWindowCount, c.pinned);
         if (c.pinned) EXPECT_EQ(app.pinnedWindows[0], browser);
         expectSaved(before);

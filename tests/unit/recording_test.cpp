@@ -5,6 +5,7 @@
 
 #include "tests/fake/fixture.h"
 
+#include "app/commands.h"
 #include "app/metrics.h"
 #include "app/text.h"
 #include "input/dispatch.h"

@@ -5,6 +5,7 @@
 #include "tests/fake/fixture.h"
 
 #include "app/text.h"
+#include "surface/layouts.h"
 
 #include "platform/keys.h"
 
@@ -39,8 +40,8 @@ protected:
     // Appends a key in a main row with a rectangle of its own, so painting
     // does not depend on the geometry pass.
     int key(const char16_t* label, int32_t kind, int32_t value = 0, int32_t aux = 0, char16_t normal = 0,
-            char16_t shifted = 0, int32_t rowClass = 1) {
-        addKey(label, kind, value, aux, normal, shifted, 1.0f, rowClass);
+            char16_t shifted = 0, int32_t rowClass = 1, Command command = Command::None) {
+        addKey(label, kind, value, aux, normal, shifted, 1.0f, rowClass, command);
         int i = keyTable.keyCount - 1;
         keyTable.keys[i].rect = Rect{10 + 60 * i, 100, 60 + 60 * i, 150};
         return i;
@@ -146,7 +147,7 @@ TEST_F(RenderTest, CapsLockOnLightsTheCapsKeysAndLeavesHintsGrey) {
 
 TEST_F(RenderTest, TheFlashShowsOverALockedModifierAndAnActiveSetting) {
     int ctrl = key(u"Ctrl", Modifier, 0, Ctrl);
-    int pred = key(u"Pred", SettingsAction, 7, 0, 0, 0, SettingsRow);
+    int pred = key(u"Pred", SettingsAction, 7, 0, 0, 0, SettingsRow, Command::TogglePrediction);
     app.view = View::SettingsRow;
     modifierStates[Ctrl] = Locked;
 
@@ -178,8 +179,14 @@ TEST_F(RenderTest, RecordingShowsTheMaskOnModifierKeysUntilNamingStarts) {
 
 TEST_F(RenderTest, SettingsKeysLightWhileTheirSwitchIsOn) {
     app.view = View::SettingsRow;
+    // The settings row's own keys, each numbered by its value.
     int keys[13] = {};
-    for (int code = 1; code <= 12; ++code) keys[code] = key(u"s", SettingsAction, code, 0, 0, 0, SettingsRow);
+    buildPanelKeys();
+    for (int i = 0; i < keyTable.keyCount; ++i) {
+        if (keyTable.keys[i].kind != SettingsAction) continue;
+        keyTable.keys[i].rect = Rect{10 + 60 * i, 100, 60 + 60 * i, 150};
+        keys[keyTable.keys[i].value] = i;
+    }
     plat::Window notepad = fake::addWindow(u"Notepad");
     target.targetWindow = notepad;
     app.pinnedWindows[0] = notepad;
@@ -200,8 +207,8 @@ TEST_F(RenderTest, SettingsKeysLightWhileTheirSwitchIsOn) {
 
 TEST_F(RenderTest, PanelCommandsLightOnlyForTheirOwnPanelsMode) {
     app.view = View::ClipboardPanel;
-    int pinCmd = key(u"Pin", PanelCommand, 5, 0, 0, 0, ClipNavRow);
-    int clear = key(u"Clear", PanelCommand, 3, 0, 0, 0, ClipNavRow);
+    int pinCmd = key(u"Pin", PanelCommand, 5, 0, 0, 0, ClipNavRow, Command::ToggleClipPinMode);
+    int clear = key(u"Clear", PanelCommand, 3, 0, 0, 0, ClipNavRow, Command::ClearClips);
     clips.clipboardPinMode = true;
     recording.slotDeleteMode = true; // belongs to the other panel's "Del"
     paint();

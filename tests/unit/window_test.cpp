@@ -121,6 +121,7 @@ TEST_F(WindowTest, CapsPollRepaintsOnlyTheCapsKeysAndOnlyOnAChange) {
 
 TEST_F(WindowTest, TopmostKeeperDropsClosedWindowsInOrderAndReTopsLiveOnes) {
     int32_t pin = key(SettingsAction, 10, 0, 0, 0, plat::Rect{5, 40, 50, 80}, SettingsRow);
+    keyTable.keys[pin].command = Command::TogglePinWindow;
     app.view = View::SettingsRow;
     plat::Window a = fake::addWindow(u"A");
     plat::Window dead = fake::addWindow(u"Dead");

@@ -1,0 +1,238 @@
+// Carrying out a command: the toolbar's views and layout switches, the
+// settings row's steps and switches, the quick actions and the panel keys.
+//
+// Every toolbar and settings command ends with a complete save of the
+// settings; the panel commands repaint the window and save nothing.
+//
+// Sections:
+//   [views]     opening and closing the rows and panels
+//   [settings]  scale, opacity, the language switch, pinning
+//   [panels]    the clipboard panel's pages and modes, the shortcut panel's modes
+//   [run]       runCommand
+#include "app/commands.h"
+
+#include "app/metrics.h"
+#include "app/settings.h"
+#include "app/state.h"
+#include "app/text.h"
+#include "clipboard/history.h"
+#include "input/inject.h"
+#include "input/press.h"
+#include "input/target.h"
+#include "predict/autocorrect.h"
+#include "predict/dictionary.h"
+#include "predict/suggest.h"
+#include "predict/typed.h"
+#include "shortcuts/recording.h"
+#include "surface/keytable.h"
+#include "surface/layouts.h"
+#include "surface/render.h"
+#include "surface/toolbar.h"
+#include "surface/view.h"
+
+constexpr float SCALE_STEP = 0.1f;
+constexpr int32_t OPACITY_STEP = 13;
+
+// ---------------------------------------------------------------- [views]
+
+static void resizeAndSave() {
+    resizeWindow();
+    saveSettings();
+}
+
+// Opening a view closes the one open before; pressing its button again goes back to the keys.
+static bool toggleView(View v) {
+    app.view = app.view == v ? View::Keys : v;
+    return app.view == v;
+}
+
+static void toggleCompact() {
+    app.compactMode = !app.compactMode;
+    if (app.compactMode) app.layoutPage = 0;
+    // The pending long press and its popup belong to keys that are about to vanish.
+    pointer.longPressKey = -1;
+    pointer.popupKey = -1;
+    plat::killTimer(app.mainWindow, TIMER_LONG_PRESS);
+    buildKeyTable();
+    updateToolbarButtons();
+}
+
+static void toggleClipboardPanel() {
+    if (!toggleView(View::ClipboardPanel)) clips.clipboardPinMode = false;
+    clips.clipboardPageOffset = 0;
+}
+
+static void toggleShortcutPanel() {
+    if (app.recordingSlot >= 0) endRecording();
+    if (toggleView(View::ShortcutPanel)) {
+        clips.clipboardPinMode = false;
+    } else {
+        recording.slotDeleteMode = false;
+        recording.slotPinMode = false;
+    }
+}
+
+// ------------------------------------------------------------- [settings]
+
+bool isPinnableWindow(plat::Window w) {
+    if (!w || w == app.mainWindow || !plat::isWindow(w) || !plat::isWindowVisible(w)) return false;
+    char16_t name[CLASS_NAME_UNITS] = {};
+    if (!plat::windowClassName(w, name, CLASS_NAME_UNITS)) name[0] = 0;
+    return !isShellClass(name);
+}
+
+static int32_t pinnedIndexOf(plat::Window w) {
+    for (int32_t i = 0; i < app.pinnedWindowCount && i < PINNED_WINDOW_CAPACITY; ++i)
+        if (app.pinnedWindows[i] == w) return i;
+    return -1;
+}
+
+static void togglePinnedWindow() {
+    plat::Window candidate = target.targetWindow;
+    if (!plat::isWindow(candidate) || !isPinnableWindow(candidate)) {
+        candidate = plat::foregroundWindow();
+        if (!isPinnableWindow(candidate)) return;
+    }
+    int32_t at = pinnedIndexOf(candidate);
+    if (at >= 0) {
+        plat::setWindowTopmost(candidate, false);
+        for (int32_t i = at; i + 1 < app.pinnedWindowCount; ++i) app.pinnedWindows[i] = app.pinnedWindows[i + 1];
+        --app.pinnedWindowCount;
+        app.pinnedWindows[app.pinnedWindowCount] = nullptr;
+    } else {
+        if (app.pinnedWindowCount >= PINNED_WINDOW_CAPACITY) return;
+        if (plat::isIconic(candidate)) plat::restoreWindow(candidate);
+        plat::setWindowTopmost(candidate, true);
+        app.pinnedWindows[app.pinnedWindowCount++] = candidate;
+    }
+    invalidateKeysOfKind(keyIsPinAction, 0);
+}
+
+static void switchLanguage() {
+    int other = app.language == 0 ? 1 : 0;
+    if (isWordListUsable(other)) app.language = other;
+    else if (!isWordListUsable(app.language)) return;
+    resetWordContext();
+    refreshSuggestions();
+    relayoutWindow(); // the language key's label
+}
+
+static void setOpacity(int32_t opacity) {
+    app.opacity = opacity;
+    plat::setLayeredAlpha(app.mainWindow, uint8_t(app.opacity));
+}
+
+static void stepScale(float step) {
+    if (step < 0 ? app.scale > MIN_SCALE : app.scale < MAX_SCALE) {
+        app.scale = app.scale + step;
+        resizeWindow();
+    }
+}
+
+static void toggleBigram() {
+    app.bigramEnabled = !app.bigramEnabled;
+    refreshSuggestions();
+    if (suggestionRowOn() && keyTable.keyCount > 0) invalidateKeysOfKind(Suggestion);
+}
+
+// --------------------------------------------------------------- [panels]
+
+static void previousClipPage() {
+    if (clips.clipboardPageOffset <= 0) return;
+    clips.clipboardPageOffset =
+        clips.clipboardPageOffset > CLIP_TILE_COUNT ? clips.clipboardPageOffset - CLIP_TILE_COUNT : 0;
+}
+
+static void nextClipPage() {
+    if (clips.clipboardPageOffset + CLIP_TILE_COUNT < clips.clipCount) clips.clipboardPageOffset += CLIP_TILE_COUNT;
+}
+
+static void closeClipboardPanel() {
+    if (app.view == View::ClipboardPanel) app.view = View::Keys;
+    clips.clipboardPinMode = false;
+    // The panel's keys leave the view; a flash would repaint a key now hidden.
+    pointer.flashKey = -1;
+    plat::killTimer(app.mainWindow, TIMER_FLASH);
+    resizeWindow();
+}
+
+// The two slot modes exclude each other.
+static void toggleSlotDeleteMode() {
+    recording.slotDeleteMode = !recording.slotDeleteMode;
+    if (recording.slotDeleteMode) recording.slotPinMode = false;
+}
+
+static void toggleSlotPinMode() {
+    recording.slotPinMode = !recording.slotPinMode;
+    if (recording.slotPinMode) recording.slotDeleteMode = false;
+}
+
+static void closeShortcutPanel() {
+    if (app.view == View::ShortcutPanel) app.view = View::Keys;
+    recording.slotDeleteMode = false;
+    recording.slotPinMode = false;
+    resizeWindow();
+}
+
+// ------------------------------------------------------------------ [run]
+
+// What follows a command: a save, with or without the new size first, or a
+// repaint of the whole window for the panels, with or without erase.
+enum class After { Save, ResizeAndSave, Repaint, RepaintErased, Nothing };
+
+void runCommand(Command command, int32_t value, int32_t aux) {
+    After after = After::Save;
+    switch (command) {
+    case Command::None: after = After::Nothing; break;
+    case Command::ToggleFnRow: app.showFnRow = !app.showFnRow; after = After::ResizeAndSave; break;
+    case Command::ToggleQuickRow: toggleView(View::QuickRow); after = After::ResizeAndSave; break;
+    case Command::ToggleCompact: toggleCompact(); after = After::ResizeAndSave; break;
+    case Command::CloseKeyboard: plat::destroyWindow(app.mainWindow); break;
+    case Command::ToggleSettingsRow: toggleView(View::SettingsRow); after = After::ResizeAndSave; break;
+    case Command::ToggleClipboardPanel: toggleClipboardPanel(); after = After::ResizeAndSave; break;
+    case Command::ToggleShortcutPanel: toggleShortcutPanel(); after = After::ResizeAndSave; break;
+
+    case Command::ScaleDown: stepScale(-SCALE_STEP); break;
+    case Command::ScaleUp: stepScale(SCALE_STEP); break;
+    case Command::OpacityDown:
+        setOpacity(app.opacity - OPACITY_STEP <= MIN_OPACITY ? MIN_OPACITY : app.opacity - OPACITY_STEP);
+        break;
+    case Command::OpacityUp:
+        setOpacity(app.opacity + OPACITY_STEP >= MAX_OPACITY ? MAX_OPACITY : app.opacity + OPACITY_STEP);
+        break;
+    case Command::CloseSettingsRow:
+        if (app.view == View::SettingsRow) app.view = View::Keys;
+        after = After::ResizeAndSave;
+        break;
+    case Command::SwitchLanguage: switchLanguage(); break;
+    case Command::TogglePrediction: app.predictEnabled = !app.predictEnabled; after = After::ResizeAndSave; break;
+    case Command::ToggleAutocorrect:
+        app.autocorrectEnabled = !app.autocorrectEnabled;
+        discardAutocorrectUndo();
+        break;
+    case Command::ToggleHighlight: app.highlightEnabled = !app.highlightEnabled; after = After::ResizeAndSave; break;
+    case Command::TogglePinWindow: togglePinnedWindow(); break;
+    case Command::ToggleBigram: toggleBigram(); break;
+    case Command::TogglePinBar: app.pinBarEnabled = !app.pinBarEnabled; after = After::ResizeAndSave; break;
+
+    case Command::SendCombination: sendCombination(uint32_t(aux), value); after = After::Nothing; break;
+
+    case Command::PreviousClipPage: previousClipPage(); after = After::Repaint; break;
+    case Command::NextClipPage: nextClipPage(); after = After::Repaint; break;
+    case Command::ClearClips: clearUnpinnedClips(); after = After::Repaint; break;
+    case Command::CloseClipboardPanel: closeClipboardPanel(); after = After::RepaintErased; break;
+    case Command::ToggleClipPinMode: clips.clipboardPinMode = !clips.clipboardPinMode; after = After::Repaint; break;
+    case Command::ToggleSlotDeleteMode: toggleSlotDeleteMode(); after = After::Repaint; break;
+    case Command::CloseShortcutPanel: closeShortcutPanel(); after = After::RepaintErased; break;
+    case Command::ToggleSlotPinMode: toggleSlotPinMode(); after = After::Repaint; break;
+    }
+    switch (after) {
+    case After::Save: saveSettings(); break;
+    case After::ResizeAndSave: resizeAndSave(); break;
+    case After::Repaint: plat::invalidateRect(app.mainWindow, nullptr, false); break;
+    case After::RepaintErased: plat::invalidateRect(app.mainWindow, nullptr, true); break;
+    case After::Nothing: break;
+    }
+}
+
+void onToolbarButton(int32_t id) { runCommand(toolbarCommand(id)); }

@@ -1,0 +1,44 @@
+// Every command of the keyboard's own controls. Each toolbar button, settings
+// key, quick action and panel key carries its command in its table row;
+// runCommand (app/commands.h) carries a command out.
+#pragma once
+
+#include <cstdint>
+
+enum class Command : int32_t {
+    None,
+    // The toolbar.
+    ToggleFnRow,
+    ToggleQuickRow,
+    ToggleCompact,
+    CloseKeyboard,
+    ToggleSettingsRow,
+    ToggleClipboardPanel,
+    ToggleShortcutPanel,
+    // The settings row.
+    ScaleDown,
+    ScaleUp,
+    OpacityDown,
+    OpacityUp,
+    CloseSettingsRow,
+    SwitchLanguage,
+    TogglePrediction,
+    ToggleAutocorrect,
+    ToggleHighlight,
+    TogglePinWindow,
+    ToggleBigram,
+    TogglePinBar,
+    // The quick-action row: the row's virtual key and modifier mask.
+    SendCombination,
+    // The clipboard panel.
+    PreviousClipPage,
+    NextClipPage,
+    ClearClips,
+    CloseClipboardPanel,
+    ToggleClipPinMode,
+    // The shortcut panel.
+    ToggleSlotDeleteMode,
+    CloseShortcutPanel,
+    ToggleSlotPinMode,
+};
+constexpr int COMMAND_COUNT = int(Command::ToggleSlotPinMode) + 1;
