@@ -14,7 +14,7 @@
 #include "app/metrics.h"
 #include "app/settings.h"
 #include "app/state.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "clipboard/history.h"
 #include "input/inject.h"
 #include "input/press.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "app/state.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "shortcuts/slots.h"
 
 // ---------------------------------------------------------------- [values]

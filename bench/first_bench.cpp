@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app/state.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "predict/autocorrect.h"
 #include "predict/dictionary.h"
 #include "predict/index.h"

@@ -15,7 +15,7 @@
 #include <cstring>
 
 #include "app/state.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "input/inject.h"
 
 // ---------------------------------------------------------------- [state]

@@ -10,7 +10,7 @@
 // Automation instead.
 #include "input/privacy.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "input/target.h"
 #include "platform/platform.h"
 #include "predict/autocorrect.h"

@@ -10,7 +10,7 @@
 #include "input/target.h"
 
 #include "app/state.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "input/privacy.h"
 
 // --------------------------------------------------------------- [tables]

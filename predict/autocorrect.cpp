@@ -8,7 +8,7 @@
 #include "predict/autocorrect.h"
 
 #include "app/state.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "input/inject.h"
 #include "input/privacy.h"
 #include "platform/keys.h"

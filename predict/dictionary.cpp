@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/state.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "platform/platform.h"
 #include "predict/index.h"
 

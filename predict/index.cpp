@@ -38,7 +38,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "predict/dictionary.h"
 
 // A hint only, so a compiler without it loses nothing but speed.

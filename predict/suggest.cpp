@@ -9,7 +9,7 @@
 #include "predict/suggest.h"
 
 #include "app/state.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "input/privacy.h"
 #include "platform/keys.h"
 #include "predict/autocorrect.h"

@@ -7,7 +7,7 @@
 #include "predict/typed.h"
 
 #include "app/state.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "app/window.h"
 #include "input/inject.h"
 #include "input/privacy.h"

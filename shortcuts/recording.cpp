@@ -18,7 +18,7 @@
 #include "app/metrics.h"
 #include "app/settings.h"
 #include "app/state.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "input/dispatch.h"
 #include "input/inject.h"
 #include "platform/keys.h"

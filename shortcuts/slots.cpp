@@ -1,7 +1,7 @@
 // The ten shortcut slots and the default names built from their combinations.
 #include "shortcuts/slots.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "input/inject.h"
 #include "platform/keys.h"
 

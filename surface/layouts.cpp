@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/state.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "input/inject.h"
 #include "platform/keys.h"
 #include "surface/keytable.h"

@@ -14,7 +14,7 @@
 #include "surface/render.h"
 
 #include "app/state.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "app/window.h"
 #include "clipboard/history.h"
 #include "input/inject.h"

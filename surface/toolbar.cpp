@@ -3,7 +3,7 @@
 #include "surface/toolbar.h"
 
 #include "app/state.h"
-#include "app/text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the index's answers with them, benchmarks its speed.
 #pragma once
 
-#include "app/text.h"
+#include "base/text.h"
 #include "predict/autocorrect.h"
 #include "predict/dictionary.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/state.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "platform/keys.h"
 #include "predict/autocorrect.h"
 #include "predict/index.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "tests/fake/fixture.h"
 
 namespace {

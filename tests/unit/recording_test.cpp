@@ -7,7 +7,7 @@
 
 #include "app/commands.h"
 #include "app/metrics.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "input/dispatch.h"
 #include "platform/keys.h"
 #include "surface/geometry.h"

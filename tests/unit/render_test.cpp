@@ -4,7 +4,7 @@
 
 #include "tests/fake/fixture.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "surface/layouts.h"
 
 #include "platform/keys.h"

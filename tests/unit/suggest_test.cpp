@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/state.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "platform/keys.h"
 #include "predict/index.h"
 #include "predict/suggest.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "predict/index.h"
 #include "tests/fake/fixture.h"
 #include "tests/fake/reference_scans.h"

@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "app/state.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "app/window.h"
 #include "input/inject.h"
 #include "input/target.h"
