@@ -74,6 +74,8 @@ static_assert(sizeof SETTINGS_ROW / sizeof SETTINGS_ROW[0] == 12);
 static_assert(sizeof QUICK_ROW / sizeof QUICK_ROW[0] == 9);
 static_assert(sizeof CLIP_COMMANDS / sizeof CLIP_COMMANDS[0] == 5);
 static_assert(sizeof SLOT_COMMANDS / sizeof SLOT_COMMANDS[0] == 3);
+// A tile per class from ClipTileRow, the page's keys in the class after them.
+static_assert(ClipNavRow == ClipTileRow + CLIP_TILE_COUNT);
 
 constexpr float SUGGESTION_WIDTH = 2.0f;
 constexpr float CLIP_TILE_WIDTH = 1.0f;
