@@ -10,9 +10,6 @@
 #include "surface/render.h"
 #include "surface/view.h"
 
-constexpr int ROW_PITCH = 54;     // a 50-pixel row and its 4-pixel gap at scale 1.0
-constexpr int FRAME_HEIGHT = 38;  // the band and the margins above and below the rows
-
 // -------------------------------------------------------------- [metrics]
 
 int32_t windowWidth() { return int32_t((app.compactMode ? 460.0f : 720.0f) * app.scale); }

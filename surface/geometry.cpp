@@ -12,11 +12,8 @@
 
 namespace {
 
-constexpr int32_t MARGIN = 6;          // outer margin left and right, not scaled
 constexpr int32_t BUTTON_INSET = 3;    // toolbar buttons sit 3 px inside the band
 constexpr int32_t BUTTON_GAP = 3;
-constexpr int32_t KEY_GAP = 4;         // between rows and between keys, not scaled
-constexpr float BAND_HEIGHT = 30.0f;  // the toolbar band, scaled: the drag handle and the popup's ceiling
 
 int32_t scaled(int32_t pixels) { return int32_t(float(pixels) * app.scale); }
 
@@ -73,10 +70,10 @@ int32_t visibleRows(int32_t rows[MAX_VISIBLE_ROWS]) {
     return v.count;
 }
 
-// Below the band: 6 px above the first row and a gap under each row, plus 2,
-// so the bottom margin matches the top one.
+// Below the band: a margin above the first row and a gap under each row, plus
+// what makes the bottom margin match the top one (FRAME_HEIGHT's part).
 int32_t rowHeight(int32_t height, int32_t rowCount) {
-    return (height - bandHeight() - KEY_GAP * rowCount - 8) / rowCount;
+    return (height - bandHeight() - KEY_GAP * rowCount - (MARGIN + (MARGIN - KEY_GAP))) / rowCount;
 }
 
 void layoutSurface(int32_t width, int32_t height) {

@@ -5,6 +5,18 @@
 
 #include "surface/view.h"
 
+// Sizes before scaling. The window is the band, then the rows one gap apart
+// with a margin above the first and below the last: for n rows it is
+// n * ROW_PITCH + FRAME_HEIGHT high, times the scale.
+constexpr float BAND_HEIGHT = 30.0f;  // the toolbar band, scaled: the drag handle and the popup's ceiling
+constexpr int32_t ROW_HEIGHT = 50;    // a row of keys at scale 1.0
+constexpr int32_t KEY_GAP = 4;        // between rows and between keys, not scaled
+constexpr int32_t MARGIN = 6;         // outer margin left and right, and above the first row; not scaled
+constexpr int32_t ROW_PITCH = ROW_HEIGHT + KEY_GAP;
+// The margin under the last row is MARGIN too, of which its gap is the first KEY_GAP.
+constexpr int32_t FRAME_HEIGHT = int32_t(BAND_HEIGHT) + MARGIN + (MARGIN - KEY_GAP);
+static_assert(ROW_PITCH == 54 && FRAME_HEIGHT == 38);
+
 int32_t bandHeight();
 void layoutSurface(int32_t width, int32_t height);
 

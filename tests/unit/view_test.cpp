@@ -118,8 +118,10 @@ TEST_F(ViewTest, HeightGeometryAndVisibilityFollowTheRowsInEveryCombination) {
             // Keys outside the rows keep an empty rectangle: nothing to paint or hit.
             for (int32_t i = 0; i < keyTable.keyCount; ++i) {
                 const KeyRecord& k = keyTable.keys[i];
-                if (std::find(v.rows, v.rows + v.count, k.rowClass) == v.rows + v.count)
+                const bool laidOut = std::find(v.rows, v.rows + v.count, k.rowClass) != v.rows + v.count;
+                if (!laidOut) {
                     EXPECT_TRUE(plat::rectEmpty(k.rect)) << "key " << i;
+                }
             }
         }
     }
