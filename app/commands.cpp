@@ -19,6 +19,7 @@
 #include "input/inject.h"
 #include "input/press.h"
 #include "input/target.h"
+#include "input/typing.h"
 #include "predict/autocorrect.h"
 #include "predict/dictionary.h"
 #include "predict/suggest.h"

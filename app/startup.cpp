@@ -2,22 +2,25 @@
 //
 // How the program is put together, in the order it runs:
 //   runKeyboard (this file)  start-up: settings, dictionaries, surface, window, loop
+//   app/data.cpp             reading the dictionaries for the engine
 //   app/window.cpp           the window's message handlers, pointer pipeline, timers
 //   input/dispatch.cpp       what a press on each kind of key does
+//   input/typing.cpp         the typing output: asks the engine, sends the keys
 //   input/inject.cpp         synthesized strokes and the sticky modifiers
 //   input/target.cpp         which application receives the input
-//   predict/                 the typed word, suggestions and autocorrect
+//   predict/                 the engine: typed word, suggestions, autocorrect
 //   surface/                 key table, layouts, toolbar, geometry, painting
 //   clipboard/, shortcuts/   the clipboard history and the shortcut slots
 //   app/settings.cpp         the registry key; app/metrics.cpp window size and views
 // Everything runs on one thread; all state is process-wide and owned by the
 // module that declares it. To understand everything else, start reading here.
+#include "app/data.h"
 #include "app/metrics.h"
 #include "app/settings.h"
 #include "app/state.h"
 #include "input/target.h"
+#include "input/typing.h"
 #include "predict/dictionary.h"
-#include "predict/suggest.h"
 #include "predict/typed.h"
 #include "surface/geometry.h"
 #include "surface/layouts.h"

@@ -32,13 +32,12 @@ static void BM_FindSuccessors(benchmark::State& state) {
     resetDictionaries();
     auto words = readData("words_en.txt");
     parseWordList(1, words.data(), words.size());
-    fake::resources[104] = readData("bigrams_en.bin");
-    loadBigramTable(1, u"bigrams_en.bin");
-    app.language = 1;
+    auto bigrams = readData("bigrams_en.bin");
+    parseBigramTable(1, bigrams.data(), bigrams.size());
     int32_t out[MAX_SUCCESSORS];
     int32_t p = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(findSuccessors(p, out));
+        benchmark::DoNotOptimize(findSuccessors(1, p, out));
         p = (p + 97) % 5000; // spread over the frequent words
     }
     resetDictionaries();

@@ -22,10 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "app/data.h"
 #include "app/state.h"
 #include "base/text.h"
 #include "predict/autocorrect.h"
 #include "predict/dictionary.h"
+#include "predict/settings.h"
 #include "predict/index.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
@@ -118,9 +120,9 @@ int runChild(const std::string& which) {
     Clock::time_point t0 = Clock::now();
     startUp();
     Clock::time_point t1 = Clock::now();
-    app = KeyboardApp{};
-    app.language = l->language;
-    refreshSuggestions(); // start-up's own, with nothing typed
+    engineSettings = EngineSettings{};
+    engineSettings.language = l->language;
+    updateSuggestions(); // start-up's own, with nothing typed
     if (kind == "startup") {
         std::printf("%lld\n", (long long)std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
         return 0;
@@ -128,16 +130,17 @@ int runChild(const std::string& which) {
 
     setTyped(l->letter);
     t0 = Clock::now();
-    refreshSuggestions();
+    updateSuggestions();
     t1 = Clock::now();
     if (suggestions.suggestionTexts[0][0] == 0) return 3;
     if (kind == "correction") {
         // The user has typed letters before the first word ends.
         setTyped(l->typo);
-        refreshSuggestions();
+        updateSuggestions();
         fake::clearTrace();
         t0 = Clock::now();
-        autocorrectWord(1);
+        TypingDecision d;
+        autocorrectWord(1, &d);
         t1 = Clock::now();
         if (!autocorrectUndo.undoPending) return 4;
     } else if (kind != "suggestions") {

@@ -20,6 +20,7 @@
 #include "base/text.h"
 #include "predict/autocorrect.h"
 #include "predict/dictionary.h"
+#include "predict/settings.h"
 #include "predict/index.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
@@ -48,10 +49,10 @@ void loadEnglish() {
     resetDictionaries();
     auto words = readData("words_en.txt");
     parseWordList(1, words.data(), words.size());
-    fake::resources[104] = readData("bigrams_en.bin");
-    loadBigramTable(1, u"bigrams_en.bin");
-    app = KeyboardApp{};
-    app.language = 1;
+    auto bigrams = readData("bigrams_en.bin");
+    parseBigramTable(1, bigrams.data(), bigrams.size());
+    engineSettings = EngineSettings{};
+    engineSettings.language = 1;
     int32_t out[3];
     findCompletions(1, u"a", 1, out);
 }
@@ -114,7 +115,7 @@ void BM_Suggest(benchmark::State& state) {
     const char16_t* p = PREFIXES[state.range(0)];
     setTyped(p);
     for (auto _ : state) {
-        refreshSuggestions();
+        updateSuggestions();
         benchmark::DoNotOptimize(suggestions.suggestionTexts[0][0]);
     }
     state.SetLabel(std::string(p, p + u16len(p)));
@@ -155,13 +156,14 @@ void BM_CorrectionLinear(benchmark::State& state) {
 }
 BENCHMARK(BM_CorrectionLinear)->DenseRange(0, 3);
 
-// The whole correction at Space: guards, search, Backspaces, the new word.
+// The engine's whole decision at Space: guards, search, the new word and
+// its suggestions, the undo record.
 void BM_AutocorrectWord(benchmark::State& state) {
     loadEnglish();
     for (auto _ : state) {
         setTyped(u"recieve");
-        autocorrectWord(1);
-        fake::clearTrace();
+        TypingDecision d;
+        benchmark::DoNotOptimize(autocorrectWord(1, &d));
     }
 }
 BENCHMARK(BM_AutocorrectWord);

@@ -19,10 +19,8 @@
 #include "input/inject.h"
 #include "input/press.h"
 #include "input/target.h"
+#include "input/typing.h"
 #include "platform/keys.h"
-#include "predict/autocorrect.h"
-#include "predict/suggest.h"
-#include "predict/typed.h"
 #include "shortcuts/recording.h"
 #include "shortcuts/slots.h"
 #include "surface/geometry.h"
@@ -125,13 +123,7 @@ static void pressSpace(int32_t index) {
         pressVirtualKey(vk::SPACE);
         return;
     }
-    focusTarget();
-    discardAutocorrectUndo();
-    if (typedWord.typedLength >= 3) autocorrectWord(1);
-    tapKey(vk::SPACE);
-    endWord();
-    releaseLatchedModifiers();
-    repaintSuggestionKeys();
+    typeWordSpace();
 }
 
 static void switchPage(int32_t page) {

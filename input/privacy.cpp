@@ -12,9 +12,10 @@
 
 #include "base/text.h"
 #include "input/target.h"
+#include "input/typing.h"
 #include "platform/platform.h"
 #include "predict/autocorrect.h"
-#include "predict/suggest.h"
+#include "predict/settings.h"
 #include "predict/typed.h"
 
 PrivacyState privacy;
@@ -56,6 +57,7 @@ void notePasswordFocus() {
     bool now = targetIsPasswordField();
     if (now == privacy.passwordField) return;
     privacy.passwordField = now;
+    engineSettings.privateTyping = now; // the engine's flag follows the verdict at once
     // A Backspace must not retype a word from the other side, and the
     // suggestions of a word typed before must not stay on show.
     discardAutocorrectUndo();

@@ -5,34 +5,19 @@
 // distance (1 for 3-5 characters, 2 for longer ones), before the separator is
 // typed. The candidates are found through the word index (predict/index.h),
 // which gives the word a scan of the whole list in frequency order would keep.
+// The keystrokes of a correction and of its undo are sent by input/typing.cpp.
 #include "predict/autocorrect.h"
 
-#include "app/state.h"
 #include "base/text.h"
-#include "input/inject.h"
-#include "input/privacy.h"
-#include "platform/keys.h"
-#include "platform/platform.h"
 #include "predict/dictionary.h"
+#include "predict/engine.h"
 #include "predict/index.h"
-#include "predict/suggest.h"
+#include "predict/settings.h"
 #include "predict/typed.h"
 
 AutocorrectUndo autocorrectUndo;
 
 namespace {
-
-constexpr int DISTANCE_ROWS = 33;
-constexpr int DISTANCE_COLUMNS = 34;
-constexpr int MAX_DISTANCE_UNITS = 32;
-
-// Reused by every comparison, so that none allocates.
-int32_t distanceMatrix[DISTANCE_ROWS][DISTANCE_COLUMNS];
-
-int32_t min3(int32_t a, int32_t b, int32_t c) {
-    int32_t m = a < b ? a : b;
-    return m < c ? m : c;
-}
 
 // A known word, or a known word followed by 's (a possessive such as tom's,
 // which is spelled correctly yet not in the list), or a known word inside
@@ -42,20 +27,20 @@ int32_t min3(int32_t a, int32_t b, int32_t c) {
 // rumahku, rumahmu): a known word of three or more letters with one of them
 // is spelled correctly too.
 bool isKnownWord(const char16_t* w, int n) {
-    if (findExactWord(app.language, w) >= 0) return true;
+    if (findExactWord(engineSettings.language, w) >= 0) return true;
     if (n >= 3 && w[n - 2] == u'\'' && w[n - 1] == u's') {
         char16_t stem[WORD_SLOT_UNITS];
         u16copy(stem, n - 1, w); // the first n - 2 units
-        if (findExactWord(app.language, stem) >= 0) return true;
+        if (findExactWord(engineSettings.language, stem) >= 0) return true;
     }
-    if (app.language == 0) { // Indonesian
+    if (engineSettings.language == 0) { // Indonesian
         static const char16_t* const possessives[] = {u"nya", u"ku", u"mu"};
         for (const char16_t* p : possessives) {
             const int k = u16len(p);
             if (n - k < 3 || !u16eq(w + n - k, p)) continue;
             char16_t stem[WORD_SLOT_UNITS];
             u16copy(stem, n - k + 1, w);
-            if (findExactWord(app.language, stem) >= 0) return true;
+            if (findExactWord(engineSettings.language, stem) >= 0) return true;
         }
     }
     int first = 0, end = n;
@@ -70,77 +55,51 @@ bool isKnownWord(const char16_t* w, int n) {
 
 } // namespace
 
-int32_t editDistance(const char16_t* a, const char16_t* b, int32_t maxDistance) {
-    const int n = u16len(a), m = u16len(b);
-    const int diff = n > m ? n - m : m - n;
-    if (n > MAX_DISTANCE_UNITS || m > MAX_DISTANCE_UNITS || diff > maxDistance) return maxDistance + 1;
-    auto& d = distanceMatrix;
-    for (int i = 0; i <= n; ++i) d[i][0] = i;
-    for (int j = 0; j <= m; ++j) d[0][j] = j;
-    for (int i = 1; i <= n; ++i) {
-        if (m == 0) return maxDistance + 1;
-        bool withinReach = false;
-        for (int j = 1; j <= m; ++j) {
-            int32_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            int32_t v = min3(d[i - 1][j - 1] + cost, d[i - 1][j] + 1, d[i][j - 1] + 1);
-            if (i >= 2 && j >= 2 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1] && d[i - 2][j - 2] + 1 < v)
-                v = d[i - 2][j - 2] + 1;
-            d[i][j] = v;
-            if (v <= maxDistance) withinReach = true;
-        }
-        // No later row can come back below the limit.
-        if (!withinReach) return maxDistance + 1;
-    }
-    return d[n][m];
-}
-
-void autocorrectWord(int32_t separatorCount) {
+bool autocorrectWord(int32_t separatorCount, TypingDecision* out) {
     const int32_t n = typedWord.typedLength;
-    if (typingIsPrivate()) return; // a corrected password is a corrupted one
-    if (!app.autocorrectEnabled || !isWordListUsable(app.language) || n < 3) return;
+    if (engineSettings.privateTyping) return false; // a corrected password is a corrupted one
+    if (!engineSettings.autocorrect || !isWordListUsable(engineSettings.language) || n < 3) return false;
     const char16_t* typed = typedWord.typedChars;
-    if (isAsciiDigit(typed[0])) return;
+    if (isAsciiDigit(typed[0])) return false;
 
     // A capital first letter is allowed; a digit or a later capital (acronyms,
     // mixed-case names) leaves the word alone.
     char16_t w[WORD_SLOT_UNITS];
     w[0] = foldAscii(typed[0]);
     for (int i = 1; i < n; ++i) {
-        if (isAsciiDigit(typed[i]) || isAsciiUpper(typed[i])) return;
+        if (isAsciiDigit(typed[i]) || isAsciiUpper(typed[i])) return false;
         w[i] = typed[i];
     }
     w[n] = 0;
-    if (isKnownWord(w, n)) return;
+    if (isKnownWord(w, n)) return false;
 
     const int32_t maxDistance = n <= 5 ? 1 : 2;
-    int32_t found = findNearestWord(app.language, w, maxDistance);
-    if (found < 0) return;
+    int32_t found = findNearestWord(engineSettings.language, w, maxDistance);
+    if (found < 0) return false;
 
     char16_t r[WORD_SLOT_UNITS];
-    u16copy(r, WORD_SLOT_UNITS, wordLists[app.language].word(found));
+    u16copy(r, WORD_SLOT_UNITS, wordLists[engineSettings.language].word(found));
     if (isAsciiUpper(typed[0]) && isAsciiLower(r[0])) r[0] -= 32;
 
     u16copy(autocorrectUndo.undoTypedWord, WORD_SLOT_UNITS, typed);
     autocorrectUndo.undoReplacementLength = u16len(r);
-    for (int i = 0; i < n; ++i) tapKey(vk::BACK);
-    sendUnicodeText(r);
-    typedWord.typedLength = 0;
-    typedWord.typedChars[0] = 0;
-    for (const char16_t* c = r; *c; ++c) feedTypedChar(*c);
     autocorrectUndo.undoSeparatorCount = separatorCount;
     autocorrectUndo.undoPending = true;
-    repaintSuggestionKeys();
+    out->deleteUnits = n;
+    u16copy(out->text, WORD_SLOT_UNITS, r);
+    typedWord.typedLength = 0;
+    typedWord.typedChars[0] = 0;
+    feedTypedText(r);
+    return true;
 }
 
-void undoAutocorrect() {
+TypingDecision undoAutocorrect() {
+    TypingDecision d;
     autocorrectUndo.undoPending = false;
-    int32_t backs = autocorrectUndo.undoReplacementLength + (autocorrectUndo.undoSeparatorCount != 0 ? 1 : 0);
-    for (int i = 0; i < backs; ++i) tapKey(vk::BACK);
-    for (const char16_t* c = autocorrectUndo.undoTypedWord; *c; ++c) {
-        plat::sendKeyEvent(plat::KeyEvent{0, uint16_t(*c), plat::KEY_UNICODE});
-        plat::sendKeyEvent(plat::KeyEvent{0, uint16_t(*c), plat::KEY_UNICODE | plat::KEY_UP});
-    }
-    for (const char16_t* c = autocorrectUndo.undoTypedWord; *c; ++c) feedTypedChar(*c);
+    d.deleteUnits = autocorrectUndo.undoReplacementLength + (autocorrectUndo.undoSeparatorCount != 0 ? 1 : 0);
+    u16copy(d.text, WORD_SLOT_UNITS, autocorrectUndo.undoTypedWord);
+    feedTypedText(d.text);
+    return d;
 }
 
 void discardAutocorrectUndo() { autocorrectUndo.undoPending = false; }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "predict/settings.h"
+
 struct AutocorrectUndo {
     bool undoPending = false;
     char16_t undoTypedWord[32] = {};
@@ -12,10 +14,13 @@ struct AutocorrectUndo {
 
 extern AutocorrectUndo autocorrectUndo;
 
-void autocorrectWord(int32_t separatorCount);
-// Restricted Damerau-Levenshtein; maxDistance + 1 once it is exceeded.
-int32_t editDistance(const char16_t* a, const char16_t* b, int32_t maxDistance);
-void undoAutocorrect();
+// The typed word ends with separatorCount separators to come: when it is to
+// be corrected, the record and the undo take the replacement and out says
+// what to send; false leaves the word as typed.
+bool autocorrectWord(int32_t separatorCount, TypingDecision* out);
+// The Backspace right after a correction: what brings the typed word back.
+TypingDecision undoAutocorrect();
+inline bool correctionUndoable() { return autocorrectUndo.undoPending; }
 void discardAutocorrectUndo();
 
 void resetAutocorrect();

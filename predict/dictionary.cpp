@@ -1,57 +1,15 @@
-// Loading the word lists and bigram tables, and the successor lookup.
+// Parsing the word lists and bigram tables from the bytes app/data.cpp reads,
+// and the successor lookup.
 #include "predict/dictionary.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "app/state.h"
 #include "base/text.h"
-#include "platform/platform.h"
-#include "predict/index.h"
 
 WordList wordLists[LANGUAGE_COUNT];
 BigramTable bigramTables[LANGUAGE_COUNT];
-
-constexpr int PATH_UNITS = 260;
-
-// The named file in the executable's directory.
-static void dataFilePath(const char16_t* fileName, char16_t path[PATH_UNITS]) {
-    int n = plat::modulePath(path, PATH_UNITS);
-    if (n <= 0 || n >= PATH_UNITS) n = 0;
-    path[n] = 0;
-    int lastSlash = -1;
-    for (int i = 0; i < n; ++i)
-        if (path[i] == u'\\') lastSlash = i;
-    if (lastSlash >= 0) path[lastSlash + 1] = 0;
-    u16append(path, PATH_UNITS, fileName);
-}
-
-// Reads a whole data file of 1..maxSize bytes; null when it cannot be read.
-static uint8_t* readDataFile(const char16_t* fileName, int64_t maxSize, size_t* size) {
-    char16_t path[PATH_UNITS];
-    dataFilePath(fileName, path);
-    plat::File* f = plat::openFile(path);
-    if (!f) return nullptr;
-    int64_t n = plat::fileSize(f);
-    if (n < 1 || n > maxSize) {
-        plat::closeFile(f);
-        return nullptr;
-    }
-    uint8_t* buf = static_cast<uint8_t*>(std::malloc(size_t(n)));
-    if (!buf) {
-        plat::closeFile(f);
-        return nullptr;
-    }
-    if (plat::readFile(f, buf, size_t(n)) != size_t(n)) {
-        std::free(buf);
-        plat::closeFile(f);
-        return nullptr;
-    }
-    plat::closeFile(f);
-    *size = size_t(n);
-    return buf;
-}
 
 // -------------------------------------------------------------- word lists
 
@@ -141,23 +99,6 @@ int32_t parseWordList(int language, const uint8_t* data, size_t size) {
     return list.wordCount;
 }
 
-void loadWordList(int language, const char16_t* fileName) {
-    const uint8_t* data = nullptr;
-    uint32_t size = 0;
-    if (!(plat::findResource(WORD_LIST_RESOURCE + language, &data, &size) &&
-          parseWordList(language, data, size) > 0)) {
-        size_t n = 0;
-        uint8_t* buf = readDataFile(fileName, MAX_WORD_FILE_BYTES, &n);
-        if (!buf) return;
-        parseWordList(language, buf, n);
-        std::free(buf);
-    }
-    // The index made at build time is taken only for the list it was made
-    // from; otherwise it is built here on first use.
-    if (isWordListUsable(language) && plat::findResource(WORD_INDEX_RESOURCE + language, &data, &size))
-        adoptWordIndex(language, data, size);
-}
-
 bool isWordListUsable(int language) {
     if (language < 0 || language >= LANGUAGE_COUNT) return false;
     return wordLists[language].text != nullptr && wordLists[language].wordCount > 0;
@@ -192,36 +133,18 @@ uint64_t wordListHash(int language) {
 
 // ----------------------------------------------------------- bigram tables
 
-void loadBigramTable(int language, const char16_t* fileName) {
+bool parseBigramTable(int language, const uint8_t* data, size_t size) {
     BigramTable& table = bigramTables[language];
-    const uint8_t* data = nullptr;
-    uint32_t resourceSize = 0;
-    uint8_t* fileBuffer = nullptr;
-    size_t size = 0;
-    if (plat::findResource(BIGRAM_RESOURCE + language, &data, &resourceSize) && resourceSize % 4 == 0) {
-        size = resourceSize;
-    } else {
-        fileBuffer = readDataFile(fileName, MAX_BIGRAM_FILE_BYTES, &size);
-        if (!fileBuffer) return;
-        if (size % 4 != 0) {
-            std::free(fileBuffer);
-            return;
-        }
-        data = fileBuffer;
-    }
+    if (size % 4 != 0) return false;
     size_t count = size / 4;
     table.pairs = static_cast<BigramPair*>(std::malloc(count * sizeof(BigramPair)));
-    if (!table.pairs) {
-        std::free(fileBuffer);
-        return;
-    }
+    if (!table.pairs) return true;
     // Little-endian on disk whatever the machine.
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* r = data + 4 * i;
         table.pairs[i].previous = uint16_t(r[0] | (r[1] << 8));
         table.pairs[i].next = uint16_t(r[2] | (r[3] << 8));
     }
-    std::free(fileBuffer);
     table.pairCount = int32_t(count);
     // An invalid table is dropped whole, even a built-in one.
     for (size_t i = 0; i < count; ++i) {
@@ -229,14 +152,15 @@ void loadBigramTable(int language, const char16_t* fileName) {
             std::free(table.pairs);
             table.pairs = nullptr;
             table.pairCount = 0;
-            return;
+            return true;
         }
     }
+    return true;
 }
 
-int32_t findSuccessors(int32_t p, int32_t out[MAX_SUCCESSORS]) {
-    const BigramTable& table = bigramTables[app.language];
-    const WordList& list = wordLists[app.language];
+int32_t findSuccessors(int language, int32_t p, int32_t out[MAX_SUCCESSORS]) {
+    const BigramTable& table = bigramTables[language];
+    const WordList& list = wordLists[language];
     if (p < 0 || !table.pairs || table.pairCount <= 0 || !list.text || list.wordCount <= 0) return 0;
     uint32_t lo = 0, hi = uint32_t(table.pairCount);
     while (lo < hi) {

@@ -1,7 +1,7 @@
 // Word lists and bigram tables of the two languages (0 Indonesian, 1 English).
 //
-// Both are loaded once at start-up, from the executable's resources or, when a
-// resource is missing or unusable, from the file of the same name beside it,
+// Both are loaded once at start-up (app/data.cpp reads the executable's
+// resources or the files beside it and hands the bytes to the parsers here),
 // and are read-only afterwards. A word's index in its list is its frequency rank.
 // A list is kept packed: the words' text one after another, each ended by a
 // NUL, and the offset of each word in it.
@@ -45,11 +45,12 @@ struct BigramTable {
 extern WordList wordLists[LANGUAGE_COUNT];
 extern BigramTable bigramTables[LANGUAGE_COUNT];
 
-void loadWordList(int language, const char16_t* fileName);
 int32_t parseWordList(int language, const uint8_t* data, size_t size);
-void loadBigramTable(int language, const char16_t* fileName);
-// Successors of a word of the current language, in table order; the count.
-int32_t findSuccessors(int32_t previous, int32_t out[MAX_SUCCESSORS]);
+// Records of 4 bytes; false, and the table untouched, for another size. A
+// table naming a word beyond the capacity is dropped whole.
+bool parseBigramTable(int language, const uint8_t* data, size_t size);
+// Successors of a word of the language, in table order; the count.
+int32_t findSuccessors(int language, int32_t previous, int32_t out[MAX_SUCCESSORS]);
 bool isWordListUsable(int language);
 // A hash of the words in order, which a carried index records to be used only
 // with the list it was made from.

@@ -15,8 +15,19 @@ struct SuggestionState {
 extern SuggestionState suggestions;
 inline char16_t (*const suggestionTexts)[WORD_SLOT_UNITS] = suggestions.suggestionTexts;
 
-void refreshSuggestions();
-void acceptSuggestion(int32_t slot);
-void repaintSuggestionKeys();
+// Whether the settings show the suggestion row's words at all.
+bool suggestionsShown();
+// The slots made again from the record and the settings.
+void updateSuggestions();
+
+// What taking a slot does: nothing (an empty slot), keep the unknown typed
+// word (a space ends it), or replace the typed word's deleteUnits units with
+// word and a space.
+struct SuggestionChoice {
+    enum Kind { Nothing, KeepTyped, Replace } kind = Nothing;
+    int32_t deleteUnits = 0;
+    char16_t word[WORD_SLOT_UNITS] = {};
+};
+SuggestionChoice chooseSuggestion(int32_t slot);
 
 void resetSuggestions();

@@ -1,5 +1,6 @@
-// The record of the word being typed, and the three outputs that keep it in
-// step with what reaches the application.
+// The record of the word being typed. input/typing.cpp sends what is typed
+// and tells the engine (predict/engine.h), so that the record stays in step
+// with the application.
 #pragma once
 
 #include <cstdint>
@@ -15,14 +16,15 @@ struct TypedWord {
 extern TypedWord typedWord;
 
 bool isWordChar(char16_t c);
-int charToVirtualKey(char16_t c);
-void feedTypedChar(char16_t c);
-void endWord();
-void clearTypedWord();
+// Neither a letter, a digit, an apostrophe nor an underscore: a character
+// that ends a word and may correct it first.
+bool endsWordWithCorrection(char16_t c);
+// The record's own steps; the events of predict/engine.h run them and then
+// make the suggestions. False when nothing is kept (a password field).
+bool recordTypedChar(char16_t c);
+// The finished word becomes the previous word (its index, -1 when unknown).
+void recordWordEnd();
+void clearTypedRecord();
 void resetWordContext();
-void typeCharacter(char16_t base, char16_t out);
-void pressVirtualKey(int vk);
-void typeText(const char16_t* text);
-void deleteLastWord();
 
 void resetTypedWord();

@@ -2,14 +2,18 @@
 // tools that drive the program on the fake platform.
 #pragma once
 
+#include "app/data.h"
 #include "app/state.h"
 #include "app/window.h"
 #include "clipboard/history.h"
 #include "input/inject.h"
 #include "input/privacy.h"
 #include "input/target.h"
+#include "input/typing.h"
+#include "platform/charkeys.h"
 #include "predict/autocorrect.h"
 #include "predict/dictionary.h"
+#include "predict/settings.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
 #include "shortcuts/recording.h"
@@ -35,6 +39,7 @@ inline void resetProgramState() {
     resetTypedWord();
     resetSuggestions();
     resetAutocorrect();
+    resetEngineSettings();
     clips = ClipHistory{};
     resetShortcutSlots();
     resetRecordingState();

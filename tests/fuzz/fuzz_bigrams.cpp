@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/data.h"
 #include "app/state.h"
 #include "predict/dictionary.h"
 #include "tests/fake/fake.h"
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     int32_t out[MAX_SUCCESSORS];
     for (int32_t p : {-1, 0, 1, 5, 9, 59999}) {
-        int32_t n = findSuccessors(p, out);
+        int32_t n = findSuccessors(app.language, p, out);
         if (n < 0 || n > MAX_SUCCESSORS) std::abort();
         for (int i = 0; i < n; ++i)
             if (out[i] < 0 || out[i] >= wordLists[0].wordCount) std::abort();

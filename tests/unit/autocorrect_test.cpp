@@ -12,6 +12,7 @@
 #include "predict/index.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
+#include "input/typing.h"
 #include "tests/fake/fixture.h"
 #include "tests/fake/reference_scans.h"
 

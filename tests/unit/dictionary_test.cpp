@@ -172,16 +172,16 @@ TEST_F(DictionaryTest, FindSuccessors) {
                                   {5, 15}, {5, 16}, {5, 17}, {5, 18}, {5, 19}, {7, 3}});
     loadBigramTable(0, u"bigrams_id.bin");
     int32_t out[MAX_SUCCESSORS];
-    EXPECT_EQ(findSuccessors(-1, out), 0);
-    ASSERT_EQ(findSuccessors(5, out), 8);
+    EXPECT_EQ(findSuccessors(app.language, -1, out), 0);
+    ASSERT_EQ(findSuccessors(app.language, 5, out), 8);
     const int32_t expected[] = {10, 11, 12, 13, 14, 15, 16, 17};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(out[i], expected[i]);
-    EXPECT_EQ(findSuccessors(1, out), 1);
-    EXPECT_EQ(findSuccessors(7, out), 1);
-    EXPECT_EQ(findSuccessors(6, out), 0);
-    EXPECT_EQ(findSuccessors(8, out), 0); // beyond the last record
+    EXPECT_EQ(findSuccessors(app.language, 1, out), 1);
+    EXPECT_EQ(findSuccessors(app.language, 7, out), 1);
+    EXPECT_EQ(findSuccessors(app.language, 6, out), 0);
+    EXPECT_EQ(findSuccessors(app.language, 8, out), 0); // beyond the last record
     app.language = 1;                      // no English data
-    EXPECT_EQ(findSuccessors(5, out), 0);
+    EXPECT_EQ(findSuccessors(app.language, 5, out), 0);
 }
 
 // The built-in data, through the program's own parser.

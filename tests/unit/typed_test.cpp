@@ -6,6 +6,8 @@
 #include "app/window.h"
 #include "input/inject.h"
 #include "platform/keys.h"
+#include "input/typing.h"
+#include "platform/charkeys.h"
 #include "predict/typed.h"
 #include "tests/fake/fixture.h"
 

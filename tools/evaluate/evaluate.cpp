@@ -33,11 +33,14 @@
 #include <string>
 #include <vector>
 
+#include "app/data.h"
 #include "app/state.h"
 #include "base/text.h"
 #include "app/window.h"
 #include "input/inject.h"
 #include "input/target.h"
+#include "input/typing.h"
+#include "platform/charkeys.h"
 #include "platform/keys.h"
 #include "predict/autocorrect.h"
 #include "predict/dictionary.h"

@@ -1,0 +1,81 @@
+// Reading the word lists, their carried indexes and the bigram tables.
+#include "app/data.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "base/text.h"
+#include "platform/platform.h"
+#include "predict/dictionary.h"
+#include "predict/index.h"
+
+constexpr int PATH_UNITS = 260;
+
+// The named file in the executable's directory.
+static void dataFilePath(const char16_t* fileName, char16_t path[PATH_UNITS]) {
+    int n = plat::modulePath(path, PATH_UNITS);
+    if (n <= 0 || n >= PATH_UNITS) n = 0;
+    path[n] = 0;
+    int lastSlash = -1;
+    for (int i = 0; i < n; ++i)
+        if (path[i] == u'\\') lastSlash = i;
+    if (lastSlash >= 0) path[lastSlash + 1] = 0;
+    u16append(path, PATH_UNITS, fileName);
+}
+
+// Reads a whole data file of 1..maxSize bytes; null when it cannot be read.
+static uint8_t* readDataFile(const char16_t* fileName, int64_t maxSize, size_t* size) {
+    char16_t path[PATH_UNITS];
+    dataFilePath(fileName, path);
+    plat::File* f = plat::openFile(path);
+    if (!f) return nullptr;
+    int64_t n = plat::fileSize(f);
+    if (n < 1 || n > maxSize) {
+        plat::closeFile(f);
+        return nullptr;
+    }
+    uint8_t* buf = static_cast<uint8_t*>(std::malloc(size_t(n)));
+    if (!buf) {
+        plat::closeFile(f);
+        return nullptr;
+    }
+    if (plat::readFile(f, buf, size_t(n)) != size_t(n)) {
+        std::free(buf);
+        plat::closeFile(f);
+        return nullptr;
+    }
+    plat::closeFile(f);
+    *size = size_t(n);
+    return buf;
+}
+
+void loadWordList(int language, const char16_t* fileName) {
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    if (!(plat::findResource(WORD_LIST_RESOURCE + language, &data, &size) &&
+          parseWordList(language, data, size) > 0)) {
+        size_t n = 0;
+        uint8_t* buf = readDataFile(fileName, MAX_WORD_FILE_BYTES, &n);
+        if (!buf) return;
+        parseWordList(language, buf, n);
+        std::free(buf);
+    }
+    // The index made at build time is taken only for the list it was made
+    // from; otherwise it is built on first use.
+    if (isWordListUsable(language) && plat::findResource(WORD_INDEX_RESOURCE + language, &data, &size))
+        adoptWordIndex(language, data, size);
+}
+
+void loadBigramTable(int language, const char16_t* fileName) {
+    const uint8_t* data = nullptr;
+    uint32_t resourceSize = 0;
+    if (plat::findResource(BIGRAM_RESOURCE + language, &data, &resourceSize) && resourceSize % 4 == 0) {
+        parseBigramTable(language, data, resourceSize);
+        return;
+    }
+    size_t size = 0;
+    uint8_t* fileBuffer = readDataFile(fileName, MAX_BIGRAM_FILE_BYTES, &size);
+    if (!fileBuffer) return;
+    parseBigramTable(language, fileBuffer, size);
+    std::free(fileBuffer);
+}

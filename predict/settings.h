@@ -1,0 +1,27 @@
+// What the prediction engine is given and what it answers with: the settings
+// it depends on and the privacy verdict, handed to it by input/ before each
+// event, and the keystrokes a decision asks for.
+#pragma once
+
+#include <cstdint>
+
+#include "predict/dictionary.h"
+
+struct EngineSettings {
+    int32_t language = 0;      // 0 Indonesian, 1 English
+    bool predict = true;
+    bool autocorrect = true;
+    bool highlight = true;     // the unknown-word mark
+    bool bigram = true;
+    bool privateTyping = false; // the input goes to a password field
+};
+
+extern EngineSettings engineSettings;
+
+// What the application must receive: deleteUnits Backspaces, then text.
+struct TypingDecision {
+    int32_t deleteUnits = 0;
+    char16_t text[WORD_SLOT_UNITS] = {};
+};
+
+void resetEngineSettings();
