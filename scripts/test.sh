@@ -58,6 +58,11 @@ stage() { echo; echo "=== $*"; }
 stage "dependencies"
 bash scripts/deps.sh || { echo "could not install the packages"; record deps 1; }
 
+stage "include check of the prediction engine"
+python3 scripts/check-includes.py --engine >"$logs/include-check.log" 2>&1
+cat "$logs/include-check.log"
+record_of "include check" "$logs/include-check.log"
+
 stage "native build and unit tests"
 if cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Debug >"$logs/native-cmake.log" 2>&1 &&
    ninja -C build/native -j "$jobs" >"$logs/native-build.log" 2>&1; then

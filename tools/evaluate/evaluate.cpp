@@ -1,18 +1,19 @@
 // qp_evaluate: how much the prediction saves and how autocorrect behaves, as
 // a user of the keyboard would meet them.
 //
-// The real typing, suggestion and autocorrect code runs over the fake
-// platform. What reaches the "application" is rebuilt from the key events the
-// code sends (Backspaces delete, characters append), so a correction the user
-// did not want shows up as a difference from the intended text.
+// The prediction engine (predict/) runs as the typing output in input/typing.cpp
+// drives it: each event told to it, and what a decision asks for (a
+// correction's Backspaces and replacement, its undo) applied to the text the
+// "application" holds, so a correction the user did not want shows up as a
+// difference from the intended text.
 //
 //   qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] [--text FILE]
 //               [--checked FILE] [--show]
 //   qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] --typos FILE
 //
-// Text mode replays a UTF-8 text: each character through typeCharacter with
-// its key's base character (Shift tapped first for capitals and shifted
-// symbols), a suggestion accepted as soon as it offers the intended word, and
+// Text mode replays a UTF-8 text: each character typed as from its key (Shift
+// tapped first for capitals and shifted symbols, counted as a keystroke), a
+// suggestion accepted as soon as it offers the intended word, and
 // Space otherwise. Typo mode reads "typo<TAB>intended" lines, types each typo
 // and a Space, and sorts the outcome: fixed, another word, or left alone.
 // The defaults are the built-in data files and the development texts under
@@ -33,21 +34,14 @@
 #include <string>
 #include <vector>
 
-#include "app/data.h"
-#include "app/state.h"
 #include "base/text.h"
-#include "app/window.h"
-#include "input/inject.h"
-#include "input/target.h"
-#include "input/typing.h"
-#include "platform/charkeys.h"
-#include "platform/keys.h"
 #include "predict/autocorrect.h"
 #include "predict/dictionary.h"
+#include "predict/engine.h"
 #include "predict/index.h"
+#include "predict/settings.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
-#include "tests/fake/fake.h"
 
 namespace {
 
@@ -66,61 +60,75 @@ constexpr char16_t symbolPairs[][2] = {
     {u'/',   u'?'},
 };
 
-// The character a virtual key gives on the US layout, 0 for none.
-char16_t characterOfKey(int key, bool shift) {
-    if (key >= 0x41 && key <= 0x5A) return char16_t(shift ? key : key + 32);
-    if (key == vk::SPACE) return u' ';
-    if (key == vk::RETURN) return u'\n';
-    if (key == vk::TAB) return u'\t';
-    for (const auto& p : symbolPairs)
-        if (charToVirtualKey(p[0]) == key) return shift ? p[1] : p[0];
-    return 0;
+// The text the application holds after what was sent so far.
+std::u16string application;
+
+void applyDecision(const TypingDecision& d) {
+    for (int i = 0; i < d.deleteUnits && !application.empty(); ++i) application.pop_back();
+    application += d.text;
 }
 
-// The text the application holds after the key events sent so far.
-std::u16string applicationText() {
-    std::u16string out;
-    bool shift = false, ctrl = false;
-    for (const plat::KeyEvent& e : fake::keyEvents) {
-        bool up = e.flags & plat::KEY_UP;
-        if (e.flags & plat::KEY_UNICODE) {
-            if (!up) out += char16_t(e.scan);
-            continue;
-        }
-        if (e.vk == vk::SHIFT) { shift = !up; continue; }
-        if (e.vk == vk::CONTROL || e.vk == vk::MENU || e.vk == vk::LWIN) { ctrl = !up; continue; }
-        if (up || ctrl) continue;
-        if (e.vk == vk::BACK) {
-            if (!out.empty()) out.pop_back();
-            continue;
-        }
-        if (char16_t c = characterOfKey(e.vk, shift)) out += c;
+// The typed word ends: the engine's correction, if it makes one, is sent.
+void correctTypedWord() {
+    TypingDecision d;
+    if (autocorrectWord(1, &d)) applyDecision(d);
+}
+
+// A character key or a text (a long-press alternate, an accepted word): a
+// single separator may correct the word before it.
+void typeText(const std::u16string& text) {
+    discardAutocorrectUndo();
+    if (text.size() == 1 && endsWordWithCorrection(text[0]) && typedWord.typedLength >= 3) correctTypedWord();
+    application += text;
+    feedTypedText(text.c_str());
+}
+
+void pressEnter() {
+    discardAutocorrectUndo();
+    if (typedWord.typedLength >= 3) correctTypedWord();
+    application += u'\n';
+    endWord();
+}
+
+void pressTab() {
+    discardAutocorrectUndo();
+    application += u'\t';
+    clearTypedWord();
+}
+
+// Backspace: right after a correction it brings the typed word back.
+void pressBackspace() {
+    if (correctionUndoable()) {
+        applyDecision(undoAutocorrect());
+        return;
     }
-    return out;
+    if (!application.empty()) application.pop_back();
+    eraseTypedChar();
+}
+
+void acceptSuggestion(int slot) {
+    discardAutocorrectUndo();
+    SuggestionChoice choice = chooseSuggestion(slot);
+    if (choice.kind == SuggestionChoice::KeepTyped) {
+        typeText(u" ");
+    } else if (choice.kind == SuggestionChoice::Replace) {
+        for (int i = 0; i < choice.deleteUnits; ++i) pressBackspace();
+        typeText(choice.word);
+        typeText(u" ");
+    }
 }
 
 // Types one character as a user would: Shift first for capitals and shifted
 // symbols, a long press for characters without a key. The keystrokes it took.
 int typeOne(char16_t c) {
-    if (c == u'\n') { pressVirtualKey(vk::RETURN); return 1; }
-    if (c == u'\t') { pressVirtualKey(vk::TAB); return 1; }
-    if (c == u' ') { typeCharacter(u' ', u' '); return 1; }
-    if (isAsciiLower(c) || isAsciiDigit(c)) { typeCharacter(c, c); return 1; }
-    if (isAsciiUpper(c)) {
-        tapStickyModifier(Shift);
-        typeCharacter(char16_t(c + 32), c);
-        return 2;
-    }
+    if (c == u'\n') { pressEnter(); return 1; }
+    if (c == u'\t') { pressTab(); return 1; }
+    typeText(std::u16string(1, c));
+    if (isAsciiUpper(c)) return 2;
     for (const auto& p : symbolPairs) {
-        if (p[0] == c) { typeCharacter(c, c); return 1; }
-        if (p[1] == c) {
-            tapStickyModifier(Shift);
-            typeCharacter(p[0], c);
-            return 2;
-        }
+        if (p[0] == c) return 1;
+        if (p[1] == c) return 2;
     }
-    char16_t one[2] = {c, 0};
-    typeText(one); // a long-press alternate
     return 1;
 }
 
@@ -161,11 +169,10 @@ std::u16string decodeUtf8(const std::string& s) {
 }
 
 void resetState() {
-    fake::clearTrace();
+    application.clear();
     resetTypedWord();
     suggestions = SuggestionState{}; // its reset would drop the word index too
     resetAutocorrect();
-    resetInjectionState();
 }
 
 bool loadDictionary(int language, const std::string& wordsPath, const std::string& bigramsPath) {
@@ -176,12 +183,7 @@ bool loadDictionary(int language, const std::string& wordsPath, const std::strin
         return false;
     }
     std::string bigrams = readFile(bigramsPath, &ok);
-    if (ok) {
-        // The loader reads it from beside the executable.
-        std::u16string dir = fake::exePath.substr(0, fake::exePath.rfind(u'\\') + 1);
-        fake::files[dir + u"bigrams.bin"] = std::vector<uint8_t>(bigrams.begin(), bigrams.end());
-        loadBigramTable(language, u"bigrams.bin");
-    }
+    if (ok) parseBigramTable(language, reinterpret_cast<const uint8_t*>(bigrams.data()), bigrams.size());
     if (bigramTables[language].pairCount == 0)
         std::fprintf(stderr, "qp_evaluate: no bigrams from %s\n", bigramsPath.c_str());
     return true;
@@ -192,7 +194,7 @@ bool isKnown(const std::u16string& word) {
     if (word.empty() || word.size() > TYPED_WORD_MAX) return false;
     for (size_t i = 0; i < word.size(); ++i) folded[i] = foldAscii(word[i]);
     folded[word.size()] = 0;
-    return findExactWord(app.language, folded) >= 0;
+    return findExactWord(engineSettings.language, folded) >= 0;
 }
 
 std::vector<std::u16string> wordsOf(const std::u16string& text) {
@@ -251,7 +253,7 @@ int evaluateText(const std::u16string& text) {
                 }
                 if (word.size() - typed > 2) {
                     acceptSuggestion(slot); // then take the space back
-                    pressVirtualKey(vk::BACK);
+                    pressBackspace();
                     keystrokes += 2;
                     pos = end;
                     ++accepted;
@@ -268,7 +270,7 @@ int evaluateText(const std::u16string& text) {
         }
     }
 
-    std::u16string out = applicationText();
+    std::u16string out = application;
     std::vector<std::u16string> want = wordsOf(text), got = wordsOf(out);
     // Changed words split by how they were typed: all lower case (the list
     // lacks the word or ranks a neighbour above it) against a capital first
@@ -334,7 +336,7 @@ int evaluateTypos(const std::string& data) {
         resetState();
         for (char16_t c : typo) typeOne(c);
         typeOne(u' ');
-        std::u16string out = applicationText();
+        std::u16string out = application;
         if (!out.empty() && out.back() == u' ') out.pop_back();
         if (out == intended) ++fixed;
         else if (out == typo) ++unchanged;
@@ -380,10 +382,9 @@ int main(int argc, char** argv) {
     if (bigramsPath.empty()) bigramsPath = data + "bigrams_" + lang + ".bin";
     if (textPath.empty() && typosPath.empty()) textPath = data + "dev/dev_" + lang + ".txt";
 
-    fake::reset();
-    app = KeyboardApp{};
-    app.language = lang == "en" ? 1 : 0;
-    if (!loadDictionary(app.language, wordsPath, bigramsPath)) return 1;
+    engineSettings = EngineSettings{};
+    engineSettings.language = lang == "en" ? 1 : 0;
+    if (!loadDictionary(engineSettings.language, wordsPath, bigramsPath)) return 1;
 
     bool ok;
     if (!typosPath.empty()) {
