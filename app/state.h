@@ -1,55 +1,9 @@
-// The application state: settings, views and handles of the one keyboard.
-//
-// Every other module reads and changes these fields; the rules for each live
-// with the module named in its note. Sizes in pixels are given before scaling:
-// a scaled size is the product with `scale` in 32-bit float, truncated.
+// The entry point's start-up sequence; the keyboard's shared state itself
+// lives with the painter (surface/state.h), which every floor above it reads.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/platform.h"
-#include "surface/view.h"
-
-constexpr int PINNED_WINDOW_CAPACITY = 8;
-
-// The limits of the two visual settings; the settings row steps between them
-// and a load pulls a stored value back inside them.
-constexpr float MIN_SCALE = 0.75f;
-constexpr float MAX_SCALE = 1.5f;
-constexpr int32_t MIN_OPACITY = 102;
-constexpr int32_t MAX_OPACITY = 255;
-
-struct KeyboardApp {
-    // Settings, persisted by the settings store (app/settings).
-    float scale = 1.0f;          // UI scale, stepped by 0.1 from the settings row
-    int32_t opacity = 245;       // layered alpha, MIN_OPACITY..MAX_OPACITY
-    int32_t compactMode = 0;     // 460-wide four-row layout instead of the full one
-    int32_t showFnRow = 1;       // function-key row shown in the full layout
-    int32_t language = 0;        // 0 Indonesian, 1 English
-    int32_t predictEnabled = 1;
-    int32_t autocorrectEnabled = 1;
-    int32_t highlightEnabled = 1; // the "Spell" key: unknown typed word in red
-    int32_t bigramEnabled = 1;
-    int32_t pinBarEnabled = 1;
-    uint8_t hasSavedPosition = 0; // both "X" and "Y" were read
-    int32_t savedX = 0;
-    int32_t savedY = 0;
-
-    // Views and modes, not persisted.
-    int32_t layoutPage = 0;      // compact page: 0 letters, other symbols
-    View view = View::Keys;      // the one open row or panel (surface/view.h)
-    int32_t recordingSlot = -1;  // shortcut slot being recorded or named
-    int32_t capsLockShown = -1;  // Caps Lock state last painted (timer 1)
-
-    // Handles.
-    plat::Instance appInstance = nullptr;
-    plat::Window mainWindow = nullptr; // null until creation returns
-    plat::Hook foregroundHook = nullptr;
-    plat::Window pinnedWindows[PINNED_WINDOW_CAPACITY] = {};
-    int32_t pinnedWindowCount = 0;
-};
-
-extern KeyboardApp app;
+#include "surface/state.h"
 
 // The whole start-up sequence and message loop; the entry point's result.
 int runKeyboard(plat::Instance instance);

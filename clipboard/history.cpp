@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/state.h"
+#include "surface/state.h"
 #include "base/text.h"
 #include "input/inject.h"
 

@@ -14,7 +14,7 @@
 #include "input/dispatch.h"
 
 #include "app/commands.h"
-#include "app/state.h"
+#include "surface/state.h"
 #include "clipboard/history.h"
 #include "input/inject.h"
 #include "input/press.h"

@@ -6,7 +6,7 @@
 // layout's Shift key with its double tap for Caps Lock.
 #include "input/inject.h"
 
-#include "app/state.h"
+#include "surface/state.h"
 #include "input/press.h"
 #include "input/target.h"
 #include "platform/keys.h"

@@ -7,16 +7,7 @@
 
 #include <cstdint>
 
-enum StickyModifier : int32_t { Shift = 0, Ctrl = 1, Alt = 2, Win = 3 };
-constexpr int STICKY_MODIFIER_COUNT = 4;
-
-enum ModifierState : int32_t { Off = 0, Latched = 1, Locked = 2 };
-
-// ModifierMask bits, 1 << StickyModifier.
-constexpr uint32_t MASK_SHIFT = 1;
-constexpr uint32_t MASK_CTRL = 2;
-constexpr uint32_t MASK_ALT = 4;
-constexpr uint32_t MASK_WIN = 8;
+#include "platform/keys.h" // StickyModifier, ModifierState and the MASK_* bits
 
 extern const int modifierVirtualKeys[STICKY_MODIFIER_COUNT];
 

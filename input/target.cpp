@@ -9,7 +9,7 @@
 // [start-up], [focus hand-back].
 #include "input/target.h"
 
-#include "app/state.h"
+#include "surface/state.h"
 #include "base/text.h"
 #include "input/privacy.h"
 

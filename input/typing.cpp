@@ -7,7 +7,7 @@
 // repaints the suggestion row once.
 #include "input/typing.h"
 
-#include "app/state.h"
+#include "surface/state.h"
 #include "input/inject.h"
 #include "input/press.h"
 #include "input/privacy.h"

@@ -1,6 +1,8 @@
 // Virtual-key codes the logic names, with the values Windows gives them.
 #pragma once
 
+#include <cstdint>
+
 namespace vk {
 constexpr int BACK = 0x08;
 constexpr int TAB = 0x09;
@@ -38,3 +40,16 @@ constexpr int OEM_5 = 0xDC;      // backslash
 constexpr int OEM_6 = 0xDD;      // ]
 constexpr int OEM_7 = 0xDE;      // '
 } // namespace vk
+
+// The four sticky modifiers, the state each is in, and their bits in a
+// modifier mask (1 << StickyModifier): the injection keeps the states, the
+// painter shows them, shortcut slots and quick actions store masks.
+enum StickyModifier : int32_t { Shift = 0, Ctrl = 1, Alt = 2, Win = 3 };
+constexpr int STICKY_MODIFIER_COUNT = 4;
+
+enum ModifierState : int32_t { Off = 0, Latched = 1, Locked = 2 };
+
+constexpr uint32_t MASK_SHIFT = 1;
+constexpr uint32_t MASK_CTRL = 2;
+constexpr uint32_t MASK_ALT = 4;
+constexpr uint32_t MASK_WIN = 8;

@@ -17,7 +17,7 @@
 
 #include "app/metrics.h"
 #include "app/settings.h"
-#include "app/state.h"
+#include "surface/state.h"
 #include "base/text.h"
 #include "input/dispatch.h"
 #include "input/inject.h"

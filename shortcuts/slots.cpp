@@ -2,7 +2,6 @@
 #include "shortcuts/slots.h"
 
 #include "base/text.h"
-#include "input/inject.h"
 #include "platform/keys.h"
 
 // --------------------------------------------------------------- [tables]

@@ -6,7 +6,7 @@
 // window height computed elsewhere and the rows laid out here agree.
 #include "surface/geometry.h"
 
-#include "app/state.h"
+#include "surface/state.h"
 #include "surface/keytable.h"
 #include "surface/toolbar.h"
 

@@ -1,7 +1,7 @@
 // The key table, its visibility rule and the repaint helpers.
 #include "surface/keytable.h"
 
-#include "app/state.h"
+#include "surface/state.h"
 #include "surface/view.h"
 
 KeyTable keyTable;

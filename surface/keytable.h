@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "surface/commands.h"
+#include "surface/view.h" // RowClass
 
 constexpr int KEY_TABLE_CAPACITY = 160;
 constexpr int KEY_LABEL_UNITS = 10;
@@ -30,20 +31,6 @@ enum KeyKind : int32_t {
     Banner = 13,        // shows the recording prompt
 };
 constexpr int KEY_KIND_COUNT = 14;
-
-// Row classes. 0..5 are the main layout's rows, top to bottom.
-enum RowClass : int32_t {
-    SettingsRow = 10,
-    QuickRow = 11,
-    SuggestionRow = 12,
-    BannerRow = 13,
-    PinBarRow = 14,
-    ClipTileRow = 20, // tiles 0..4 in classes 20..24
-    ClipNavRow = 25,
-    SlotRowA = 30,
-    SlotRowB = 31,
-    SlotCmdRow = 32,
-};
 
 struct KeyRecord {
     char16_t label[KEY_LABEL_UNITS]; // empty for kinds drawn from other state

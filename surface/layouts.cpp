@@ -10,9 +10,8 @@
 
 #include <string>
 
-#include "app/state.h"
+#include "surface/state.h"
 #include "base/text.h"
-#include "input/inject.h"
 #include "platform/keys.h"
 #include "surface/keytable.h"
 

@@ -4,8 +4,7 @@
 // by their row classes alone, so opening a panel never rebuilds the table.
 #include "surface/layouts.h"
 
-#include "app/state.h"
-#include "input/inject.h"
+#include "surface/state.h"
 #include "platform/keys.h"
 #include "predict/suggest.h"
 #include "shortcuts/slots.h"

@@ -13,7 +13,7 @@
 //   [paint]    the WM_PAINT handler
 #include "surface/render.h"
 
-#include "app/state.h"
+#include "surface/state.h"
 #include "base/text.h"
 #include "app/window.h"
 #include "clipboard/history.h"

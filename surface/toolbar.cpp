@@ -2,7 +2,7 @@
 // test and repaint. Their rectangles come from the geometry pass.
 #include "surface/toolbar.h"
 
-#include "app/state.h"
+#include "surface/state.h"
 #include "base/text.h"
 
 namespace {

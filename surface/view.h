@@ -6,14 +6,21 @@
 
 #include <cstdint>
 
-enum class View : int32_t {
-    Keys,           // the main layout alone
-    SettingsRow,    // the settings row above the keys
-    QuickRow,       // the quick-action row above the keys
-    ClipboardPanel, // the clipboard history in place of the keys
-    ShortcutPanel,  // the shortcut slots in place of the keys
+#include "surface/state.h" // View
+
+// Row classes. 0..5 are the main layout's rows, top to bottom.
+enum RowClass : int32_t {
+    SettingsRow = 10,
+    QuickRow = 11,
+    SuggestionRow = 12,
+    BannerRow = 13,
+    PinBarRow = 14,
+    ClipTileRow = 20, // tiles 0..4 in classes 20..24
+    ClipNavRow = 25,
+    SlotRowA = 30,
+    SlotRowB = 31,
+    SlotCmdRow = 32,
 };
-constexpr int VIEW_COUNT = 5;
 
 // What besides the view decides the rows; orthogonal to it.
 struct ViewFacts {
