@@ -13,6 +13,7 @@
 #include "platform/charkeys.h"
 #include "predict/autocorrect.h"
 #include "predict/dictionary.h"
+#include "predict/engine.h"
 #include "predict/settings.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"

@@ -327,4 +327,37 @@ TEST_F(AutocorrectTest, SearchKeepsTheWordAScanKeepsOnTheBuiltInList) {
     expectSearchMatchesScan(probes);
 }
 
+// The engine alone: its decisions are data, and it sends nothing itself.
+TEST_F(AutocorrectTest, EngineDecidesACorrectionAndItsUndoWithoutSendingAKey) {
+    engineSettings.language = 1;
+    feedTypedText(u"Teh");
+    TypingDecision d;
+    ASSERT_TRUE(autocorrectWord(1, &d));
+    EXPECT_EQ(d.deleteUnits, 3);
+    EXPECT_EQ(std::u16string(d.text), u"The");
+    EXPECT_EQ(record(), u"The");
+    EXPECT_TRUE(correctionUndoable());
+    feedTypedChar(u' ');
+    TypingDecision undo = undoAutocorrect();
+    EXPECT_EQ(undo.deleteUnits, 4); // the replacement and its separator
+    EXPECT_EQ(std::u16string(undo.text), u"Teh");
+    EXPECT_EQ(record(), u"Teh");
+    EXPECT_FALSE(correctionUndoable());
+    EXPECT_TRUE(fake::keyEvents.empty());
+}
+
+TEST_F(AutocorrectTest, EngineKeepsNothingAndCorrectsNothingWhenTheFlagSaysPrivate) {
+    engineSettings.language = 1;
+    feedTypedText(u"teh");
+    engineSettings.privateTyping = true;
+    TypingDecision d;
+    EXPECT_FALSE(autocorrectWord(1, &d));
+    EXPECT_EQ(d.deleteUnits, 0);
+    feedTypedChar(u'x');
+    EXPECT_EQ(record(), u"teh");
+    engineSettings.privateTyping = false;
+    engineSettings.autocorrect = false; // the switch is handed in, not read
+    EXPECT_FALSE(autocorrectWord(1, &d));
+}
+
 } // namespace

@@ -265,4 +265,40 @@ TEST_F(SuggestTest, IndexFollowsAReplacedList) {
     EXPECT_EQ(findExactWord(1, u"then"), -1);
 }
 
+// What taking a slot means, decided by the engine from the record and the slots.
+TEST_F(SuggestTest, EngineChoiceOfATakenSlot) {
+    loadTestWords(1, "hello\nhelp\nhe\n");
+    engineSettings.language = 1;
+    struct Case {
+        const char16_t* typed;
+        bool highlight;
+        int slot;
+        SuggestionChoice::Kind kind;
+        int deleteUnits;
+        const char16_t* word;
+    };
+    const Case cases[] = {
+        {u"He",  true,  1, SuggestionChoice::Replace,   2, u"Help"}, // the first letter's case carried over
+        {u"hel", true,  0, SuggestionChoice::Replace,   3, u"hello"},
+        {u"",    true,  0, SuggestionChoice::Nothing,   0, u""},     // no context: empty slots
+        {u"hel", true,  2, SuggestionChoice::Nothing,   0, u""},     // two completions only
+        {u"hel", true,  3, SuggestionChoice::Nothing,   0, u""},
+        {u"hel", true, -1, SuggestionChoice::Nothing,   0, u""},
+        {u"xq",  true,  0, SuggestionChoice::KeepTyped, 0, u""},     // the unknown word, kept
+        {u"xq",  false, 0, SuggestionChoice::Nothing,   0, u""},
+    };
+    for (const Case& c : cases) {
+        resetTypedWord();
+        engineSettings.highlight = c.highlight;
+        feedTypedText(c.typed);
+        updateSuggestions();
+        SuggestionChoice choice = chooseSuggestion(c.slot);
+        std::string where = std::string(c.typed, c.typed + u16len(c.typed)) + " slot " + std::to_string(c.slot);
+        EXPECT_EQ(choice.kind, c.kind) << where;
+        EXPECT_EQ(choice.deleteUnits, c.deleteUnits) << where;
+        EXPECT_EQ(std::u16string(choice.word), c.word) << where;
+    }
+    EXPECT_TRUE(fake::keyEvents.empty());
+}
+
 } // namespace
