@@ -146,7 +146,22 @@ void onEndSession(bool ending, bool closeApp) {
 
 void onSize(int width, int height) { layoutSurface(width, height); }
 
-void onPaint() { paintSurface(); }
+// The painter sees the input floor only through what is handed to it here.
+void onPaint() {
+    PaintInput in;
+    for (int m = 0; m < STICKY_MODIFIER_COUNT; ++m) in.modifierStates[m] = modifierStates[m];
+    in.targetWindow = target.targetWindow;
+    in.flashKey = pointer.flashKey;
+    if (pointer.pressedTarget > PRESSED_TOOLBAR) in.pressedButton = pointer.pressedTarget - PRESSED_TOOLBAR;
+    in.popupKey = pointer.popupKey;
+    in.popupHover = pointer.popupHover;
+    in.popupBaseRect = pointer.popupBaseRect;
+    in.popupAltRect = pointer.popupAltRect;
+    in.popupBounds = pointer.popupBounds;
+    in.popupBaseChar = pointer.popupBaseChar;
+    in.popupAltChar = pointer.popupAltChar;
+    paintSurface(in);
+}
 
 void onClipboardUpdate() { captureClipboard(); }
 

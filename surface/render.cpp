@@ -15,10 +15,7 @@
 
 #include "surface/state.h"
 #include "base/text.h"
-#include "app/window.h"
 #include "clipboard/history.h"
-#include "input/inject.h"
-#include "input/target.h"
 #include "platform/keys.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
@@ -129,9 +126,12 @@ struct Look {
     plat::Color text;
 };
 
+// The input of the paint in progress; set for the length of paintSurface.
+const PaintInput* paintIn = nullptr;
+
 int32_t modifierState(int32_t modifier) {
     if (modifier < 0 || modifier >= STICKY_MODIFIER_COUNT) return Off;
-    return modifierStates[modifier];
+    return paintIn->modifierStates[modifier];
 }
 
 Look byModifierState(int32_t state) {
@@ -141,7 +141,7 @@ Look byModifierState(int32_t state) {
 }
 
 bool targetIsPinned() {
-    plat::Window t = target.targetWindow;
+    plat::Window t = paintIn->targetWindow;
     if (!t || !plat::isWindow(t)) return false;
     for (int i = 0; i < app.pinnedWindowCount && i < PINNED_WINDOW_CAPACITY; ++i)
         if (app.pinnedWindows[i] == t) return true;
@@ -190,7 +190,7 @@ Look keyLook(int32_t index, const KeyRecord& k) {
     default: break;
     }
     // The 80 ms press flash shows over any state.
-    if (index == pointer.flashKey) look.face = palette::PressedColor;
+    if (index == paintIn->flashKey) look.face = palette::PressedColor;
     return look;
 }
 
@@ -354,7 +354,7 @@ void drawKeyContent(Surface dc, const KeyRecord& k, plat::Color color) {
 void paintToolbar(Surface dc) {
     for (const ToolbarButton& b : toolbarButtons) {
         if (!b.visible) continue;
-        bool pressed = pointer.pressedTarget == PRESSED_TOOLBAR + b.id;
+        bool pressed = paintIn->pressedButton == b.id;
         fillRoundRect(dc, b.rect, pressed ? palette::PressedColor : palette::FuncKeyColor, FACE_CORNER);
         drawIn(dc, fonts.toolbarFont, palette::White, b.label, boundedLength(b.label, TOOLBAR_LABEL_UNITS),
                b.rect, FORMAT_CENTRED);
@@ -376,21 +376,22 @@ void paintKeys(Surface dc) {
 
 // Drawn last so it lies over the keys it covers.
 void paintPopup(Surface dc) {
-    if (pointer.popupKey < 0 || plat::rectEmpty(pointer.popupBounds)) return;
-    bool onBase = pointer.popupHover == 0, onAlt = pointer.popupHover == 1;
-    fillRoundRect(dc, pointer.popupBaseRect, onBase ? palette::PressedColor : palette::LatchedColor,
+    if (paintIn->popupKey < 0 || plat::rectEmpty(paintIn->popupBounds)) return;
+    bool onBase = paintIn->popupHover == 0, onAlt = paintIn->popupHover == 1;
+    fillRoundRect(dc, paintIn->popupBaseRect, onBase ? palette::PressedColor : palette::LatchedColor,
                   FACE_CORNER);
-    drawIn(dc, fonts.labelFont, onBase ? palette::White : palette::Black, &pointer.popupBaseChar, 1,
-           pointer.popupBaseRect, FORMAT_CENTRED);
-    fillRoundRect(dc, pointer.popupAltRect, onAlt ? palette::PressedColor : palette::AccentColor,
+    drawIn(dc, fonts.labelFont, onBase ? palette::White : palette::Black, &paintIn->popupBaseChar, 1,
+           paintIn->popupBaseRect, FORMAT_CENTRED);
+    fillRoundRect(dc, paintIn->popupAltRect, onAlt ? palette::PressedColor : palette::AccentColor,
                   FACE_CORNER);
-    drawIn(dc, fonts.labelFont, palette::White, &pointer.popupAltChar, 1, pointer.popupAltRect,
+    drawIn(dc, fonts.labelFont, palette::White, &paintIn->popupAltChar, 1, paintIn->popupAltRect,
            FORMAT_CENTRED);
 }
 
 } // namespace
 
-int paintSurface() {
+int paintSurface(const PaintInput& input) {
+    paintIn = &input;
     Surface dc = plat::beginPaint(app.mainWindow);
     Rect client = {};
     plat::clientRect(app.mainWindow, &client);
@@ -402,5 +403,6 @@ int paintSurface() {
     paintKeys(dc);
     paintPopup(dc);
     plat::endPaint(app.mainWindow, dc);
+    paintIn = nullptr;
     return 0;
 }

@@ -1,6 +1,9 @@
 // Painting: the palette, the three fonts and the WM_PAINT handler.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 namespace palette {
@@ -28,7 +31,24 @@ extern Fonts fonts;
 
 void createFonts();
 void fillRoundRect(plat::Surface dc, const plat::Rect& r, plat::Color color, int corner);
-int paintSurface();
+// What the paint shows of the input floor above it, handed in by the window's
+// paint handler: the sticky modifiers, the window typed into and the press in
+// progress (its flash, the toolbar button held and the long-press popup).
+struct PaintInput {
+    int32_t modifierStates[STICKY_MODIFIER_COUNT] = {Off, Off, Off, Off};
+    plat::Window targetWindow = nullptr; // the "Pin" key lights while it is pinned
+    int32_t flashKey = -1;
+    int32_t pressedButton = 0;           // toolbar button held down, 0 for none
+    int32_t popupKey = -1;               // key whose alternates popup is open
+    int32_t popupHover = -1;             // 1 alternate half, 0 base half, -1 neither
+    plat::Rect popupBaseRect = {};
+    plat::Rect popupAltRect = {};
+    plat::Rect popupBounds = {};
+    char16_t popupBaseChar = 0;
+    char16_t popupAltChar = 0;
+};
+
+int paintSurface(const PaintInput& input);
 
 // Deletes the fonts (start-up never does; tests do).
 void resetFonts();

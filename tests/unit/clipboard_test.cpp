@@ -559,7 +559,7 @@ TEST_F(ClipboardTest, AFailedPasteIsPaintedOnItsTileUntilTheHistoryChanges) {
     }
     auto faces = [] {
         fake::drawOps.clear();
-        paintSurface();
+        onPaint();
         std::string s;
         for (int i = 0; i < 2; ++i)
             for (const auto& op : fake::drawOps)

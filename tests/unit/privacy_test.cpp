@@ -50,7 +50,7 @@ protected:
     // What the suggestion row paints: every text drawn inside one of its keys.
     std::u16string rowPaint() {
         fake::drawOps.clear();
-        paintSurface();
+        onPaint();
         std::u16string out;
         for (const auto& op : fake::texts())
             if (op.rect.top >= 40 && op.rect.bottom <= 80) out += op.text + u"|";

@@ -49,7 +49,7 @@ protected:
 
     void paint() {
         fake::drawOps.clear();
-        paintSurface();
+        onPaint();
     }
 
     // The face drawn for a key (its rounded rectangle).
