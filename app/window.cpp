@@ -163,7 +163,10 @@ void onPaint() {
     paintSurface(in);
 }
 
-void onClipboardUpdate() { captureClipboard(); }
+void onClipboardUpdate() {
+    if (captureClipboard(app.mainWindow) && app.view == View::ClipboardPanel)
+        plat::invalidateRect(app.mainWindow, nullptr, false);
+}
 
 // --------------------------------------------------------------- [pointer]
 

@@ -14,9 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "surface/state.h"
 #include "base/text.h"
-#include "input/inject.h"
 
 // ---------------------------------------------------------------- [state]
 
@@ -244,18 +242,16 @@ static bool capturePicture() {
     return addClipEntry(e);
 }
 
-void captureClipboard() {
-    if (clips.ownClipboardChange) return;
+bool captureClipboard(plat::Window owner) {
+    if (clips.ownClipboardChange) return false;
     uint32_t sequence = plat::clipboardSequenceNumber();
-    if (sequence != 0 && sequence == clips.capturedSequence) return;
+    if (sequence != 0 && sequence == clips.capturedSequence) return false;
     if (sequence != 0 && sequence == clips.ownSequence && clips.ownPicture) {
         // Like a text copied again: the pasted picture moves up, no copy of it is kept.
         clips.capturedSequence = sequence;
-        if (movePictureUp(clips.ownPicture) && app.view == View::ClipboardPanel)
-            plat::invalidateRect(app.mainWindow, nullptr, false);
-        return;
+        return movePictureUp(clips.ownPicture);
     }
-    if (!plat::openClipboard(app.mainWindow)) return;
+    if (!plat::openClipboard(owner)) return false;
     clips.capturedSequence = sequence;
     bool changed = false;
     if (!isPrivateCopy()) {
@@ -263,7 +259,7 @@ void captureClipboard() {
         else changed = capturePicture();
     }
     plat::closeClipboard();
-    if (changed && app.view == View::ClipboardPanel) plat::invalidateRect(app.mainWindow, nullptr, false);
+    return changed;
 }
 
 // ---------------------------------------------------------------- [paste]
@@ -299,9 +295,9 @@ static bool putEntryOnClipboard(const ClipEntry& e) {
 
 // Another program may hold the clipboard for a moment (a copy of its own, a
 // clipboard manager reading it): a few tries, never long enough to be felt.
-static bool openClipboardForPaste() {
+static bool openClipboardForPaste(plat::Window owner) {
     for (int attempt = 1;; ++attempt) {
-        if (plat::openClipboard(app.mainWindow)) return true;
+        if (plat::openClipboard(owner)) return true;
         if (attempt == PASTE_OPEN_ATTEMPTS) return false;
         plat::sleepMs(PASTE_RETRY_MS);
     }
@@ -309,12 +305,12 @@ static bool openClipboardForPaste() {
 
 bool clipPasteFailed(int32_t index) { return index >= 0 && index == clips.failedPaste; }
 
-void pasteClipEntry(int32_t index) {
-    if (index < 0 || index >= clips.clipCount) return;
+ClipPaste pasteClipEntry(int32_t index, plat::Window owner) {
+    if (index < 0 || index >= clips.clipCount) return ClipPaste::Nothing;
     clips.failedPaste = -1;
     clips.ownClipboardChange = true;
     bool placed = false;
-    if (openClipboardForPaste()) {
+    if (openClipboardForPaste(owner)) {
         plat::emptyClipboard();
         placed = putEntryOnClipboard(clips.clipEntries[index]);
         plat::closeClipboard();
@@ -327,8 +323,7 @@ void pasteClipEntry(int32_t index) {
         // Ctrl+V now would paste whatever the clipboard holds, perhaps a copy
         // the history refused to keep: nothing is sent, and the tile says so.
         clips.failedPaste = index;
-        if (app.view == View::ClipboardPanel) plat::invalidateRect(app.mainWindow, nullptr, false);
-        return;
+        return ClipPaste::Failed;
     }
-    sendCombination(MASK_CTRL, 'V');
+    return ClipPaste::Placed;
 }

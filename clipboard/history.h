@@ -40,7 +40,9 @@ struct ClipHistory {
 
 extern ClipHistory clips;
 
-void captureClipboard();
+// Takes in what the clipboard holds now, opened by owner; true when the
+// history changed (the caller repaints an open panel).
+bool captureClipboard(plat::Window owner);
 bool addClipEntry(ClipEntry e);
 plat::Bitmap scalePicture(plat::Bitmap source, int* width, int* height);
 // A CF_DIB block of blockSize bytes; null when it does not hold a sane picture.
@@ -59,9 +61,12 @@ bool readDibLayout(const void* block, size_t blockSize, DibLayout* out);
 // The size a picture is kept at: the longer side cut to MAX_PICTURE_SIDE with the
 // aspect ratio kept, and no side below 1.
 void boundedPictureSize(int width, int height, int* keptWidth, int* keptHeight);
-// Puts the entry back on the clipboard and sends Ctrl+V; when the clipboard
-// stays busy or the entry cannot be placed, sends nothing and marks the entry.
-void pasteClipEntry(int32_t index);
+// Puts the entry back on the clipboard, opened by owner. Placed: the caller
+// sends Ctrl+V. Failed (the clipboard stays busy or the entry cannot be
+// placed): nothing may be sent, the entry is marked and its tile must be
+// repainted. Nothing: no such entry.
+enum class ClipPaste { Nothing, Placed, Failed };
+ClipPaste pasteClipEntry(int32_t index, plat::Window owner);
 bool clipPasteFailed(int32_t index);
 void toggleClipPin(int32_t index);
 void clearUnpinnedClips();

@@ -138,10 +138,21 @@ static void switchPage(int32_t page) {
     plat::invalidateRect(app.mainWindow, nullptr, true);
 }
 
+// The history puts the entry back on the clipboard; the paste itself is a keystroke.
+void pasteClip(int32_t entry) {
+    switch (pasteClipEntry(entry, app.mainWindow)) {
+    case ClipPaste::Placed: sendCombination(MASK_CTRL, 'V'); break;
+    case ClipPaste::Failed:
+        if (app.view == View::ClipboardPanel) plat::invalidateRect(app.mainWindow, nullptr, false);
+        break;
+    case ClipPaste::Nothing: break;
+    }
+}
+
 static void pressClipTile(int32_t tile) {
     int32_t entry = tile + clips.clipboardPageOffset;
     if (!clips.clipboardPinMode) {
-        pasteClipEntry(entry); // checks the range itself
+        pasteClip(entry); // checks the range itself
         return;
     }
     if (entry < 0 || entry >= clips.clipCount) return;

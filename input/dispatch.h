@@ -20,3 +20,6 @@ void typeKeyCharacter(int32_t index);
 bool carryOutPressStep(const PressStep& step);
 // Every step of an action that holds no window steps.
 void carryOutPress(const PressAction& action);
+// Pastes a clipboard history entry: Ctrl+V once the entry is back on the
+// clipboard; a failed paste repaints the open panel and sends nothing.
+void pasteClip(int32_t entry);

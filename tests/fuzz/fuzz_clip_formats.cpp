@@ -16,6 +16,7 @@
 
 #include "app/state.h"
 #include "clipboard/history.h"
+#include "input/dispatch.h"
 #include "tests/fake/fake.h"
 
 namespace {
@@ -58,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (flags & 1) fake::setClipboardBlock(plat::CLIPFMT_UNICODETEXT, text);
     if (flags & 2) fake::setClipboardBlock(plat::registerClipboardFormat(EXCLUDE), exclude);
     if (flags & 4) fake::setClipboardBlock(plat::registerClipboardFormat(HISTORY), history);
-    captureClipboard();
-    captureClipboard(); // the same copy announced twice
+    captureClipboard(app.mainWindow);
+    captureClipboard(app.mainWindow); // the same copy announced twice
     if (fake::clipboardOpen) std::abort();
 
     std::u16string expected;
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((flags & 8) && kept) {
         fake::clearTrace();
         fake::clipboardBusy = (flags & 16) != 0;
-        pasteClipEntry(0);
+        pasteClip(0);
         if (fake::clipboardOpen || clips.ownClipboardChange) std::abort();
         if (fake::clipboardBusy) {
             if (!fake::keyEvents.empty() || !clipPasteFailed(0)) std::abort();

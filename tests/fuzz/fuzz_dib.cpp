@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fake::reset();
     clips = ClipHistory{};
     fake::setClipboardBlock(plat::CLIPFMT_DIB, block);
-    captureClipboard();
+    captureClipboard(app.mainWindow);
     if (clips.clipCount > (accepted ? 1 : 0)) std::abort();
     if (clips.clipCount == 1) {
         const ClipEntry& e = clips.clipEntries[0];

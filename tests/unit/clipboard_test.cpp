@@ -8,6 +8,7 @@
 
 #include "app/state.h"
 #include "clipboard/history.h"
+#include "input/dispatch.h"
 #include "tests/fake/fixture.h"
 
 namespace {
@@ -53,12 +54,12 @@ protected:
     void copyText(const std::u16string& text) {
         fake::clearClipboard();
         fake::setClipboardText(text);
-        captureClipboard();
+        onClipboardUpdate();
     }
     void copyBitmap(int w, int h) {
         fake::clearClipboard();
         fake::clipboardBitmaps[plat::CLIPFMT_BITMAP] = clipboardBitmap(w, h);
-        captureClipboard();
+        onClipboardUpdate();
     }
     // A bitmap of another program's, placed on the clipboard.
     plat::Bitmap clipboardBitmap(int w, int h) {
@@ -69,7 +70,7 @@ protected:
     void copyDib(const std::vector<uint8_t>& block) {
         fake::clearClipboard();
         fake::setClipboardBlock(plat::CLIPFMT_DIB, block);
-        captureClipboard();
+        onClipboardUpdate();
     }
 
     // The history as "A B* img4x2": texts as they are, pictures by size, pins starred.
@@ -199,7 +200,7 @@ TEST_F(ClipboardTest, CapturedTextIsCutAndReadOnlyInsideItsBlock) {
     // A block from another program without its NUL.
     fake::clearClipboard();
     fake::setClipboardBlock(plat::CLIPFMT_UNICODETEXT, {'a', 0, 'b', 0, 'c', 0});
-    captureClipboard();
+    onClipboardUpdate();
     EXPECT_EQ(std::u16string(clips.clipEntries[0].text), u"abc");
 
     copyText(u"");
@@ -209,7 +210,7 @@ TEST_F(ClipboardTest, CapturedTextIsCutAndReadOnlyInsideItsBlock) {
 TEST_F(ClipboardTest, TextWinsOverAPictureOnTheClipboard) {
     fake::setClipboardText(u"caption");
     fake::clipboardBitmaps[plat::CLIPFMT_BITMAP] = clipboardBitmap(30, 20);
-    captureClipboard();
+    onClipboardUpdate();
     EXPECT_EQ(order(), "caption");
     EXPECT_EQ(historyBitmaps(), 0u);
 }
@@ -311,7 +312,7 @@ TEST_F(ClipboardTest, BitmapThatCannotBeScaledFallsBackToTheDib) {
     Dib d;
     d.width = 7;
     fake::setClipboardBlock(plat::CLIPFMT_DIB, d.bytes());
-    captureClipboard();
+    onClipboardUpdate();
     EXPECT_EQ(order(), "img7x2");
 }
 
@@ -340,7 +341,7 @@ TEST_F(ClipboardTest, OversizedDibIsReadWithoutAskingForTheFullSizeBitmap) {
     fake::clearClipboard();
     fake::setClipboardBlock(plat::CLIPFMT_DIB, d.bytes());
     fake::clipboardBitmaps[plat::CLIPFMT_BITMAP] = clipboardBitmap(64, 64);
-    captureClipboard();
+    onClipboardUpdate();
     EXPECT_EQ(order(), "img1280x32");
 
     copyBitmap(64, 64); // a small picture still comes from CF_BITMAP
@@ -412,7 +413,7 @@ TEST_F(ClipboardTest, PrivateCopiesStayOutOfTheHistory) {
         resetProgramState();
         fake::setClipboardText(u"secret");
         fake::setClipboardBlock(plat::registerClipboardFormat(c.format), c.data);
-        captureClipboard();
+        onClipboardUpdate();
         EXPECT_EQ(clips.clipCount, c.kept ? 1 : 0) << std::string(c.format, c.format + 12);
         EXPECT_FALSE(fake::clipboardOpen);
     }
@@ -420,7 +421,7 @@ TEST_F(ClipboardTest, PrivateCopiesStayOutOfTheHistory) {
     resetProgramState();
     fake::clipboardBitmaps[plat::CLIPFMT_BITMAP] = clipboardBitmap(6, 3);
     fake::setClipboardBlock(plat::registerClipboardFormat(u"ExcludeClipboardContentFromMonitorProcessing"), {});
-    captureClipboard();
+    onClipboardUpdate();
     EXPECT_EQ(clips.clipCount, 0);
     EXPECT_EQ(historyBitmaps(), 0u);
 }
@@ -454,7 +455,7 @@ TEST_F(ClipboardTest, PastingATextPutsItBackAndSendsCtrlV) {
     copyText(u"two");
     fake::clearClipboard();
     fake::clearTrace();
-    pasteClipEntry(1);
+    pasteClip(1);
     ASSERT_TRUE(fake::clipboard.count(plat::CLIPFMT_UNICODETEXT));
     const auto& bytes = fake::blocks[fake::clipboard[plat::CLIPFMT_UNICODETEXT]].bytes;
     ASSERT_EQ(bytes.size(), 8u);
@@ -464,22 +465,22 @@ TEST_F(ClipboardTest, PastingATextPutsItBackAndSendsCtrlV) {
     EXPECT_FALSE(fake::clipboardOpen);
 
     // The notification of the paste arrives later and finds a copy again.
-    captureClipboard();
+    onClipboardUpdate();
     EXPECT_EQ(order(), "one two");
 }
 
 TEST_F(ClipboardTest, PastingAPictureBackMovesItUpInsteadOfStoringItAgain) {
     copyBitmap(6, 3);
     copyText(u"note");
-    pasteClipEntry(1);
-    captureClipboard(); // the paste's own, late notification
+    pasteClip(1);
+    onClipboardUpdate(); // the paste's own, late notification
     EXPECT_EQ(order(), "img6x3 note");
     EXPECT_EQ(fake::bitmaps.size() - othersBitmaps.size(), 1u);
 }
 
 TEST_F(ClipboardTest, OneCopyNotifiedTwiceIsKeptOnce) {
     copyBitmap(6, 3);
-    captureClipboard();
+    onClipboardUpdate();
     EXPECT_EQ(order(), "img6x3");
     copyBitmap(6, 3); // a new copy of the same picture is a new entry
     EXPECT_EQ(order(), "img6x3 img6x3");
@@ -489,7 +490,7 @@ TEST_F(ClipboardTest, PastingAPictureGivesABottomUp32BitDib) {
     copyBitmap(3, 2);
     fake::clearClipboard();
     fake::clearTrace();
-    pasteClipEntry(0);
+    pasteClip(0);
     ASSERT_TRUE(fake::clipboard.count(plat::CLIPFMT_DIB));
     const auto& b = fake::blocks[fake::clipboard[plat::CLIPFMT_DIB]].bytes;
     ASSERT_EQ(b.size(), 40u + 3 * 2 * 4);
@@ -512,7 +513,7 @@ TEST_F(ClipboardTest, APasteThatCannotReachTheClipboardSendsNoCtrlVAndMarksTheTi
     fake::clearTrace();
     fake::invalidations.clear();
     fake::clipboardBusy = true;
-    pasteClipEntry(1);
+    pasteClip(1);
     // A few short tries, then nothing at all: Ctrl+V would paste what the clipboard holds.
     EXPECT_EQ(fake::traceText(), "sleep 25, sleep 25, sleep 25");
     EXPECT_EQ(fake::clipboardOpens, 2); // the two captures
@@ -526,13 +527,13 @@ TEST_F(ClipboardTest, APasteThatCannotReachTheClipboardSendsNoCtrlVAndMarksTheTi
     fake::clipboardBusy = false;
     fake::clipboardBusyOpens = 2;
     fake::clearTrace();
-    pasteClipEntry(1);
+    pasteClip(1);
     EXPECT_EQ(fake::traceText(), "sleep 25, sleep 25, down 11, sleep 30, down 56, up 56, sleep 30, up 11");
     EXPECT_FALSE(clipPasteFailed(1));
 
     fake::clearTrace();
-    pasteClipEntry(2);
-    pasteClipEntry(-1);
+    pasteClip(2);
+    pasteClip(-1);
     EXPECT_EQ(fake::traceText(), ""); // no such entry: nothing at all
 }
 
@@ -540,7 +541,7 @@ TEST_F(ClipboardTest, AnEntryThatCannotBePutBackSendsNoCtrlV) {
     copyBitmap(6, 3);
     fake::bitmaps.erase(clips.clipEntries[0].picture); // the picture can no longer be read
     fake::clearTrace();
-    pasteClipEntry(0);
+    pasteClip(0);
     EXPECT_EQ(fake::keyText(), "");
     EXPECT_TRUE(clipPasteFailed(0));
     EXPECT_FALSE(fake::clipboard.count(plat::CLIPFMT_DIB));
@@ -571,12 +572,12 @@ TEST_F(ClipboardTest, AFailedPasteIsPaintedOnItsTileUntilTheHistoryChanges) {
     copyText(u"b");
     copyText(u"c");
     fake::clipboardBusy = true;
-    pasteClipEntry(2);
+    pasteClip(2);
     EXPECT_EQ(faces(), "plain plain "); // the entry is not on the first page
     clips.clipboardPageOffset = 1;
     EXPECT_EQ(faces(), "plain failed ");
     clips.clipboardPageOffset = 0;
-    pasteClipEntry(1);
+    pasteClip(1);
     EXPECT_EQ(faces(), "plain failed "); // the latest failure only
 
     fake::clipboardBusy = false;
