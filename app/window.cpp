@@ -172,6 +172,11 @@ void onClipboardUpdate() {
 
 static bool isKeyIndex(int32_t k) { return k >= 0 && k < keyTable.keyCount; }
 
+void runKeyPress(int32_t index) {
+    KeyCommand c = dispatchKeyPress(index);
+    runCommand(c.command, c.value, c.aux);
+}
+
 // The steps only the window can carry out; the rest go to the key dispatch.
 static void applyPress(const PressAction& action) {
     for (int32_t i = 0; i < action.count; ++i) {
@@ -182,6 +187,7 @@ static void applyPress(const PressAction& action) {
         case PressEffect::MoveWindow: plat::moveWindowTo(app.mainWindow, step.a, step.b); break;
         case PressEffect::RepaintToolbarButton: invalidateToolbarButton(step.a); break;
         case PressEffect::RunToolbarButton: onToolbarButton(step.a); break;
+        case PressEffect::DispatchKey: runKeyPress(step.a); break;
         case PressEffect::SavePosition: saveSettings(); break;
         default: carryOutPressStep(step); break;
         }

@@ -29,6 +29,8 @@ void onClipboardUpdate();
 void onEndSession(bool ending, bool closeApp);
 // WM_CAPTURECHANGED and WM_CANCELMODE: the press ends without typing anything.
 void onCaptureLost();
+// What a press on the key does (input/dispatch.h), and the command it carries.
+void runKeyPress(int32_t index);
 // Ends the press in progress without its release action.
 void cancelPress();
 // Key-ups for every sticky modifier that is down; run by each exit that can run code.

@@ -13,7 +13,6 @@
 // what it returns.
 #include "input/dispatch.h"
 
-#include "app/commands.h"
 #include "surface/state.h"
 #include "clipboard/history.h"
 #include "input/inject.h"
@@ -98,7 +97,6 @@ bool carryOutPressStep(const PressStep& step) {
     }
     case PressEffect::RepaintKey: invalidateKey(step.a); return true;
     case PressEffect::RepaintRect: plat::invalidateRect(app.mainWindow, &step.rect, false); return true;
-    case PressEffect::DispatchKey: dispatchKeyPress(step.a); return true;
     case PressEffect::OpenPopup: showAlternatePopup(step.a); return true;
     case PressEffect::DeleteWord: deleteLastWord(); return true;
     case PressEffect::StrokeKey: tapKey(step.a); return true;
@@ -160,7 +158,7 @@ static void pressClipTile(int32_t tile) {
     plat::invalidateRect(app.mainWindow, nullptr, false);
 }
 
-static void actByKind(int32_t index) {
+static KeyCommand actByKind(int32_t index) {
     const KeyRecord& k = keyTable.keys[index];
     switch (k.kind) {
     case Char: break; // typed at the release, or when another key interrupts it
@@ -175,7 +173,7 @@ static void actByKind(int32_t index) {
     // The keys that carry a command; it runs with the row's key and mask.
     case Combo:
     case SettingsAction:
-    case PanelCommand: runCommand(k.command, k.value, k.aux); break;
+    case PanelCommand: return KeyCommand{k.command, k.value, k.aux};
     case Suggestion:
         // The focus may have moved into a password field since the row was
         // filled: asking first drops a suggestion made on the other side.
@@ -190,10 +188,11 @@ static void actByKind(int32_t index) {
     case Banner: break; // only the flash
     default: break;
     }
+    return KeyCommand{};
 }
 
-void dispatchKeyPress(int32_t index) {
-    if (!isKeyIndex(index)) return;
+KeyCommand dispatchKeyPress(int32_t index) {
+    if (!isKeyIndex(index)) return KeyCommand{};
     const KeyRecord& k = keyTable.keys[index];
 
     // While a shortcut is recorded every press belongs to the recorder.
@@ -201,7 +200,7 @@ void dispatchKeyPress(int32_t index) {
         if (recording.namingMode) namePress(index);
         else recordPress(index);
         startFlash(index);
-        return;
+        return KeyCommand{};
     }
 
     PressKey facts;
@@ -211,5 +210,6 @@ void dispatchKeyPress(int32_t index) {
     if (k.kind == VirtualKey && repeats(k.value)) facts.repeatVk = k.value;
     PressAction action = pressKey(pointer, facts, plat::tickCount());
     carryOutPress(action);
-    if (!action.replacesKeyAction) actByKind(index);
+    if (action.replacesKeyAction) return KeyCommand{};
+    return actByKind(index);
 }

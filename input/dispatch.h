@@ -5,10 +5,20 @@
 
 #include <cstdint>
 
+#include "surface/commands.h"
+
 struct PressAction;
 struct PressStep;
 
-void dispatchKeyPress(int32_t index);
+// The command a key carries (its row's key and mask beside it), handed back
+// to the window's handlers, which run it; Command::None for every other key.
+struct KeyCommand {
+    Command command = Command::None;
+    int32_t value = 0;
+    int32_t aux = 0;
+};
+
+KeyCommand dispatchKeyPress(int32_t index);
 void finishCharacterPress();
 void showAlternatePopup(int32_t index);
 // The character a Char key types under the Shift latch and Caps Lock.
@@ -16,7 +26,8 @@ char16_t chooseCharacter(int32_t index);
 // Types a Char key's character as a plain tap would.
 void typeKeyCharacter(int32_t index);
 // Carries out one step of the press lifecycle (input/press.h); false for the
-// window's own steps (capture, moving the window, the toolbar, saving).
+// window's own steps (capture, moving the window, the toolbar, saving, and
+// the key press itself, whose command only the window may run).
 bool carryOutPressStep(const PressStep& step);
 // Every step of an action that holds no window steps.
 void carryOutPress(const PressAction& action);

@@ -66,11 +66,11 @@ TEST_F(DispatchTest, APendingCharacterIsTypedBeforeTheNextKeyActs) {
     int32_t a = key(Char, 0, 0, u'a', u'A');
     int32_t b = key(Char, 0, 0, u'b', u'B');
     int32_t left = key(VirtualKey, vk::LEFT);
-    dispatchKeyPress(a);
-    dispatchKeyPress(b);
+    runKeyPress(a);
+    runKeyPress(b);
     EXPECT_EQ(fake::keyText(), "down 41, up 41");
     EXPECT_EQ(pointer.longPressKey, b);
-    dispatchKeyPress(left);
+    runKeyPress(left);
     EXPECT_EQ(fake::keyText(), "down 41, up 41, down 42, up 42, down 25 ext, up 25 ext");
     EXPECT_EQ(pointer.longPressKey, -1);
 }
@@ -236,7 +236,7 @@ TEST_F(DispatchTest, OnlyEditingAndNavigationKeysRepeat) {
         keyTable.keyCount = 0;
         int32_t k = key(VirtualKey, c.vk);
         fake::timers.clear();
-        dispatchKeyPress(k);
+        runKeyPress(k);
         EXPECT_EQ(fake::timers.count(TIMER_REPEAT), c.repeats ? 1u : 0u) << "vk " << c.vk;
         EXPECT_EQ(pointer.repeatKey, c.repeats ? k : -1) << "vk " << c.vk;
         onMouseUp(0, 0);
@@ -325,7 +325,7 @@ TEST_F(DispatchTest, KindsThatStrokeKeys) {
         SetUp();
         int32_t k = key(c.kind, c.value, c.aux);
         if (c.kind == Combo) keyTable.keys[k].command = Command::SendCombination; // as the quick row's keys
-        dispatchKeyPress(k);
+        runKeyPress(k);
         EXPECT_EQ(fake::keyText(), c.keys) << c.name;
         EXPECT_EQ(pointer.flashKey, k) << c.name;
         EXPECT_EQ(pointer.longPressKey, -1) << c.name;
@@ -336,20 +336,20 @@ TEST_F(DispatchTest, KindsThatStrokeKeys) {
 TEST_F(DispatchTest, SettingsAndSuggestionKeysActAtThePress) {
     int32_t pred = key(SettingsAction, 7);
     keyTable.keys[pred].command = Command::TogglePrediction;
-    dispatchKeyPress(pred);
+    runKeyPress(pred);
     EXPECT_EQ(app.predictEnabled, 0);
 
     std::u16string(u"kamu").copy(suggestionTexts[1], 4);
     suggestionTexts[1][4] = 0;
     int32_t second = key(Suggestion, 1);
-    dispatchKeyPress(second);
+    runKeyPress(second);
     EXPECT_EQ(fake::unicodeText(), u"kamu ");
 }
 
 TEST_F(DispatchTest, CapsLockRepaintsItsKeys) {
     int32_t caps = key(CapsLock);
     int32_t other = key(CapsLock);
-    dispatchKeyPress(caps);
+    runKeyPress(caps);
     EXPECT_TRUE(fake::capsLock);
     EXPECT_TRUE(invalidated(keyTable.keys[other].rect));
 }
@@ -357,7 +357,7 @@ TEST_F(DispatchTest, CapsLockRepaintsItsKeys) {
 TEST_F(DispatchTest, PageSwitchDropsTheFlashAndRebuildsWithErase) {
     app.compactMode = 1;
     int32_t page = key(PageSwitch, 1);
-    dispatchKeyPress(page);
+    runKeyPress(page);
     EXPECT_EQ(app.layoutPage, 1);
     EXPECT_EQ(pointer.flashKey, -1);
     EXPECT_EQ(fake::timers.count(TIMER_FLASH), 0u);
@@ -374,13 +374,13 @@ TEST_F(DispatchTest, ClipTileInPinModeTogglesOnlyEntriesThatExist) {
     int32_t tile1 = key(ClipTile, 1, 0, 0, 0, plat::Rect{10, 40, 700, 90}, ClipTileRow + 1);
     int32_t tile2 = key(ClipTile, 2, 0, 0, 0, plat::Rect{10, 94, 700, 144}, ClipTileRow + 2);
 
-    dispatchKeyPress(tile1); // entry 6, "g": pinned ones move to the front
+    runKeyPress(tile1); // entry 6, "g": pinned ones move to the front
     EXPECT_EQ(clips.clipEntries[0].text, texts[6]);
     EXPECT_EQ(clips.clipEntries[0].isPinned, 1);
     EXPECT_TRUE(wholeInvalidated(false));
 
     fake::invalidations.clear();
-    dispatchKeyPress(tile2); // entry 7: none
+    runKeyPress(tile2); // entry 7: none
     EXPECT_FALSE(wholeInvalidated(false));
     EXPECT_EQ(clips.clipCount, 7);
     clips = ClipHistory{}; // the texts are the test's own
@@ -429,7 +429,7 @@ TEST_F(DispatchTest, PanelCommands) {
             if (keyTable.keys[i].kind == PanelCommand && keyTable.keys[i].value == c.code) k = i;
         ASSERT_GE(k, 0) << c.name;
         c.setup();
-        dispatchKeyPress(k);
+        runKeyPress(k);
         EXPECT_TRUE(c.check()) << c.name;
         EXPECT_TRUE(wholeInvalidated(c.erase)) << c.name;
     }
@@ -438,7 +438,7 @@ TEST_F(DispatchTest, PanelCommands) {
     SetUp();
     int32_t k = key(PanelCommand, 9);
     fake::invalidations.clear();
-    dispatchKeyPress(k);
+    runKeyPress(k);
     EXPECT_FALSE(wholeInvalidated(false));
     EXPECT_FALSE(wholeInvalidated(true));
 }
@@ -449,7 +449,7 @@ TEST_F(DispatchTest, WhileRecordingAPressGoesToTheRecorderAndOnlyFlashes) {
     app.recordingSlot = 0;
     int32_t a = key(Char, 0, 0, u'a', u'A');
     pointer.backspaceReleaseTick = 9000;
-    dispatchKeyPress(a);
+    runKeyPress(a);
     EXPECT_EQ(pointer.longPressKey, -1); // no long press while recording
     EXPECT_EQ(pointer.backspaceReleaseTick, 9000u);
     EXPECT_EQ(pointer.flashKey, a);
@@ -458,15 +458,15 @@ TEST_F(DispatchTest, WhileRecordingAPressGoesToTheRecorderAndOnlyFlashes) {
 
     // With a panel open the press is an ordinary one.
     app.view = View::ShortcutPanel;
-    dispatchKeyPress(a);
+    runKeyPress(a);
     EXPECT_EQ(pointer.longPressKey, a);
     EXPECT_EQ(pointer.backspaceReleaseTick, 0u);
 }
 
 TEST_F(DispatchTest, IndicesOutsideTheTableAreIgnored) {
     key(Char, 0, 0, u'a', u'A');
-    dispatchKeyPress(-1);
-    dispatchKeyPress(keyTable.keyCount);
+    runKeyPress(-1);
+    runKeyPress(keyTable.keyCount);
     pointer.longPressKey = keyTable.keyCount; // stale after a rebuild
     finishCharacterPress();
     EXPECT_EQ(pointer.longPressKey, -1);
