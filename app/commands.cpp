@@ -18,6 +18,7 @@
 #include "clipboard/history.h"
 #include "input/inject.h"
 #include "input/press.h"
+#include "input/recorder.h"
 #include "input/target.h"
 #include "input/typing.h"
 #include "predict/autocorrect.h"

@@ -12,6 +12,7 @@
 #include "app/window.h"
 
 #include "app/commands.h"
+#include "app/metrics.h"
 #include "app/settings.h"
 #include "app/state.h"
 #include "clipboard/history.h"
@@ -174,6 +175,10 @@ static bool isKeyIndex(int32_t k) { return k >= 0 && k < keyTable.keyCount; }
 
 void runKeyPress(int32_t index) {
     KeyCommand c = dispatchKeyPress(index);
+    if (c.windowSteps & STEP_SAVE_SETTINGS) saveSettings();
+    if (c.windowSteps & STEP_RELAYOUT) relayoutWindow();
+    if (c.windowSteps & STEP_RESIZE) resizeWindow();
+    if (c.flashKey >= 0) flashKeyPress(c.flashKey);
     runCommand(c.command, c.value, c.aux);
 }
 

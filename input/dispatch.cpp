@@ -17,8 +17,10 @@
 #include "clipboard/history.h"
 #include "input/inject.h"
 #include "input/press.h"
+#include "input/recorder.h"
 #include "input/target.h"
 #include "input/typing.h"
+#include "platform/charkeys.h"
 #include "platform/keys.h"
 #include "shortcuts/recording.h"
 #include "shortcuts/slots.h"
@@ -112,7 +114,28 @@ static void startAutoRepeat(int32_t index, int key) { carryOutPress(pressRepeatB
 
 // -------------------------------------------------------------- [dispatch]
 
-static void startFlash(int32_t index) { carryOutPress(pressFlash(pointer, index)); }
+void flashKeyPress(int32_t index) { carryOutPress(pressFlash(pointer, index)); }
+
+// A key as the recorder sees it: what it records, and what it types into a name.
+static RecorderKey recorderKey(int32_t index) {
+    using Kind = RecorderKey::Kind;
+    const KeyRecord& k = keyTable.keys[index];
+    RecorderKey r;
+    switch (k.kind) {
+    case Char:
+        r.kind = Kind::Character;
+        r.vk = charToVirtualKey(k.normalChar);
+        if (recording.namingMode) r.typed = chooseCharacter(index);
+        break;
+    case VirtualKey: r.kind = Kind::Named; r.vk = k.value; break;
+    case CapsLock: r.kind = Kind::Named; r.vk = vk::CAPITAL; break;
+    case Space: r.kind = Kind::Space; break;
+    case Modifier: r.kind = Kind::Modifier; r.modifier = k.aux; break;
+    case ShiftCaps: r.kind = Kind::Modifier; r.modifier = Shift; break;
+    default: break;
+    }
+    return r;
+}
 
 static void pressSpace(int32_t index) {
     // With Ctrl, Alt or Win held, Space is part of a shortcut, not a word break.
@@ -183,7 +206,7 @@ static KeyCommand actByKind(int32_t index) {
     case ClipTile: pressClipTile(k.value); break;
     case ShiftCaps: tapShiftCapsKey(); break;
     case SlotKey:
-        if (k.value >= 0 && k.value < SHORTCUT_SLOT_COUNT) pressSlot(k.value);
+        if (k.value >= 0 && k.value < SHORTCUT_SLOT_COUNT) return KeyCommand{Command::None, 0, 0, pressSlot(k.value)};
         break;
     case Banner: break; // only the flash
     default: break;
@@ -195,12 +218,14 @@ KeyCommand dispatchKeyPress(int32_t index) {
     if (!isKeyIndex(index)) return KeyCommand{};
     const KeyRecord& k = keyTable.keys[index];
 
-    // While a shortcut is recorded every press belongs to the recorder.
+    // While a shortcut is recorded every press belongs to the recorder; the
+    // key flashes once the window has carried out what the recorder left it.
     if (app.recordingSlot >= 0 && app.view != View::ShortcutPanel && app.view != View::ClipboardPanel) {
-        if (recording.namingMode) namePress(index);
-        else recordPress(index);
-        startFlash(index);
-        return KeyCommand{};
+        const RecorderKey r = recorderKey(index);
+        KeyCommand taken;
+        taken.windowSteps = recording.namingMode ? namePress(r) : recordPress(r);
+        taken.flashKey = index;
+        return taken;
     }
 
     PressKey facts;

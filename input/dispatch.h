@@ -5,21 +5,28 @@
 
 #include <cstdint>
 
+#include "input/recorder.h"
 #include "surface/commands.h"
 
 struct PressAction;
 struct PressStep;
 
-// The command a key carries (its row's key and mask beside it), handed back
-// to the window's handlers, which run it; Command::None for every other key.
+// What a key press leaves to the window's handlers, carried out in this
+// order: the window steps of the shortcut recorder, the flash of a key the
+// recorder took, and the command a key carries (its row's key and mask beside
+// it; Command::None for every other key).
 struct KeyCommand {
     Command command = Command::None;
     int32_t value = 0;
     int32_t aux = 0;
+    uint32_t windowSteps = 0; // WindowStep bits (input/recorder.h)
+    int32_t flashKey = -1;
 };
 
 KeyCommand dispatchKeyPress(int32_t index);
 void finishCharacterPress();
+// Only the flash of a key, as a press the shortcut recorder takes.
+void flashKeyPress(int32_t index);
 void showAlternatePopup(int32_t index);
 // The character a Char key types under the Shift latch and Caps Lock.
 char16_t chooseCharacter(int32_t index);

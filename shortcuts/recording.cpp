@@ -1,31 +1,17 @@
-// The shortcut panel: sending, pinning and deleting slots, and recording a new
-// combination on the keyboard itself, then naming it.
+// The recorder's rules: the slot panel's pin and delete modes, the recorded
+// combination and the name typed for it.
 //
 // Sections:
 //   [state]      the recording state and the panel modes
-//   [repaint]    the keys that show the recording
-//   [panel]      pressSlot: pin mode, delete mode, send or record
-//   [recording]  startRecording, recordPress
-//   [naming]     namePress, save, cancel
-//   [end]        endRecording, resetRecordingState
+//   [panel]      pinning and emptying slots
+//   [recording]  the recorded combination
+//   [naming]     the name, and storing the recording in its slot
 //
-// While a combination is recorded and named nothing reaches the target: the
-// modifier keys only show what was tapped (the recorded mask, later the
-// display latches that pick upper or lower case for the name). Recording
-// starts by releasing every modifier, so ending it can set them Off silently.
+// While a combination is recorded and named nothing reaches the target; what
+// is shown and sent around it is carried out by input/recorder.cpp.
 #include "shortcuts/recording.h"
 
-#include "app/metrics.h"
-#include "app/settings.h"
-#include "surface/state.h"
 #include "base/text.h"
-#include "input/dispatch.h"
-#include "input/inject.h"
-#include "platform/charkeys.h"
-#include "platform/keys.h"
-#include "surface/geometry.h"
-#include "surface/keytable.h"
-#include "surface/layouts.h"
 
 // A name leaves room for its NUL.
 constexpr int NAME_MAX_UNITS = SLOT_NAME_UNITS - 1;
@@ -34,127 +20,64 @@ constexpr int NAME_MAX_UNITS = SLOT_NAME_UNITS - 1;
 
 RecordingState recording;
 
-// -------------------------------------------------------------- [repaint]
-
-static void repaintBanner() { invalidateKeysOfKind(Banner); }
-
-// The compact layout's Shift is a ShiftCaps key, so Shift is shown on both kinds.
-static void repaintModifier(int32_t modifier) {
-    invalidateModifierKeys(modifier);
-    if (modifier == Shift) invalidateKeysOfKind(ShiftCaps);
-}
-
-static bool isModifierIndex(int32_t m) { return m >= 0 && m < STICKY_MODIFIER_COUNT; }
-
 // ---------------------------------------------------------------- [panel]
 
-// The pin bar row may appear or disappear, so the table and the size follow.
-static void slotsChanged() {
-    saveSettings();
-    relayoutWindow();
-    resizeWindow();
-}
-
-static void togglePin(int32_t slot) {
+bool toggleSlotPin(int32_t slot) {
+    if (!isSlotSendable(slot)) return false;
     ShortcutSlot& s = shortcutSlots[slot];
-    if (!isSlotSendable(slot)) return;
     // The fourth pin is refused without a word; the bar holds three.
-    if (!s.pinned && pinnedSlotCount() >= MAX_PINNED_SLOTS) return;
+    if (!s.pinned && pinnedSlotCount() >= MAX_PINNED_SLOTS) return false;
     s.pinned = s.pinned ? 0 : 1;
-    slotsChanged();
+    return true;
 }
 
-static void emptySlot(int32_t slot) {
+bool emptySlot(int32_t slot) {
+    if (slot < 0 || slot >= SHORTCUT_SLOT_COUNT) return false;
     ShortcutSlot& s = shortcutSlots[slot];
-    if (!s.inUse) return;
+    if (!s.inUse) return false;
     s.pinned = 0;
     s.inUse = 0;
     s.mask = 0;
     s.vk = 0;
     s.name[0] = 0;
-    slotsChanged();
-}
-
-void pressSlot(int32_t slot) {
-    if (slot < 0 || slot >= SHORTCUT_SLOT_COUNT) return;
-    if (recording.slotPinMode) togglePin(slot);
-    else if (recording.slotDeleteMode) emptySlot(slot);
-    else if (isSlotSendable(slot)) sendCombination(uint32_t(shortcutSlots[slot].mask), shortcutSlots[slot].vk);
-    else startRecording(slot);
+    return true;
 }
 
 // ------------------------------------------------------------ [recording]
 
-void startRecording(int32_t slot) {
-    if (slot < 0 || slot >= SHORTCUT_SLOT_COUNT) return;
-    releaseAllModifiers(); // the last events until the recording ends
-    app.recordingSlot = slot;
-    recording.namingMode = false;
-    recording.recordedMask = 0;
-    recording.recordedVk = 0;
-    recording.nameBuffer[0] = 0;
-    // The combination is tapped on the main layout, which comes back with the banner.
-    if (app.view == View::ShortcutPanel) app.view = View::Keys;
+void beginRecordingState() {
+    clearRecordingState();
     recording.slotDeleteMode = false;
     recording.slotPinMode = false;
-    resizeWindow();
 }
 
-static void beginNaming(int32_t key) {
+void beginNaming(int32_t key) {
     recording.recordedVk = key;
     recording.namingMode = true;
     recording.nameBuffer[0] = 0;
-    repaintBanner();
 }
 
-static void toggleRecordedModifier(int32_t modifier) {
-    recording.recordedMask ^= 1u << modifier;
-    repaintModifier(modifier);
-    repaintBanner();
-}
-
-void recordPress(int32_t index) {
-    if (index < 0 || index >= keyTable.keyCount) return;
-    const KeyRecord& k = keyTable.keys[index];
-    switch (k.kind) {
-    case Char: {
-        int key = charToVirtualKey(k.normalChar);
-        if (key != 0) beginNaming(key); // a character without a key of its own cannot be recorded
-        break;
-    }
-    case VirtualKey: beginNaming(k.value); break;
-    case CapsLock: beginNaming(vk::CAPITAL); break;
-    case Space: beginNaming(vk::SPACE); break;
-    case Modifier:
-        if (isModifierIndex(k.aux)) toggleRecordedModifier(k.aux);
-        break;
-    case ShiftCaps: toggleRecordedModifier(Shift); break;
-    default: break; // a page switch would offer keys of another page: nothing
-    }
-}
+void toggleRecordedModifier(int32_t modifier) { recording.recordedMask ^= 1u << modifier; }
 
 // --------------------------------------------------------------- [naming]
 
-static void appendToName(char16_t c) {
+bool appendToName(char16_t c) {
     int n = u16len(recording.nameBuffer);
-    if (c == 0 || n >= NAME_MAX_UNITS) return;
+    if (c == 0 || n >= NAME_MAX_UNITS) return false;
     recording.nameBuffer[n] = c;
     recording.nameBuffer[n + 1] = 0;
-    repaintBanner();
+    return true;
 }
 
-// The panel comes back in place of the keys; it closes the rows as the toolbar does.
-static void reopenPanel() { app.view = View::ShortcutPanel; }
-
-static void cancelRecording() {
-    endRecording();
-    reopenPanel();
-    resizeWindow();
+bool eraseFromName() {
+    int n = u16len(recording.nameBuffer);
+    if (n == 0) return false;
+    recording.nameBuffer[n - 1] = 0;
+    return true;
 }
 
-static void saveRecording() {
-    if (recording.recordedVk == 0) return;
-    int32_t slot = app.recordingSlot;
+bool storeRecording(int32_t slot) {
+    if (recording.recordedVk == 0) return false;
     uint32_t mask = recording.recordedMask & 0xF;
     int32_t key = recording.recordedVk;
 
@@ -175,69 +98,14 @@ static void saveRecording() {
         s.vk = key;
         u16copy(s.name, SLOT_NAME_UNITS, name);
     }
-
-    endRecording();
-    reopenPanel();
-    saveSettings();
-    buildKeyTable();
-    plat::Rect client{};
-    plat::clientRect(app.mainWindow, &client);
-    layoutSurface(client.right - client.left, client.bottom - client.top);
-    plat::invalidateRect(app.mainWindow, nullptr, true);
-    resizeWindow();
+    return true;
 }
 
-// A display latch: it only picks the case of the name's characters.
-static void toggleDisplayLatch(int32_t modifier) {
-    int32_t& state = modifierStates[modifier];
-    state = state == Off ? Latched : Off;
-    repaintModifier(modifier);
-}
-
-void namePress(int32_t index) {
-    if (index < 0 || index >= keyTable.keyCount) return;
-    const KeyRecord& k = keyTable.keys[index];
-    switch (k.kind) {
-    case Char: appendToName(chooseCharacter(index)); break;
-    case Space:
-        if (recording.nameBuffer[0] != 0) appendToName(u' '); // a name cannot start with a space
-        break;
-    case VirtualKey:
-        if (k.value == vk::ESCAPE) cancelRecording();
-        else if (k.value == vk::RETURN) saveRecording();
-        else if (k.value == vk::BACK) {
-            int n = u16len(recording.nameBuffer);
-            if (n > 0) {
-                recording.nameBuffer[n - 1] = 0;
-                repaintBanner();
-            }
-        }
-        break;
-    case Modifier:
-        if (isModifierIndex(k.aux)) toggleDisplayLatch(k.aux);
-        break;
-    case ShiftCaps: toggleDisplayLatch(Shift); break;
-    default: break;
-    }
-}
-
-// ------------------------------------------------------------------ [end]
-
-void endRecording() {
-    app.recordingSlot = -1;
+void clearRecordingState() {
     recording.namingMode = false;
     recording.recordedMask = 0;
     recording.recordedVk = 0;
     recording.nameBuffer[0] = 0;
-    // Only display latches can be on here: recording began by releasing every modifier.
-    for (int32_t m = 0; m < STICKY_MODIFIER_COUNT; ++m) {
-        if (modifierStates[m] == Off) continue;
-        modifierStates[m] = Off;
-        repaintModifier(m);
-    }
 }
 
-void resetRecordingState() {
-    recording = RecordingState{};
-    app.recordingSlot = -1;
-}
+void resetRecording() { recording = RecordingState{}; }

@@ -8,6 +8,7 @@
 #include "clipboard/history.h"
 #include "input/inject.h"
 #include "input/privacy.h"
+#include "input/recorder.h"
 #include "input/target.h"
 #include "input/typing.h"
 #include "platform/charkeys.h"
