@@ -70,7 +70,7 @@ intptr_t onTestHook(uintptr_t command, intptr_t argument) {
     case TEST_TIME_PASSWORD_CHECKS: {
         if (argument < 1 || argument > 100000) return -1;
         uint32_t start = plat::tickCount();
-        for (intptr_t i = 0; i < argument; ++i) targetIsPasswordField();
+        for (intptr_t i = 0; i < argument; ++i) targetIsPasswordField(target.targetWindow);
         return intptr_t(plat::tickCount() - start);
     }
     case TEST_PRIVATE_TYPING:

@@ -11,8 +11,6 @@
 #include "input/privacy.h"
 
 #include "base/text.h"
-#include "input/target.h"
-#include "input/typing.h"
 #include "platform/platform.h"
 #include "predict/autocorrect.h"
 #include "predict/settings.h"
@@ -33,9 +31,9 @@ bool isEditClass(const char16_t* name) {
     return false;
 }
 
-bool focusedEditIsPassword() {
-    if (!plat::isWindow(target.targetWindow)) return false;
-    plat::Window control = plat::focusedControlOf(target.targetWindow);
+bool focusedEditIsPassword(plat::Window target) {
+    if (!plat::isWindow(target)) return false;
+    plat::Window control = plat::focusedControlOf(target);
     if (!control || !(plat::windowStyle(control) & plat::STYLE_ES_PASSWORD)) return false;
     char16_t name[CLASS_NAME_UNITS] = {};
     return plat::windowClassName(control, name, CLASS_NAME_UNITS) && isEditClass(name);
@@ -48,22 +46,20 @@ bool focusedEditIsPassword() {
 // password field, so it is taken for one until the answer comes.
 constexpr uint32_t ELEMENT_ANSWER_WAIT_MS = 5;
 
-bool targetIsPasswordField() {
-    if (focusedEditIsPassword()) return true;
+bool targetIsPasswordField(plat::Window target) {
+    if (focusedEditIsPassword(target)) return true;
     return plat::focusedElementPrivacy(ELEMENT_ANSWER_WAIT_MS) != plat::ElementPrivacy::NotPassword;
 }
 
-void notePasswordFocus() {
-    bool now = targetIsPasswordField();
-    if (now == privacy.passwordField) return;
+bool notePasswordFocus(plat::Window target) {
+    bool now = targetIsPasswordField(target);
+    if (now == privacy.passwordField) return false;
     privacy.passwordField = now;
     engineSettings.privateTyping = now; // the engine's flag follows the verdict at once
-    // A Backspace must not retype a word from the other side, and the
-    // suggestions of a word typed before must not stay on show.
+    // A Backspace must not retype a word from the other side.
     discardAutocorrectUndo();
     resetWordContext();
-    refreshSuggestions();
-    repaintSuggestionKeys();
+    return true;
 }
 
 void resetPrivacyState() { privacy = PrivacyState{}; }

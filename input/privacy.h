@@ -4,6 +4,8 @@
 // typed word painted in the suggestion row is a secret shown in the clear).
 #pragma once
 
+#include "platform/platform.h"
+
 struct PrivacyState {
     bool passwordField = false; // the input went to a password field at the last stroke
 };
@@ -13,11 +15,12 @@ extern PrivacyState privacy;
 // Asks the platform now: the classic edit control with the password style as
 // the focus of the target's thread, or UI Automation's focused element (an
 // element that has not answered yet counts as a password field).
-bool targetIsPasswordField();
+bool targetIsPasswordField(plat::Window target);
 // Run once per stroke, after the focus went back to the target. Each time the
 // answer changes, the typed word, its context and the correction undo are
-// dropped, so nothing typed on one side of the change reaches the other.
-void notePasswordFocus();
+// dropped, so nothing typed on one side of the change reaches the other, and
+// true is returned: the caller makes the suggestions again.
+bool notePasswordFocus(plat::Window target);
 inline bool typingIsPrivate() { return privacy.passwordField; }
 
 void resetPrivacyState();

@@ -11,6 +11,7 @@
 
 #include "surface/state.h"
 #include "base/text.h"
+#include "input/prediction.h"
 #include "input/privacy.h"
 
 // --------------------------------------------------------------- [tables]
@@ -224,8 +225,12 @@ static void handFocusBack() {
 
 void focusTarget() {
     handFocusBack();
-    // The control that now gets the input decides whether typing is private.
-    notePasswordFocus();
+    // The control that now gets the input decides whether typing is private;
+    // the suggestions of a word typed on the other side must not stay on show.
+    if (notePasswordFocus(target.targetWindow)) {
+        refreshSuggestions();
+        repaintSuggestionKeys();
+    }
 }
 
 void bringToForeground(plat::Window w) {

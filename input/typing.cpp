@@ -9,6 +9,7 @@
 
 #include "surface/state.h"
 #include "input/inject.h"
+#include "input/prediction.h"
 #include "input/press.h"
 #include "input/privacy.h"
 #include "input/target.h"
@@ -23,17 +24,6 @@
 #include "surface/keytable.h"
 
 namespace {
-
-// The engine reads no application state: it gets the settings and the
-// privacy verdict at every event.
-void handSettingsToEngine() {
-    engineSettings.language = app.language;
-    engineSettings.predict = app.predictEnabled != 0;
-    engineSettings.autocorrect = app.autocorrectEnabled != 0;
-    engineSettings.highlight = app.highlightEnabled != 0;
-    engineSettings.bigram = app.bigramEnabled != 0;
-    engineSettings.privateTyping = typingIsPrivate();
-}
 
 void sendUnicodeUnit(char16_t u, bool up) {
     plat::KeyEvent e{0, uint16_t(u), plat::KEY_UNICODE | (up ? plat::KEY_UP : 0u)};
@@ -54,17 +44,6 @@ void correctTypedWord() {
 }
 
 } // namespace
-
-void refreshSuggestions() {
-    handSettingsToEngine();
-    updateSuggestions();
-}
-
-void repaintSuggestionKeys() {
-    handSettingsToEngine();
-    if (!suggestionsShown() || keyTable.keyCount == 0) return;
-    invalidateKeysOfKind(Suggestion);
-}
 
 void typeCharacter(char16_t base, char16_t out) {
     char16_t one[2] = {out, 0};

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "input/prediction.h" // refreshSuggestions, repaintSuggestionKeys
+
 void typeCharacter(char16_t base, char16_t out);
 void pressVirtualKey(int vk);
 void typeText(const char16_t* text);
@@ -13,7 +15,3 @@ void typeWordSpace();
 void deleteLastWord();
 void acceptSuggestion(int32_t slot);
 
-// The settings and the privacy verdict handed to the engine, and the
-// suggestions made again (the settings or the context changed).
-void refreshSuggestions();
-void repaintSuggestionKeys();

@@ -1,0 +1,32 @@
+// What the engine (predict/) is told before it is asked, and the row it fills:
+// the settings and the privacy verdict handed to it, the suggestions made
+// again, and the suggestion row repainted.
+#include "input/prediction.h"
+
+#include "input/privacy.h"
+#include "predict/settings.h"
+#include "predict/suggest.h"
+#include "surface/keytable.h"
+#include "surface/state.h"
+
+// The engine reads no application state: it gets the settings and the
+// privacy verdict at every event.
+void handSettingsToEngine() {
+    engineSettings.language = app.language;
+    engineSettings.predict = app.predictEnabled != 0;
+    engineSettings.autocorrect = app.autocorrectEnabled != 0;
+    engineSettings.highlight = app.highlightEnabled != 0;
+    engineSettings.bigram = app.bigramEnabled != 0;
+    engineSettings.privateTyping = typingIsPrivate();
+}
+
+void refreshSuggestions() {
+    handSettingsToEngine();
+    updateSuggestions();
+}
+
+void repaintSuggestionKeys() {
+    handSettingsToEngine();
+    if (!suggestionsShown() || keyTable.keyCount == 0) return;
+    invalidateKeysOfKind(Suggestion);
+}
