@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Checks the floors of the core: the engine (predict/) includes only its own
 files, the platform-free helpers and the standard library; no folder of the
-core includes one that includes it back, through any path; and no file is in
-an include circle. Prints each fault and ends with "include check: P of T
+core includes one that includes it back, through any path; no file is in an
+include circle; and every folder includes only the floors below it and the
+platform seam. Prints each fault and ends with "include check: P of T
 passed"; the exit status is 0 only when nothing is wrong.
 
     scripts/check-includes.py [--root DIR] [--engine]
 
---engine runs the first check alone (the test command's), while the folders
-above the engine still include each other.
+--engine runs the first check alone.
 """
 
 import argparse
@@ -19,6 +19,12 @@ import sys
 CORE = ["app", "surface", "input", "predict", "clipboard", "shortcuts", "platform", "base"]
 # What the engine may include besides its own files and the standard library.
 ENGINE_MAY_INCLUDE = ["base"]
+# The floors, top to bottom: a folder includes its own files and the floors
+# below it; the folders of one floor know nothing of each other.
+FLOORS = [["app"], ["input"], ["surface"], ["clipboard", "shortcuts"], ["predict"], ["base"]]
+# The seam: every floor above the engine may include it; it includes no floor.
+SEAM = "platform"
+SEAMLESS = ["predict", "base"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -132,9 +138,29 @@ def main():
     for c in file_cycles:
         faults.append("files include each other: " + ", ".join(c))
 
+    # 4. Every include runs down the floors, or to the seam.
+    checks += 1
+    floor = {d: n for n, ds in enumerate(FLOORS) for d in ds}
+    downward = []
+    for f, incs in sorted(files.items()):
+        a = folder_of(f)
+        for i in incs:
+            b = folder_of(i)
+            if a == b:
+                continue
+            if b == SEAM:
+                ok = a not in SEAMLESS
+            elif a == SEAM:
+                ok = False
+            else:
+                ok = a in floor and b in floor and floor[b] > floor[a]
+            if not ok:
+                downward.append("an include runs up or across the floors: %s -> %s" % (f, i))
+    faults += downward
+
     for f in faults:
         print("include check: " + f)
-    passed = sum([engine_ok, not folder_cycles, not file_cycles])
+    passed = sum([engine_ok, not folder_cycles, not file_cycles, not downward])
     print("include check: %d of %d passed" % (passed, checks))
     return 0 if passed == checks else 1
 

@@ -2,6 +2,7 @@
 # Runs every test of Quillpane and ends with one summary line "N passed, N failed".
 #
 #   1. installs missing packages (scripts/deps.sh)
+#      and checks that every include of the core runs down its floors (scripts/check-includes.py)
 #   2. native build: unit tests with the fake platform
 #   3. the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (clang)
 #   4. fuzzers for every parser of outside data, each for a bounded time
@@ -58,8 +59,8 @@ stage() { echo; echo "=== $*"; }
 stage "dependencies"
 bash scripts/deps.sh || { echo "could not install the packages"; record deps 1; }
 
-stage "include check of the prediction engine"
-python3 scripts/check-includes.py --engine >"$logs/include-check.log" 2>&1
+stage "include check of the core's floors"
+python3 scripts/check-includes.py >"$logs/include-check.log" 2>&1
 cat "$logs/include-check.log"
 record_of "include check" "$logs/include-check.log"
 
