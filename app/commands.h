@@ -1,10 +1,10 @@
-// Carrying out the commands of the keyboard's own controls (surface/commands.h).
+// Carrying out the commands of the keyboard's own controls (surface/command.h).
 #pragma once
 
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "surface/commands.h"
+#include "surface/command.h"
 
 // Carries out one command. value and aux are the pressed row's: a quick
 // action's virtual key and modifier mask. Every command but the panels' own

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "input/recorder.h"
-#include "surface/commands.h"
+#include "surface/command.h"
 
 struct PressAction;
 struct PressStep;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "surface/commands.h"
+#include "surface/command.h"
 #include "surface/view.h" // RowClass
 
 constexpr int KEY_TABLE_CAPACITY = 160;

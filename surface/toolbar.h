@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "surface/commands.h"
+#include "surface/command.h"
 
 constexpr int TOOLBAR_BUTTON_COUNT = 7;
 constexpr int TOOLBAR_LABEL_UNITS = 8;
