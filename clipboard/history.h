@@ -20,6 +20,7 @@ struct ClipEntry {
     int32_t isPinned;
 };
 
+// The clipboard history, its panel's page and modes, and what the last paste wrote.
 struct ClipHistory {
     ClipEntry clipEntries[CLIP_HISTORY_CAPACITY] = {};
     int32_t clipCount = 0;

@@ -11,6 +11,7 @@
 
 extern const int modifierVirtualKeys[STICKY_MODIFIER_COUNT];
 
+// The sticky modifiers as sent, and the compact Shift's pending double tap.
 struct InjectionState {
     int32_t modifierStates[STICKY_MODIFIER_COUNT] = {Off, Off, Off, Off};
     bool shiftDoubleTapPending = false; // a second tap of the compact Shift toggles Caps Lock

@@ -39,6 +39,7 @@ constexpr int32_t PRESSED_NOTHING = -2;
 constexpr int32_t PRESSED_DRAG_BAND = -3;
 constexpr int32_t PRESSED_TOOLBAR = 1000; // + button id
 
+// The press in progress: its target, the drag, the popup, the repeat and the flash.
 struct PressState {
     int32_t pressedTarget = PRESSED_NOTHING;
     uint8_t dragging = 0;

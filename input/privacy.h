@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 
+// The password-field verdict of the last stroke.
 struct PrivacyState {
     bool passwordField = false; // the input went to a password field at the last stroke
 };

@@ -7,6 +7,7 @@
 
 constexpr uint32_t EVENT_SYSTEM_FOREGROUND = 3;
 
+// The window the keyboard types into.
 struct TargetState {
     plat::Window targetWindow = nullptr;      // the application being typed into
     plat::Window startupForeground = nullptr; // foreground at start-up, while not taken directly

@@ -5,6 +5,7 @@
 
 #include "predict/settings.h"
 
+// The last correction, kept for its one-Backspace undo.
 struct AutocorrectUndo {
     bool undoPending = false;
     char16_t undoTypedWord[32] = {};

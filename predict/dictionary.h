@@ -20,6 +20,7 @@ constexpr int WORD_LIST_RESOURCE = 101;   // + language
 constexpr int BIGRAM_RESOURCE = 103;      // + language
 constexpr int WORD_INDEX_RESOURCE = 105;  // + language: the list's index, made at build time
 
+// One language's words in frequency order; `wordLists` holds both.
 struct WordList {
     char16_t* text = nullptr;   // the words, each followed by a NUL; null when absent
     uint32_t* starts = nullptr; // wordCount + 1 offsets into text, the last at its end
@@ -37,6 +38,7 @@ struct BigramPair {
     uint16_t next;     // index of a word that follows it, most preferred first
 };
 
+// One language's next-word pairs; `bigramTables` holds both.
 struct BigramTable {
     BigramPair* pairs; // sorted by previous; null when absent
     int32_t pairCount;

@@ -7,6 +7,7 @@
 
 #include "predict/dictionary.h"
 
+// The settings and the privacy verdict the engine was last handed.
 struct EngineSettings {
     int32_t language = 0;      // 0 Indonesian, 1 English
     bool predict = true;

@@ -7,6 +7,7 @@
 
 constexpr int SUGGESTION_COUNT = 3;
 
+// The suggestion row's three words and the unknown-word mark.
 struct SuggestionState {
     char16_t suggestionTexts[SUGGESTION_COUNT][WORD_SLOT_UNITS] = {};
     bool unknownWord = false; // 2+ characters typed and no word begins with them

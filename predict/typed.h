@@ -7,6 +7,7 @@
 
 constexpr int TYPED_WORD_MAX = 31;
 
+// The word being typed and the previous word, as the engine records them.
 struct TypedWord {
     char16_t typedChars[TYPED_WORD_MAX + 1] = {}; // as typed, NUL-terminated
     int32_t typedLength = 0;

@@ -7,6 +7,7 @@
 
 #include "shortcuts/slots.h"
 
+// The combination being recorded, its name, and the slot panel's two modes.
 struct RecordingState {
     bool namingMode = false;        // the key is recorded; the name is being typed
     uint32_t recordedMask = 0;

@@ -7,6 +7,7 @@ constexpr int SHORTCUT_SLOT_COUNT = 10;
 constexpr int SLOT_NAME_UNITS = 10;   // 9 units and the NUL
 constexpr int MAX_PINNED_SLOTS = 3;
 
+// One shortcut slot; `shortcutSlots` holds the ten, saved with the settings.
 struct ShortcutSlot {
     int32_t inUse;
     int32_t mask;   // 1 Shift, 2 Ctrl, 4 Alt, 8 Win

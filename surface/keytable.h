@@ -46,6 +46,7 @@ struct KeyRecord {
     plat::Rect rect;                 // written only by the geometry pass
 };
 
+// Every key of the current layout and panels, rebuilt at each change of layout.
 struct KeyTable {
     KeyRecord keys[KEY_TABLE_CAPACITY];
     int32_t keyCount;

@@ -21,6 +21,7 @@ constexpr plat::Color AlertTextColor = 0x6E6EFF;
 constexpr plat::Color FailedColor = 0x2A2AA8; // a clipboard tile whose paste failed
 } // namespace palette
 
+// The three fonts of the current scale, made again at every resize.
 struct Fonts {
     plat::Gdi labelFont = nullptr;
     plat::Gdi smallFont = nullptr;

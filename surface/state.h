@@ -30,6 +30,7 @@ constexpr float MAX_SCALE = 1.5f;
 constexpr int32_t MIN_OPACITY = 102;
 constexpr int32_t MAX_OPACITY = 255;
 
+// The keyboard's settings, views and handles: one per process, `app`.
 struct KeyboardApp {
     // Settings, persisted by the settings store (app/settings).
     float scale = 1.0f;          // UI scale, stepped by 0.1 from the settings row

@@ -9,6 +9,7 @@
 constexpr int TOOLBAR_BUTTON_COUNT = 7;
 constexpr int TOOLBAR_LABEL_UNITS = 8;
 
+// One button of the strip; `toolbarButtons` holds the seven.
 struct ToolbarButton {
     int32_t id;                          // 1..7; 0 means none
     char16_t label[TOOLBAR_LABEL_UNITS];

@@ -4,6 +4,7 @@
 
 #include "app/data.h"
 #include "app/state.h"
+#include "app/states.h"
 #include "app/window.h"
 #include "clipboard/history.h"
 #include "input/inject.h"
@@ -25,24 +26,12 @@
 #include "surface/toolbar.h"
 #include "tests/fake/fake.h"
 
-// Every module's state back to its start value, the fake back to an empty machine.
+// Every module's state back to its start value (the list of app/states.h),
+// the fake back to an empty machine once nothing holds its objects.
 inline void resetProgramState() {
-    releaseClipHistory();
-    resetFonts();
-    resetDictionaries();
+    for (int i = 0; i < PROGRAM_STATE_COUNT; ++i)
+        if (programStates[i].releases) programStates[i].reset();
     fake::reset();
-    app = KeyboardApp{};
-    resetPointerState();
-    keyTable.keyCount = 0;
-    resetToolbarButtons();
-    resetTargetState();
-    resetPrivacyState();
-    resetInjectionState();
-    resetTypedWord();
-    resetSuggestions();
-    resetAutocorrect();
-    resetEngineSettings();
-    clips = ClipHistory{};
-    resetShortcutSlots();
-    resetRecordingState();
+    for (int i = 0; i < PROGRAM_STATE_COUNT; ++i)
+        if (!programStates[i].releases) programStates[i].reset();
 }

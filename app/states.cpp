@@ -1,0 +1,50 @@
+// The list of every process-wide state (app/states.h), next to the module that
+// owns each one.
+#include "app/states.h"
+
+#include "app/window.h"
+#include "clipboard/history.h"
+#include "input/inject.h"
+#include "input/privacy.h"
+#include "input/recorder.h"
+#include "input/target.h"
+#include "predict/autocorrect.h"
+#include "predict/dictionary.h"
+#include "predict/settings.h"
+#include "predict/suggest.h"
+#include "predict/typed.h"
+#include "shortcuts/recording.h"
+#include "shortcuts/slots.h"
+#include "surface/keytable.h"
+#include "surface/render.h"
+#include "surface/state.h"
+#include "surface/toolbar.h"
+
+static void resetClips() {
+    releaseClipHistory();
+    clips = ClipHistory{};
+}
+static void resetApp() { app = KeyboardApp{}; }
+static void resetKeyTable() { keyTable.keyCount = 0; }
+
+const ProgramState programStates[] = {
+    // name                          reset                   releases
+    {"clips",                        resetClips,             true},  // clipboard/history.h
+    {"fonts",                        resetFonts,             true},  // surface/render.h
+    {"wordLists, bigramTables",      resetDictionaries,      true},  // predict/dictionary.h
+    {"app",                          resetApp,               false}, // surface/state.h
+    {"pointer",                      resetPointerState,      false}, // input/press.h
+    {"keyTable",                     resetKeyTable,          false}, // surface/keytable.h
+    {"toolbarButtons",               resetToolbarButtons,    false}, // surface/toolbar.h
+    {"target",                       resetTargetState,       false}, // input/target.h
+    {"privacy",                      resetPrivacyState,      false}, // input/privacy.h
+    {"injection",                    resetInjectionState,    false}, // input/inject.h
+    {"typedWord",                    resetTypedWord,         false}, // predict/typed.h
+    {"suggestions",                  resetSuggestions,       false}, // predict/suggest.h
+    {"autocorrectUndo",              resetAutocorrect,       false}, // predict/autocorrect.h
+    {"engineSettings",               resetEngineSettings,    false}, // predict/settings.h
+    {"shortcutSlots",                resetShortcutSlots,     false}, // shortcuts/slots.h
+    {"recording",                    resetRecordingState,    false}, // shortcuts/recording.h, with app.recordingSlot
+};
+const int PROGRAM_STATE_COUNT = int(sizeof programStates / sizeof programStates[0]);
+static_assert(sizeof programStates / sizeof programStates[0] == 16); // 17 variables: the dictionaries share a row
