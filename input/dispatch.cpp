@@ -13,7 +13,6 @@
 // what it returns.
 #include "input/dispatch.h"
 
-#include "surface/state.h"
 #include "clipboard/history.h"
 #include "input/inject.h"
 #include "input/press.h"
@@ -27,6 +26,7 @@
 #include "surface/geometry.h"
 #include "surface/keytable.h"
 #include "surface/layouts.h"
+#include "surface/state.h"
 
 // ---------------------------------------------------------------- [tables]
 

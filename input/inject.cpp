@@ -6,12 +6,12 @@
 // layout's Shift key with its double tap for Caps Lock.
 #include "input/inject.h"
 
-#include "surface/state.h"
 #include "input/press.h"
 #include "input/target.h"
 #include "platform/keys.h"
 #include "predict/autocorrect.h"
 #include "surface/keytable.h"
+#include "surface/state.h"
 
 // --------------------------------------------------------------- [tables]
 

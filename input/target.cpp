@@ -9,10 +9,10 @@
 // [start-up], [focus hand-back].
 #include "input/target.h"
 
-#include "surface/state.h"
 #include "base/text.h"
 #include "input/prediction.h"
 #include "input/privacy.h"
+#include "surface/state.h"
 
 // --------------------------------------------------------------- [tables]
 

@@ -7,7 +7,6 @@
 // repaints the suggestion row once.
 #include "input/typing.h"
 
-#include "surface/state.h"
 #include "input/inject.h"
 #include "input/prediction.h"
 #include "input/press.h"
@@ -22,6 +21,7 @@
 #include "predict/suggest.h"
 #include "predict/typed.h"
 #include "surface/keytable.h"
+#include "surface/state.h"
 
 namespace {
 

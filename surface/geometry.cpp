@@ -6,8 +6,8 @@
 // window height computed elsewhere and the rows laid out here agree.
 #include "surface/geometry.h"
 
-#include "surface/state.h"
 #include "surface/keytable.h"
+#include "surface/state.h"
 #include "surface/toolbar.h"
 
 namespace {

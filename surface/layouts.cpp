@@ -10,10 +10,10 @@
 
 #include <string>
 
-#include "surface/state.h"
 #include "base/text.h"
 #include "platform/keys.h"
 #include "surface/keytable.h"
+#include "surface/state.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 // by their row classes alone, so opening a panel never rebuilds the table.
 #include "surface/layouts.h"
 
-#include "surface/state.h"
 #include "platform/keys.h"
 #include "predict/suggest.h"
 #include "shortcuts/slots.h"
 #include "surface/keytable.h"
+#include "surface/state.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 //   [paint]    the WM_PAINT handler
 #include "surface/render.h"
 
-#include "surface/state.h"
 #include "base/text.h"
 #include "clipboard/history.h"
 #include "platform/keys.h"
@@ -23,6 +22,7 @@
 #include "shortcuts/slots.h"
 #include "surface/geometry.h"
 #include "surface/keytable.h"
+#include "surface/state.h"
 #include "surface/toolbar.h"
 
 using plat::Rect;

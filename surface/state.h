@@ -49,7 +49,7 @@ struct KeyboardApp {
 
     // Views and modes, not persisted.
     int32_t layoutPage = 0;      // compact page: 0 letters, other symbols
-    View view = View::Keys;      // the one open row or panel (surface/view.h)
+    View view = View::Keys;      // the one open row or panel (above)
     int32_t recordingSlot = -1;  // shortcut slot being recorded or named
     int32_t capsLockShown = -1;  // Caps Lock state last painted (timer 1)
 

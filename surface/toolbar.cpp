@@ -2,8 +2,8 @@
 // test and repaint. Their rectangles come from the geometry pass.
 #include "surface/toolbar.h"
 
-#include "surface/state.h"
 #include "base/text.h"
+#include "surface/state.h"
 
 namespace {
 

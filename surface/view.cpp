@@ -1,9 +1,9 @@
 // The rows of a view, and the view facts read from the program's state.
 #include "surface/view.h"
 
-#include "surface/state.h"
 #include "predict/dictionary.h"
 #include "shortcuts/slots.h"
+#include "surface/state.h"
 
 VisibleRows visibleRows(const ViewFacts& f) {
     VisibleRows v;
