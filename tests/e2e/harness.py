@@ -57,6 +57,24 @@ class HarnessError(Exception):
     pass
 
 
+def resident_peak_kb(exe_name, pid=None):
+    """VmHWM of the Linux process running exe_name, or None. The wine launcher
+    becomes the Windows process in place, so a started pid is looked at first."""
+    candidates = ([str(pid)] if pid else []) + [p for p in os.listdir("/proc") if p.isdigit()]
+    for p in candidates:
+        try:
+            with open("/proc/%s/cmdline" % p, "rb") as f:
+                if exe_name.encode() not in f.read():
+                    continue
+            with open("/proc/%s/status" % p) as f:
+                for line in f:
+                    if line.startswith("VmHWM:"):
+                        return int(line.split()[1])
+        except OSError:
+            continue
+    return None
+
+
 # ---------------------------------------------------------------- waiting
 
 def wait_until(fn, timeout, interval=0.05, what="condition"):

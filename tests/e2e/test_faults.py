@@ -10,7 +10,7 @@ import shutil
 import struct
 import unittest
 
-from harness import APP_KEY, REPO, E2ETest, wait_log, wait_until
+from harness import APP_KEY, REPO, E2ETest, resident_peak_kb, wait_log, wait_until
 from layout import Layout
 
 HOOK = 0x8100
@@ -34,24 +34,6 @@ def bmp_1bit(width, height):
     palette = b"\0\0\0\0\xff\xff\xff\0"
     off = 14 + len(info) + len(palette)
     return struct.pack("<2sIHHI", b"BM", off + len(pixels), 0, 0, off) + info + palette + pixels
-
-
-def resident_peak_kb(exe_name):
-    """VmHWM of the Wine process running exe_name, or None."""
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
-                if exe_name.encode() not in f.read():
-                    continue
-            with open("/proc/%s/status" % pid) as f:
-                for line in f:
-                    if line.startswith("VmHWM:"):
-                        return int(line.split()[1])
-        except OSError:
-            continue
-    return None
 
 
 class Faults(E2ETest):

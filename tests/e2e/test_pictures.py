@@ -10,7 +10,7 @@ import os
 import struct
 import unittest
 
-from harness import E2ETest, wait_log, winpath
+from harness import E2ETest, resident_peak_kb, wait_log, winpath
 
 HOOK = 0x8100
 CLIP_COUNT = 9
@@ -37,21 +37,6 @@ def mono_40000x5000():
     return dib(40000, 5000, 1, colors=(0, 0xFFFFFF), pixels=bytes(stride * 5000))
 
 
-def peak_kb(pid):
-    """VmHWM of the Linux process running Quillpane.exe: the wine launcher
-    becomes the Windows process in place, so its pid is the one started."""
-    for p in [str(pid)] + [p for p in os.listdir("/proc") if p.isdigit()]:
-        try:
-            with open("/proc/%s/cmdline" % p, "rb") as f:
-                if b"Quillpane.exe" not in f.read():
-                    continue
-            with open("/proc/%s/status" % p) as f:
-                for line in f:
-                    if line.startswith("VmHWM:"):
-                        return int(line.split()[1])
-        except OSError:
-            continue
-    return None
 
 
 class OverstatedPictures(E2ETest):
@@ -68,7 +53,7 @@ class OverstatedPictures(E2ETest):
         proc, _ = self.h.start_quillpane(clean_registry=True)
         before = self.hook(CLIP_COUNT)
         self.assertIsNotNone(before, "the keyboard does not answer its test hook")
-        idle = peak_kb(proc.pid)
+        idle = resident_peak_kb("Quillpane.exe", proc.pid)
         self.assertIsNotNone(idle, "no /proc entry for Quillpane.exe")
 
         path = os.path.join(self.h.workdir, name + ".dib")
@@ -82,7 +67,7 @@ class OverstatedPictures(E2ETest):
         self.assertIsNotNone(self.h.clip_formats(), "the clipboard could not be opened after the keyboard")
         after = self.hook(CLIP_COUNT)
         self.assertTrue(proc.running(), "the keyboard ended:\n" + proc.output())
-        peak = peak_kb(proc.pid)
+        peak = resident_peak_kb("Quillpane.exe", proc.pid)
         print("\n    %s: idle peak %d MB, peak after the copy %d MB" % (name, idle // 1024, peak // 1024), flush=True)
         return idle, peak, before, after
 
