@@ -113,7 +113,7 @@ fi
 stage "cross build of Quillpane.exe"
 cross_ok=0
 if cmake -S . -B build/cross -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-        -DCMAKE_BUILD_TYPE=Release >"$logs/cross-cmake.log" 2>&1 &&
+        -DCMAKE_BUILD_TYPE=Release -DQP_TEST_HOOKS=OFF -DQP_NO_BUILTIN_DATA=OFF >"$logs/cross-cmake.log" 2>&1 &&
    ninja -C build/cross -j "$jobs" >"$logs/cross-build.log" 2>&1 &&
    cmake -S . -B build/cross-test -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
         -DCMAKE_BUILD_TYPE=Release -DQP_TEST_HOOKS=ON >"$logs/cross-test-cmake.log" 2>&1 &&
