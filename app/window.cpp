@@ -201,9 +201,10 @@ static void applyPress(const PressAction& action) {
 
 static int32_t hitTarget(int x, int y) {
     if (int32_t id = toolbarHitTest(x, y)) return PRESSED_TOOLBAR + id;
+    const VisibleRows rows = visibleRows(currentViewFacts());
     for (int32_t i = 0; i < keyTable.keyCount; ++i) {
         const KeyRecord& k = keyTable.keys[i];
-        if (isClassVisible(k.rowClass) && plat::pointInRect(k.rect, x, y)) return i;
+        if (isClassVisible(rows, k.rowClass) && plat::pointInRect(k.rect, x, y)) return i;
     }
     // The empty part of the top band is the window's drag handle.
     if (y < bandHeight()) return PRESSED_DRAG_BAND;

@@ -36,8 +36,12 @@ void promoteSuccessors(const int32_t* candidates, int32_t count) {
 
 } // namespace
 
+bool suggestionRowShownFor(int32_t language, bool predict, bool highlight) {
+    return (predict || highlight) && isWordListUsable(language);
+}
+
 bool suggestionsShown() {
-    return (engineSettings.predict || engineSettings.highlight) && isWordListUsable(engineSettings.language);
+    return suggestionRowShownFor(engineSettings.language, engineSettings.predict, engineSettings.highlight);
 }
 
 void updateSuggestions() {

@@ -16,7 +16,10 @@ struct SuggestionState {
 extern SuggestionState suggestions;
 inline char16_t (*const suggestionTexts)[WORD_SLOT_UNITS] = suggestions.suggestionTexts;
 
-// Whether the settings show the suggestion row's words at all.
+// The one rule for the suggestion row: shown while a word list of the language
+// is usable and the predictions or the unknown-word mark are on.
+bool suggestionRowShownFor(int32_t language, bool predict, bool highlight);
+// The rule for the settings the engine was handed.
 bool suggestionsShown();
 // The slots made again from the record and the settings.
 void updateSuggestions();

@@ -28,8 +28,7 @@ void addKey(const char16_t* label, int32_t kind, int32_t value, int32_t aux,
 // The main layout's classes: 0..5 and the unused ones around the panel rows.
 static bool isMainClass(int32_t c) { return c < SettingsRow || (c > PinBarRow && c < ClipTileRow); }
 
-bool isClassVisible(int32_t c) {
-    const VisibleRows v = visibleRows(currentViewFacts());
+bool isClassVisible(const VisibleRows& v, int32_t c) {
     // A main class shows with the main rows unless it lies above the first
     // one: the layout in use has no keys in the classes it does not lay out.
     if (isMainClass(c)) return v.firstMainRow >= 0 && (c < 0 || c >= v.firstMainRow);
@@ -37,6 +36,8 @@ bool isClassVisible(int32_t c) {
         if (v.rows[i] == c) return true;
     return false;
 }
+
+bool isClassVisible(int32_t c) { return isClassVisible(visibleRows(currentViewFacts()), c); }
 
 void invalidateKey(int32_t index) {
     if (index < 0 || index >= keyTable.keyCount) return;
@@ -46,9 +47,10 @@ void invalidateKey(int32_t index) {
 }
 
 void invalidateKeysOfKind(bool (*predicate)(const KeyRecord&, int32_t), int32_t arg) {
+    const VisibleRows rows = visibleRows(currentViewFacts());
     for (int32_t i = 0; i < keyTable.keyCount; ++i) {
         const KeyRecord& k = keyTable.keys[i];
-        if (predicate(k, arg) && isClassVisible(k.rowClass))
+        if (predicate(k, arg) && isClassVisible(rows, k.rowClass))
             plat::invalidateRect(app.mainWindow, &k.rect, false);
     }
 }

@@ -61,6 +61,8 @@ void addKey(const char16_t* label, int32_t kind, int32_t value, int32_t aux,
 
 // Whether keys of a row class belong to the current view.
 bool isClassVisible(int32_t rowClass);
+// The same against rows worked out once, for a loop over the keys.
+bool isClassVisible(const VisibleRows& rows, int32_t rowClass);
 
 // Repaints one key without erase when it exists and is visible.
 void invalidateKey(int32_t index);

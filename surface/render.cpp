@@ -364,9 +364,10 @@ void paintToolbar(Surface dc) {
 void paintKeys(Surface dc) {
     int32_t count = keyTable.keyCount;
     if (count > KEY_TABLE_CAPACITY) count = KEY_TABLE_CAPACITY;
+    const VisibleRows rows = visibleRows(currentViewFacts());
     for (int32_t j = 0; j < count; ++j) {
         const KeyRecord& k = keyTable.keys[j];
-        if (!isClassVisible(k.rowClass) || plat::rectEmpty(k.rect)) continue;
+        if (!isClassVisible(rows, k.rowClass) || plat::rectEmpty(k.rect)) continue;
         Look look = keyLook(j, k);
         int corner = (k.kind == SlotKey && k.rowClass == PinBarRow) ? PIN_BAR_CORNER : FACE_CORNER;
         fillRoundRect(dc, k.rect, look.face, corner);

@@ -1,7 +1,7 @@
 // The rows of a view, and the view facts read from the program's state.
 #include "surface/view.h"
 
-#include "predict/dictionary.h"
+#include "predict/suggest.h"
 #include "shortcuts/slots.h"
 #include "surface/state.h"
 
@@ -29,7 +29,7 @@ VisibleRows visibleRows(const ViewFacts& f) {
 }
 
 bool suggestionRowOn() {
-    return (app.highlightEnabled || app.predictEnabled) && isWordListUsable(app.language);
+    return suggestionRowShownFor(app.language, app.predictEnabled != 0, app.highlightEnabled != 0);
 }
 
 ViewFacts currentViewFacts() {
