@@ -45,6 +45,7 @@ static void resizeAndSave() {
 // Opening a view closes the one open before; pressing its button again goes back to the keys.
 static bool toggleView(View v) {
     app.view = app.view == v ? View::Keys : v;
+    app.settingsPage = 0; // the settings row always opens on its first page
     return app.view == v;
 }
 
@@ -131,6 +132,16 @@ static void stepScale(float step) {
     }
 }
 
+// Off, then the default, longer steps up to the longest, the shorter ones
+// below the default, and off again: one key reaches every time.
+int32_t nextTimedSetting(int32_t ms) {
+    if (ms <= 0) return DEFAULT_TIMED_MS;
+    if (ms >= MAX_TIMED_MS) return MIN_TIMED_MS;
+    int32_t next = MIN_TIMED_MS + (ms - MIN_TIMED_MS) / TIMED_STEP_MS * TIMED_STEP_MS + TIMED_STEP_MS;
+    if (ms < DEFAULT_TIMED_MS && next >= DEFAULT_TIMED_MS) return 0;
+    return next;
+}
+
 static void toggleBigram() {
     app.bigramEnabled = !app.bigramEnabled;
     refreshSuggestions();
@@ -204,6 +215,7 @@ void runCommand(Command command, int32_t value, int32_t aux) {
         break;
     case Command::CloseSettingsRow:
         if (app.view == View::SettingsRow) app.view = View::Keys;
+        app.settingsPage = 0;
         after = After::ResizeAndSave;
         break;
     case Command::SwitchLanguage: switchLanguage(); break;
@@ -216,6 +228,9 @@ void runCommand(Command command, int32_t value, int32_t aux) {
     case Command::TogglePinWindow: togglePinnedWindow(); break;
     case Command::ToggleBigram: toggleBigram(); break;
     case Command::TogglePinBar: app.pinBarEnabled = !app.pinBarEnabled; after = After::ResizeAndSave; break;
+    case Command::FlipSettingsPage: app.settingsPage = !app.settingsPage; after = After::ResizeAndSave; break;
+    case Command::CycleHoverDwell: app.hoverMs = nextTimedSetting(app.hoverMs); break;
+    case Command::CycleScanInterval: app.scanMs = nextTimedSetting(app.scanMs); break;
 
     case Command::SendCombination: sendCombination(uint32_t(aux), value); after = After::Nothing; break;
 

@@ -14,3 +14,5 @@ void runCommand(Command command, int32_t value = 0, int32_t aux = 0);
 void onToolbarButton(int32_t id);
 // Whether the "Pin" key may keep this window on top of all others.
 bool isPinnableWindow(plat::Window w);
+// The hover dwell or scan step after this one, as the settings page cycles them.
+int32_t nextTimedSetting(int32_t ms);

@@ -71,6 +71,15 @@ static void writeString(plat::RegKey key, const char16_t* name, const char16_t* 
     plat::setValue(key, name, plat::REGTYPE_SZ, data, uint32_t(n + 1) * 2);
 }
 
+// 0 stays off; any other stored time is pulled inside the range.
+static int32_t readTimed(plat::RegKey key, const char16_t* name, int32_t current) {
+    int32_t v = 0;
+    if (!readDword(key, name, &v)) return current;
+    uint32_t ms = uint32_t(v);
+    if (ms == 0) return 0;
+    return ms < uint32_t(MIN_TIMED_MS) ? MIN_TIMED_MS : ms > uint32_t(MAX_TIMED_MS) ? MAX_TIMED_MS : int32_t(ms);
+}
+
 // ------------------------------------------------------------------ [load]
 
 static void loadSlot(plat::RegKey key, int n) {
@@ -125,6 +134,11 @@ void loadSettings() {
     app.highlightEnabled = readFlag(key, u"Highlight", app.highlightEnabled);
     app.bigramEnabled = readFlag(key, u"Bigram", app.bigramEnabled);
     app.pinBarEnabled = readFlag(key, u"PinBar", app.pinBarEnabled);
+    app.hoverMs = readTimed(key, u"HoverMs", app.hoverMs);
+    app.scanMs = readTimed(key, u"ScanMs", app.scanMs);
+    // A switch key is a keyboard key; mouse buttons and nonsense mean a click.
+    if (readDword(key, u"ScanKey", &v))
+        app.scanKey = v >= 8 && v <= SLOT_VK_MAX ? v : 0;
 
     for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) loadSlot(key, n);
     enforcePinLimit();
@@ -178,6 +192,9 @@ void saveSettings() {
     writeDword(key, u"Highlight", app.highlightEnabled != 0 ? 1 : 0);
     writeDword(key, u"Bigram", app.bigramEnabled != 0 ? 1 : 0);
     writeDword(key, u"PinBar", app.pinBarEnabled != 0 ? 1 : 0);
+    writeDword(key, u"HoverMs", app.hoverMs);
+    writeDword(key, u"ScanMs", app.scanMs);
+    writeDword(key, u"ScanKey", app.scanKey);
 
     for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) saveSlot(key, n);
 

@@ -28,6 +28,10 @@ enum class Command : int32_t {
     TogglePinWindow,
     ToggleBigram,
     TogglePinBar,
+    // The settings row's second page.
+    FlipSettingsPage,
+    CycleHoverDwell,
+    CycleScanInterval,
     // The quick-action row: the row's virtual key and modifier mask.
     SendCombination,
     // The clipboard panel.

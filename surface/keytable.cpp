@@ -26,7 +26,7 @@ void addKey(const char16_t* label, int32_t kind, int32_t value, int32_t aux,
 }
 
 // The main layout's classes: 0..5 and the unused ones around the panel rows.
-static bool isMainClass(int32_t c) { return c < SettingsRow || (c > PinBarRow && c < ClipTileRow); }
+static bool isMainClass(int32_t c) { return c < SettingsRow || (c > MoreSettingsRow && c < ClipTileRow); }
 
 bool isClassVisible(const VisibleRows& v, int32_t c) {
     // A main class shows with the main rows unless it lies above the first

@@ -22,6 +22,9 @@ enum SettingsActionCode : int32_t {
     ActionPinWindow = 10,
     ActionBigram = 11,
     ActionPinBar = 12,
+    ActionSettingsPage = 13, // both pages: the other page
+    ActionHover = 14,
+    ActionScan = 15,
 };
 
 // `value` of the PanelCommand keys of the clipboard and shortcut panels, likewise.

@@ -39,6 +39,21 @@ constexpr PanelKey SETTINGS_ROW[] = {
     {u"Done",    ActionDone,        0,   Command::CloseSettingsRow,   1.5f},
 };
 
+// The page key behind "Done" turns the row to the second page, which takes
+// its place; the second page's first key turns it back.
+constexpr PanelKey SETTINGS_PAGE_KEY[] = {
+    {u"More",    ActionSettingsPage, 0,  Command::FlipSettingsPage,   1.5f},
+};
+
+// The hover and scan keys show their time under the label (surface/render.cpp).
+constexpr PanelKey MORE_SETTINGS_ROW[] = {
+//   label       value              aux  command                      width
+    {u"\u25C0",  ActionSettingsPage, 0,  Command::FlipSettingsPage,   1.5f},
+    {u"Hover",   ActionHover,       0,   Command::CycleHoverDwell,    2.0f},
+    {u"Scan",    ActionScan,        0,   Command::CycleScanInterval,  2.0f},
+    {u"Done",    ActionDone,        0,   Command::CloseSettingsRow,   1.5f},
+};
+
 constexpr PanelKey QUICK_ROW[] = {
 //   label       value (key)   aux (mask)  command                    width
     {u"Copy",    'C',          MASK_CTRL,  Command::SendCombination,  1.5f},
@@ -116,4 +131,8 @@ void buildPanelKeys() {
         addKey(u"", SlotKey, slot, 0, 0, 0, SLOT_KEY_WIDTH, PinBarRow);
         ++pinned;
     }
+
+    // Behind the rest, so the keys above keep their places in the table.
+    appendRow(SETTINGS_PAGE_KEY, SettingsAction, SettingsRow);
+    appendRow(MORE_SETTINGS_ROW, SettingsAction, MoreSettingsRow);
 }

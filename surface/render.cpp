@@ -157,6 +157,8 @@ bool commandIsOn(Command command) {
     case Command::TogglePinWindow: return targetIsPinned();
     case Command::ToggleBigram: return app.bigramEnabled != 0;
     case Command::TogglePinBar: return app.pinBarEnabled != 0;
+    case Command::CycleHoverDwell: return app.hoverMs > 0;
+    case Command::CycleScanInterval: return app.scanMs > 0;
     case Command::ToggleClipPinMode: return clips.clipboardPinMode;
     case Command::ToggleSlotDeleteMode: return recording.slotDeleteMode;
     default: return false;
@@ -215,6 +217,27 @@ void drawCharKey(Surface dc, const KeyRecord& k, plat::Color color) {
     }
     drawIn(dc, fonts.labelFont, color, k.label, boundedLength(k.label, KEY_LABEL_UNITS), labelRect,
            FORMAT_CENTRED);
+}
+
+// The hover and scan keys: the name small at the top, the time or "off" below.
+void drawTimedSetting(Surface dc, const KeyRecord& k, int32_t ms, plat::Color color) {
+    char16_t text[16] = u"off";
+    if (ms > 0) {
+        text[0] = 0;
+        u16appendInt(text, 16, ms / 1000);
+        if (ms % 1000) {
+            u16append(text, 16, u".");
+            int32_t hundredths = ms % 1000 / 10;
+            if (hundredths % 10 == 0) hundredths /= 10;
+            u16appendInt(text, 16, hundredths);
+        }
+        u16append(text, 16, u" s");
+    }
+    drawIn(dc, fonts.smallFont, color, k.label, boundedLength(k.label, KEY_LABEL_UNITS), k.rect,
+           FORMAT_TOP_CENTRED);
+    Rect valueRect = k.rect;
+    valueRect.top += scaled(10.0f);
+    drawIn(dc, fonts.labelFont, color, text, u16len(text), valueRect, FORMAT_CENTRED);
 }
 
 void drawSuggestion(Surface dc, const KeyRecord& k, plat::Color color) {
@@ -332,11 +355,15 @@ void drawKeyContent(Surface dc, const KeyRecord& k, plat::Color color) {
         drawLabel(dc, k, (k.value == vk::PRIOR || k.value == vk::NEXT) ? fonts.smallFont : fonts.labelFont,
                   color);
         break;
+    case SettingsAction:
+        if (k.command == Command::CycleHoverDwell) drawTimedSetting(dc, k, app.hoverMs, color);
+        else if (k.command == Command::CycleScanInterval) drawTimedSetting(dc, k, app.scanMs, color);
+        else drawLabel(dc, k, fonts.labelFont, color);
+        break;
     case Modifier:
     case CapsLock:
     case Space:
     case PageSwitch:
-    case SettingsAction:
     case ShiftCaps: drawLabel(dc, k, fonts.labelFont, color); break;
     case Combo:
     case PanelCommand: drawLabel(dc, k, fonts.smallFont, color); break;

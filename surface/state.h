@@ -29,6 +29,12 @@ constexpr float MIN_SCALE = 0.75f;
 constexpr float MAX_SCALE = 1.5f;
 constexpr int32_t MIN_OPACITY = 102;
 constexpr int32_t MAX_OPACITY = 255;
+// Hover typing's dwell and switch scanning's step: off (0) or a time in this
+// range, stepped by the settings page and pulled inside it by a load.
+constexpr int32_t MIN_TIMED_MS = 500;
+constexpr int32_t MAX_TIMED_MS = 3000;
+constexpr int32_t TIMED_STEP_MS = 250;
+constexpr int32_t DEFAULT_TIMED_MS = 1000;
 
 // The keyboard's settings, views and handles: one per process, `app`.
 struct KeyboardApp {
@@ -43,6 +49,9 @@ struct KeyboardApp {
     int32_t highlightEnabled = 1; // the "Spell" key: unknown typed word in red
     int32_t bigramEnabled = 1;
     int32_t pinBarEnabled = 1;
+    int32_t hoverMs = 0;         // hover typing's dwell, 0 off (input/hover.h)
+    int32_t scanMs = 0;          // switch scanning's step, 0 off (input/scan.h)
+    int32_t scanKey = 0;         // the switch's virtual key, 0: a click is the switch
     uint8_t hasSavedPosition = 0; // both "X" and "Y" were read
     int32_t savedX = 0;
     int32_t savedY = 0;
@@ -50,6 +59,7 @@ struct KeyboardApp {
     // Views and modes, not persisted.
     int32_t layoutPage = 0;      // compact page: 0 letters, other symbols
     View view = View::Keys;      // the one open row or panel (above)
+    int32_t settingsPage = 0;    // the settings row's page: 0 first, 1 more settings
     int32_t recordingSlot = -1;  // shortcut slot being recorded or named
     int32_t capsLockShown = -1;  // Caps Lock state last painted (timer 1)
 

@@ -17,7 +17,7 @@ VisibleRows visibleRows(const ViewFacts& f) {
         return v;
     }
     if (f.recording) add(BannerRow);
-    if (f.view == View::SettingsRow) add(SettingsRow);
+    if (f.view == View::SettingsRow) add(f.settingsPage ? MoreSettingsRow : SettingsRow);
     if (f.view == View::QuickRow) add(QuickRow);
     if (f.pinBar) add(PinBarRow);
     if (f.suggestions) add(SuggestionRow);
@@ -35,6 +35,7 @@ bool suggestionRowOn() {
 ViewFacts currentViewFacts() {
     ViewFacts f;
     f.view = app.view;
+    f.settingsPage = app.settingsPage;
     f.compact = app.compactMode != 0;
     f.showFnRow = app.showFnRow != 0;
     f.recording = app.recordingSlot >= 0;

@@ -15,6 +15,7 @@ enum RowClass : int32_t {
     SuggestionRow = 12,
     BannerRow = 13,
     PinBarRow = 14,
+    MoreSettingsRow = 15, // the settings row's second page, in its place
     ClipTileRow = 20, // tiles 0..4 in classes 20..24
     ClipNavRow = 25,
     SlotRowA = 30,
@@ -25,6 +26,7 @@ enum RowClass : int32_t {
 // What besides the view decides the rows; orthogonal to it.
 struct ViewFacts {
     View view = View::Keys;
+    int32_t settingsPage = 0; // which page of the settings row shows
     bool compact = false;     // the compact layout's four main rows
     bool showFnRow = true;    // the full layout's function-key row
     bool recording = false;   // a slot is recorded or named: the banner row

@@ -52,6 +52,9 @@ TEST_F(CommandsTest, EveryPanelKeyCarriesItsCommand) {
         {PanelCommand, u"Keys", 4, C::CloseClipboardPanel},
         {PanelCommand, u"Del", 6, C::ToggleSlotDeleteMode}, {PanelCommand, u"\u2605", 8, C::ToggleSlotPinMode},
         {PanelCommand, u"Keys", 7, C::CloseShortcutPanel},
+        {SettingsAction, u"More", 13, C::FlipSettingsPage},
+        {SettingsAction, u"\u25C0", 13, C::FlipSettingsPage},  {SettingsAction, u"Hover", 14, C::CycleHoverDwell},
+        {SettingsAction, u"Scan", 15, C::CycleScanInterval},   {SettingsAction, u"Done", 5, C::CloseSettingsRow},
     };
     buildKeyTable();
     std::vector<Row> found;
@@ -90,7 +93,9 @@ TEST_F(CommandsTest, EveryCommandHasExactlyOneControl) {
     }
     for (int c = 1; c < COMMAND_COUNT; ++c) {
         const Command command = Command(c);
-        const int expected = command == C::SendCombination ? 9 : 1;
+        // Both pages of the settings row turn to the other and close the row.
+        const bool bothPages = command == C::FlipSettingsPage || command == C::CloseSettingsRow;
+        const int expected = command == C::SendCombination ? 9 : bothPages ? 2 : 1;
         EXPECT_EQ(uses[command], expected) << "command " << c;
     }
     EXPECT_EQ(uses.count(C::None), 0u);

@@ -40,18 +40,18 @@ TEST_F(LayoutsTest, CountsAndEndsOfEveryLayout) {
         int withFullPinBar;
     };
     const Case cases[] = {
-        {"full", 0, 0, 81, u"Esc", u"\u25B6", 132},
-        {"full ignores the page", 0, 1, 81, u"Esc", u"\u25B6", 132},
-        {"compact letters", 1, 0, 46, u"Esc", u"\u25B6", 97},
-        {"compact symbols", 1, 1, 41, u"`", u"\u25B6", 92},
-        {"any other page is symbols", 1, 2, 41, u"`", u"\u25B6", 92},
+        {"full", 0, 0, 81, u"Esc", u"\u25B6", 137},
+        {"full ignores the page", 0, 1, 81, u"Esc", u"\u25B6", 137},
+        {"compact letters", 1, 0, 46, u"Esc", u"\u25B6", 102},
+        {"compact symbols", 1, 1, 41, u"`", u"\u25B6", 97},
+        {"any other page is symbols", 1, 2, 41, u"`", u"\u25B6", 97},
     };
     for (const Case& c : cases) {
         resetProgramState();
         useLayout(c.compact, c.page);
         buildKeyTable();
         EXPECT_EQ(mainKeyCount(), c.mainKeys) << c.name;
-        EXPECT_EQ(keyTable.keyCount, c.mainKeys + 48) << c.name; // no pin bar yet
+        EXPECT_EQ(keyTable.keyCount, c.mainKeys + 53) << c.name; // no pin bar yet
         EXPECT_EQ(label(0), c.first) << c.name;
         EXPECT_EQ(label(c.mainKeys - 1), c.last) << c.name;
         // Main keys come first, row by row, never interleaved with panel keys.
@@ -264,6 +264,10 @@ TEST_F(LayoutsTest, PanelKeysFollowInOrderWithTheirRowsAndCodes) {
         {PanelCommand, 6, 32, 1.5f, u"Del"}, {PanelCommand, 8, 32, 1.5f, u"\u2605"},
         {PanelCommand, 7, 32, 1.5f, u"Keys"},
         {Banner, 0, 13, 10.0f, u""},
+        // The settings row's page key and its second page, behind the rest.
+        {SettingsAction, 13, 10, 1.5f, u"More"},
+        {SettingsAction, 13, 15, 1.5f, u"\u25C0"}, {SettingsAction, 14, 15, 2.0f, u"Hover"},
+        {SettingsAction, 15, 15, 2.0f, u"Scan"}, {SettingsAction, 5, 15, 1.5f, u"Done"},
     };
     ASSERT_EQ(keyTable.keyCount, p + int(std::size(expected)));
     for (int i = 0; i < int(std::size(expected)); ++i) {
@@ -295,8 +299,11 @@ TEST_F(LayoutsTest, PinBarTakesTheFirstThreeSendablePinnedSlots) {
     for (int s : {1, 3, 7, 9}) shortcutSlots[s] = ShortcutSlot{1, 4, 0x09, u"AltTab", 1};
     buildKeyTable();
     EXPECT_EQ(pinBarSlots(), (std::vector<int>{1, 3, 7}));
-    // The pin bar is the last thing in the table.
-    EXPECT_EQ(keyTable.keys[keyTable.keyCount - 1].value, 7);
+    // The pin bar comes right after the banner, before the settings' second page.
+    int banner = 0;
+    while (keyTable.keys[banner].kind != Banner) ++banner;
+    EXPECT_EQ(keyTable.keys[banner + 3].value, 7);
+    EXPECT_EQ(keyTable.keys[banner + 4].label, std::u16string(u"More"));
 }
 
 TEST_F(LayoutsTest, PinBarSkipsSlotsThatCannotBeSent) {

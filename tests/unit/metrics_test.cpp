@@ -2,12 +2,14 @@
 // the settings row: view switches, scale and opacity steps, the language
 // switch, the prediction switches and pinning foreign windows on top.
 #include <algorithm>
+#include <vector>
 
 #include "tests/fake/fixture.h"
 
 #include "app/commands.h"
 #include "app/metrics.h"
 #include "app/settings.h"
+#include "surface/layouts.h"
 
 namespace {
 
@@ -223,6 +225,57 @@ TEST_F(MetricsTest, OpeningAViewClosesTheOthersAndTogglingAgainClosesIt) {
     runCommand(Command::CloseSettingsRow); // Done
     EXPECT_EQ(app.view, View::Keys);
     EXPECT_EQ(height(), windowHeight());
+}
+
+// The second settings page takes the first one's place; the gear and either
+// "Done" close the row, which opens again on its first page.
+TEST_F(MetricsTest, SettingsPagesTurnInPlaceAndTheRowOpensOnTheFirst) {
+    buildKeyTable();
+    auto shown = [](int32_t rowClass) { return isClassVisible(rowClass); };
+    onToolbarButton(5);
+    const int rowsHeight = height();
+    EXPECT_TRUE(shown(SettingsRow));
+    runCommand(Command::FlipSettingsPage);
+    EXPECT_FALSE(shown(SettingsRow));
+    EXPECT_TRUE(shown(MoreSettingsRow));
+    EXPECT_EQ(height(), rowsHeight);
+    const KeyRecord* hover = nullptr;
+    for (int32_t i = 0; i < keyTable.keyCount; ++i)
+        if (keyTable.keys[i].command == Command::CycleHoverDwell) hover = &keyTable.keys[i];
+    ASSERT_NE(hover, nullptr);
+    EXPECT_FALSE(plat::rectEmpty(hover->rect)); // laid out where the first page was
+
+    onToolbarButton(5); // the gear closes the row from either page
+    EXPECT_EQ(app.view, View::Keys);
+    EXPECT_FALSE(shown(MoreSettingsRow));
+    onToolbarButton(5);
+    EXPECT_TRUE(shown(SettingsRow));
+    runCommand(Command::FlipSettingsPage);
+    runCommand(Command::CloseSettingsRow); // the second page's "Done"
+    EXPECT_EQ(app.view, View::Keys);
+    onToolbarButton(6);
+    onToolbarButton(5); // through another view: still the first page
+    EXPECT_TRUE(shown(SettingsRow));
+}
+
+// One key reaches every time: off, the default 1 s, up to 3 s, then the
+// shorter ones and off again. A stored time between the steps goes to the next.
+TEST_F(MetricsTest, TimedSettingsCycleFromTheDefault) {
+    int32_t ms = 0;
+    std::vector<int32_t> seen;
+    for (int i = 0; i < 12; ++i) seen.push_back(ms = nextTimedSetting(ms));
+    EXPECT_EQ(seen, (std::vector<int32_t>{1000, 1250, 1500, 1750, 2000, 2250, 2500, 2750, 3000, 500, 750, 0}));
+    EXPECT_EQ(nextTimedSetting(1100), 1250);
+    EXPECT_EQ(nextTimedSetting(2999), 3000);
+    EXPECT_EQ(nextTimedSetting(900), 0);
+
+    const int before = writes();
+    runCommand(Command::CycleHoverDwell);
+    runCommand(Command::CycleScanInterval);
+    runCommand(Command::CycleScanInterval);
+    EXPECT_EQ(app.hoverMs, 1000);
+    EXPECT_EQ(app.scanMs, 1250);
+    expectSaved(before);
 }
 
 TEST_F(MetricsTest, ClipboardPanelResetsItsPageAndPinModeOnlyThroughItsButton) {

@@ -183,7 +183,8 @@ TEST_F(RenderTest, SettingsKeysLightWhileTheirSwitchIsOn) {
     int keys[13] = {};
     buildPanelKeys();
     for (int i = 0; i < keyTable.keyCount; ++i) {
-        if (keyTable.keys[i].kind != SettingsAction) continue;
+        const KeyRecord& k = keyTable.keys[i];
+        if (k.kind != SettingsAction || k.rowClass != SettingsRow || k.value > 12) continue;
         keyTable.keys[i].rect = Rect{10 + 60 * i, 100, 60 + 60 * i, 150};
         keys[keyTable.keys[i].value] = i;
     }
@@ -203,6 +204,26 @@ TEST_F(RenderTest, SettingsKeysLightWhileTheirSwitchIsOn) {
     fake::windows.erase(notepad); // a pinned window that has closed is not shown as pinned
     paint();
     for (int code = 7; code <= 12; ++code) EXPECT_EQ(face(keys[code]).color, palette::FuncKeyColor) << code;
+}
+
+// The hover and scan keys show their name and time, lit while on.
+TEST_F(RenderTest, TimedSettingKeysShowTheirTime) {
+    int hover = key(u"Hover", SettingsAction, 14, 0, 0, 0, MoreSettingsRow, Command::CycleHoverDwell);
+    int scan = key(u"Scan", SettingsAction, 15, 0, 0, 0, MoreSettingsRow, Command::CycleScanInterval);
+    app.view = View::SettingsRow;
+    app.settingsPage = 1;
+    struct Case { int32_t ms; std::u16string shown; };
+    const Case cases[] = {{0, u"off"}, {500, u"0.5 s"}, {1000, u"1 s"}, {1250, u"1.25 s"}, {2750, u"2.75 s"}};
+    for (const Case& c : cases) {
+        app.hoverMs = c.ms;
+        app.scanMs = c.ms ? 0 : 3000;
+        paint();
+        std::vector<std::u16string> texts;
+        for (const auto& op : textsIn(keyTable.keys[hover].rect)) texts.push_back(op.text);
+        EXPECT_EQ(texts, (std::vector<std::u16string>{u"Hover", c.shown})) << c.ms;
+        EXPECT_EQ(face(hover).color, c.ms ? palette::AccentColor : palette::FuncKeyColor) << c.ms;
+        EXPECT_EQ(textsIn(keyTable.keys[scan].rect).back().text, c.ms ? u"off" : u"3 s") << c.ms;
+    }
 }
 
 TEST_F(RenderTest, PanelCommandsLightOnlyForTheirOwnPanelsMode) {

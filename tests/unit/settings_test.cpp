@@ -48,6 +48,18 @@ TEST_F(SettingsTest, StoredNumbersAreClampedOrFoldedOnReading) {
         {u"Compact", 7,           [] { return app.compactMode; },    1},
         {u"Predict", 0,           [] { return app.predictEnabled; }, 0},
         {u"PinBar",  0,           [] { return app.pinBarEnabled; },  0},
+        // 0 is off; a time is pulled into 0.5..3 s, also when it reads as negative.
+        {u"HoverMs", 0,           [] { return app.hoverMs; },        0},
+        {u"HoverMs", 1,           [] { return app.hoverMs; },        500},
+        {u"HoverMs", 1250,        [] { return app.hoverMs; },        1250},
+        {u"HoverMs", 60000,       [] { return app.hoverMs; },        3000},
+        {u"HoverMs", 0xFFFFFFFF,  [] { return app.hoverMs; },        3000},
+        {u"ScanMs",  200,         [] { return app.scanMs; },         500},
+        {u"ScanMs",  3000,        [] { return app.scanMs; },         3000},
+        // A switch key is a keyboard key; the mouse buttons and beyond 254 mean a click.
+        {u"ScanKey", 0x7B,        [] { return app.scanKey; },        0x7B},
+        {u"ScanKey", 1,           [] { return app.scanKey; },        0},
+        {u"ScanKey", 255,         [] { return app.scanKey; },        0},
     };
     for (const Case& c : cases) {
         resetProgramState();
@@ -169,7 +181,8 @@ TEST_F(SettingsTest, SaveWritesTheWholeSetInOrderAndLoadsBackTheSame) {
     saveSettings();
 
     std::vector<std::u16string> order = {u"Scale", u"Opacity", u"Compact", u"ShowFn", u"Lang",
-                                         u"Predict", u"Autocorrect", u"Highlight", u"Bigram", u"PinBar"};
+                                         u"Predict", u"Autocorrect", u"Highlight", u"Bigram", u"PinBar",
+                                         u"HoverMs", u"ScanMs", u"ScanKey"};
     // A slot's key is cleared first and, when the slot is filled, written again last.
     for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) {
         for (char16_t s : {u'V', u'M', u'N', u'S'})
@@ -221,7 +234,7 @@ TEST_F(SettingsTest, SaveWithoutAWindowLeavesThePositionOut) {
     saveSettings();
     EXPECT_EQ(fake::registry.count(u"X"), 0u);
     EXPECT_EQ(fake::registry.count(u"Y"), 0u);
-    EXPECT_EQ(fake::regWriteOrder.size(), 50u);
+    EXPECT_EQ(fake::regWriteOrder.size(), 53u);
 
     resetProgramState();
     fake::regCreateFails = true;

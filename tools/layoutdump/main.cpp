@@ -3,7 +3,7 @@
 // it to press keys of the real keyboard where they are drawn.
 //
 //   qp_layout [--data DIR] [--lang 0|1] [--compact] [--page N] [--no-fn]
-//             [--scale S] [--settings|--quick|--clip|--shortcuts]
+//             [--scale S] [--settings|--settings2|--quick|--clip|--shortcuts]
 //             [--recording SLOT] [--no-predict] [--no-highlight]
 //
 // Output, one line each: "button ID LEFT TOP RIGHT BOTTOM LABEL" and
@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
         else if (a == "--no-fn") app.showFnRow = 0;
         else if (a == "--scale") app.scale = float(std::atof(next()));
         else if (a == "--settings") app.view = View::SettingsRow;
+        else if (a == "--settings2") { app.view = View::SettingsRow; app.settingsPage = 1; }
         else if (a == "--quick") app.view = View::QuickRow;
         else if (a == "--clip") app.view = View::ClipboardPanel;
         else if (a == "--shortcuts") app.view = View::ShortcutPanel;
