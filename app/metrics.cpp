@@ -1,7 +1,8 @@
-// The window's size as a pure function of the view and the scale.
+// The window's size as a pure function of the view and the scale, and its
+// place on the screens.
 //
-// The window has no sizing border: every change of rows or scale re-applies
-// the size here. The rows come from the view (surface/view.h).
+// The window has no sizing border: every change of rows, scale or display
+// re-applies the size here. The rows come from the view (surface/view.h).
 #include "app/metrics.h"
 
 #include "app/state.h"
@@ -12,11 +13,11 @@
 
 // -------------------------------------------------------------- [metrics]
 
-int32_t windowWidth() { return int32_t((app.compactMode ? 460.0f : 720.0f) * app.scale); }
+int32_t windowWidth() { return int32_t((app.compactMode ? 460.0f : 720.0f) * sizeScale()); }
 
 int32_t windowHeight() {
     const int32_t rows = visibleRows(currentViewFacts()).count;
-    return int32_t(float(rows * ROW_PITCH + FRAME_HEIGHT) * app.scale);
+    return int32_t(float(rows * ROW_PITCH + FRAME_HEIGHT) * sizeScale());
 }
 
 static void layoutClientArea() {
@@ -37,3 +38,41 @@ void relayoutWindow() {
     layoutClientArea();
     plat::invalidateRect(app.mainWindow, nullptr, true);
 }
+
+// ------------------------------------------------------------ [placement]
+
+static int32_t pullInside(int32_t start, int32_t size, int32_t low, int32_t high) {
+    if (start + size > high) start = high - size;
+    if (start < low) start = low; // larger than the room: the leading edge wins
+    return start;
+}
+
+void placeInside(const plat::Rect& window, const plat::Rect& work, int32_t* x, int32_t* y) {
+    *x = pullInside(window.left, window.right - window.left, work.left, work.right);
+    *y = pullInside(window.top, window.bottom - window.top, work.top, work.bottom);
+}
+
+void keepWindowOnScreen() {
+    plat::Rect r{}, work{};
+    if (!app.mainWindow || !plat::windowRect(app.mainWindow, &r) || !plat::nearestWorkArea(r, &work)) return;
+    int32_t x = 0, y = 0;
+    placeInside(r, work, &x, &y);
+    if (x != r.left || y != r.top) plat::moveWindowTo(app.mainWindow, x, y);
+}
+
+// --------------------------------------------------------------- [display]
+
+void onDpiChanged(int dpi, const plat::Rect& suggested) {
+    if (dpi > 0) app.dpi = dpi;
+    // The suggested corner, with the size the layout wants: the system's
+    // rectangle scales the old size, which can differ by a pixel's rounding.
+    plat::setWindowBounds(app.mainWindow, plat::Rect{suggested.left, suggested.top,
+                                                     suggested.left + windowWidth(),
+                                                     suggested.top + windowHeight()});
+    createFonts();
+    layoutClientArea();
+    plat::invalidateRect(app.mainWindow, nullptr, true);
+    keepWindowOnScreen();
+}
+
+void onDisplayChange() { keepWindowOnScreen(); }

@@ -27,8 +27,6 @@
 #include "surface/render.h"
 #include "surface/toolbar.h"
 
-#include <algorithm>
-
 KeyboardApp app;
 
 // The settings the loaded data cannot support are repaired in memory; the next
@@ -46,20 +44,21 @@ static void repairSettings() {
     typedWord.typedChars[0] = 0;
 }
 
-// Top-left corner: the saved position pulled back onto the virtual screen, or
-// the bottom-right corner of the primary screen. The margins are not scaled.
+// Top-left corner: the saved position, or the bottom-right corner of the
+// primary screen (margins not scaled); either way wholly inside the work area
+// of the nearest monitor, so a position saved on a screen that is gone or
+// smaller now still shows the whole keyboard.
 static void initialPosition(int width, int height, int* x, int* y) {
     if (app.hasSavedPosition) {
-        int vx = plat::systemMetric(plat::Metric::VirtualLeft);
-        int vy = plat::systemMetric(plat::Metric::VirtualTop);
-        int vw = plat::systemMetric(plat::Metric::VirtualWidth);
-        int vh = plat::systemMetric(plat::Metric::VirtualHeight);
-        *x = std::max(vx, std::min(app.savedX, vx + vw - 80));
-        *y = std::max(vy, std::min(app.savedY, vy + vh - 60));
+        *x = app.savedX;
+        *y = app.savedY;
     } else {
         *x = plat::systemMetric(plat::Metric::ScreenWidth) - width - 40;
         *y = plat::systemMetric(plat::Metric::ScreenHeight) - height - 80;
     }
+    plat::Rect work{};
+    if (plat::nearestWorkArea(plat::Rect{*x, *y, *x + width, *y + height}, &work))
+        placeInside(plat::Rect{*x, *y, *x + width, *y + height}, work, x, y);
 }
 
 int runKeyboard(plat::Instance instance) {
@@ -73,6 +72,8 @@ int runKeyboard(plat::Instance instance) {
     loadBigramTable(1, u"bigrams_en.bin");
     repairSettings();
 
+    // The system's DPI until the window exists and its own display can be asked.
+    app.dpi = plat::windowDpi(nullptr);
     refreshSuggestions();
     buildKeyTable();
     updateToolbarButtons();
@@ -89,6 +90,13 @@ int runKeyboard(plat::Instance instance) {
     if (!app.mainWindow) return 1;
 
     plat::setLayeredAlpha(app.mainWindow, uint8_t(app.opacity));
+    // Opened on a monitor of another DPI than the system's: sized again for it.
+    const int dpi = plat::windowDpi(app.mainWindow);
+    if (dpi != app.dpi) {
+        app.dpi = dpi;
+        resizeWindow();
+        keepWindowOnScreen();
+    }
     plat::Rect client{};
     plat::clientRect(app.mainWindow, &client);
     layoutSurface(client.right, client.bottom);

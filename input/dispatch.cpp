@@ -80,6 +80,7 @@ void showAlternatePopup(int32_t index) {
     facts.altChar = k.altChar;
     facts.clientWidth = client.right - client.left;
     facts.bandHeight = bandHeight();
+    facts.displayScale = displayScale();
     carryOutPress(pressPopupOpen(pointer, facts));
 }
 

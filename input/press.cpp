@@ -102,25 +102,29 @@ PressAction pressPopupOpen(PressState& s, const PopupKey& k) {
     s.popupKey = k.index;
     s.popupHover = -1;
 
+    // Sizes at 96 DPI, grown with the display.
+    auto px = [&k](int size) { return int(float(size) * k.displayScale); };
+    const int inset = px(6), gap = px(4), rim = px(2);
+
     // Two cells side by side, centred on the key, kept 6 pixels inside the window.
     int g = k.rect.right - k.rect.left;
-    if (g < POPUP_MIN_CELL) g = POPUP_MIN_CELL;
+    if (g < px(POPUP_MIN_CELL)) g = px(POPUP_MIN_CELL);
     int x = (k.rect.left + k.rect.right) / 2 - g;
-    if (x < 7) x = 6;
-    if (x + 2 * g > k.clientWidth - 6) x = k.clientWidth - 6 - 2 * g;
+    if (x < inset + 1) x = inset;
+    if (x + 2 * g > k.clientWidth - inset) x = k.clientWidth - inset - 2 * g;
 
     // Above the key, unless that would cover the toolbar strip.
     int h = k.rect.bottom - k.rect.top;
-    int top = k.rect.top - 4 - h;
-    int bottom = k.rect.top - 4;
-    if (top < k.bandHeight + 2) {
-        top = k.rect.bottom + 4;
-        bottom = k.rect.bottom + 4 + h;
+    int top = k.rect.top - gap - h;
+    int bottom = k.rect.top - gap;
+    if (top < k.bandHeight + rim) {
+        top = k.rect.bottom + gap;
+        bottom = k.rect.bottom + gap + h;
     }
 
     s.popupBaseRect = plat::Rect{x, top, x + g, bottom};
     s.popupAltRect = plat::Rect{x + g, top, x + 2 * g, bottom};
-    s.popupBounds = plat::Rect{x - 2, top - 2, x + 2 * g + 2, bottom + 2};
+    s.popupBounds = plat::Rect{x - rim, top - rim, x + 2 * g + rim, bottom + rim};
     a.add(E::RepaintRect, 0, 0, s.popupBounds);
     return a;
 }

@@ -142,6 +142,7 @@ struct PopupKey {
     char16_t normalChar = 0, shiftedChar = 0, altChar = 0;
     int clientWidth = 0;
     int bandHeight = 0;
+    float displayScale = 1.0f; // the window's DPI over 96: the cells' minimum and spacing follow it
 };
 PressAction pressPopupOpen(PressState& s, const PopupKey& k);
 

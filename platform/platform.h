@@ -133,8 +133,15 @@ ElementPrivacy focusedElementPrivacy(uint32_t maxWaitMs);
 
 // ----------------------------------------------------------- [own window]
 
-// Process-wide DPI awareness, loaded only from the system directory.
+// Process-wide DPI awareness (per monitor where the system offers it), loaded
+// only from the system directory.
 void makeProcessDpiAware();
+// The DPI of the display the window is on; with a null window, the system's.
+// 96 when the system cannot say.
+int windowDpi(Window w);
+// The work area (the screen less the taskbar) of the monitor nearest to r;
+// false when there is none to ask.
+bool nearestWorkArea(const Rect& r, Rect* work);
 // Registers the class "Quillpane" with icon group 1 and the dark background.
 void registerKeyboardClass(Instance instance);
 // Creates the keyboard window; the window procedure runs WM_CREATE and WM_SIZE
@@ -147,6 +154,8 @@ void updateWindow(Window w);
 // Resizes keeping the top-left corner, keeps topmost, never activates.
 void resizeWindowTo(Window w, int width, int height);
 void moveWindowTo(Window w, int x, int y);
+// Moves and sizes in one step; keeps topmost, never activates.
+void setWindowBounds(Window w, const Rect& r);
 void destroyWindow(Window w);
 // Runs the message loop until the quit message; returns its code.
 int runMessageLoop();

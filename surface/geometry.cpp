@@ -4,6 +4,10 @@
 //
 // Every scaled size is a 32-bit float product truncated toward zero, so the
 // window height computed elsewhere and the rows laid out here agree.
+//
+// The layout is worked out at 96 DPI and every edge then grown by the
+// display's scale: a 144-DPI screen shows exactly the 96-DPI keyboard at one
+// and a half times, with no rounding drift along a row.
 #include "surface/geometry.h"
 
 #include "surface/keytable.h"
@@ -60,9 +64,30 @@ void placeRow(int32_t rowClass, int32_t width, int32_t y, int32_t height, int32_
     }
 }
 
+// The band at 96 DPI, where the layout is worked out.
+int32_t layoutBandHeight() { return int32_t(BAND_HEIGHT * app.scale); }
+
+int32_t toDisplay(int32_t v) { return int32_t(float(v) * displayScale()); }
+
+void toDisplay(plat::Rect& r) {
+    if (plat::rectEmpty(r)) return;
+    r = plat::Rect{toDisplay(r.left), toDisplay(r.top), toDisplay(r.right), toDisplay(r.bottom)};
+}
+
+// A client size at 96 DPI: the nearest, so a window sized from the products
+// maps back onto the size it was made from.
+int32_t fromDisplay(int32_t v) { return int32_t(float(v) / displayScale() + 0.5f); }
+
 } // namespace
 
-int32_t bandHeight() { return int32_t(BAND_HEIGHT * app.scale); }
+float displayScale() { return float(app.dpi > 0 ? app.dpi : 96) / 96.0f; }
+
+// At 96 DPI this is the own scale itself, bit for bit.
+float sizeScale() { return app.scale * displayScale(); }
+
+int32_t displayPixels(int32_t pixels) { return toDisplay(pixels); }
+
+int32_t bandHeight() { return int32_t(BAND_HEIGHT * sizeScale()); }
 
 int32_t visibleRows(int32_t rows[MAX_VISIBLE_ROWS]) {
     const VisibleRows v = visibleRows(currentViewFacts());
@@ -73,11 +98,12 @@ int32_t visibleRows(int32_t rows[MAX_VISIBLE_ROWS]) {
 // Below the band: a margin above the first row and a gap under each row, plus
 // what makes the bottom margin match the top one (FRAME_HEIGHT's part).
 int32_t rowHeight(int32_t height, int32_t rowCount) {
-    return (height - bandHeight() - KEY_GAP * rowCount - (MARGIN + (MARGIN - KEY_GAP))) / rowCount;
+    return (height - layoutBandHeight() - KEY_GAP * rowCount - (MARGIN + (MARGIN - KEY_GAP))) / rowCount;
 }
 
-void layoutSurface(int32_t width, int32_t height) {
-    const int32_t band = bandHeight();
+void layoutSurface(int32_t clientWidth, int32_t clientHeight) {
+    const int32_t width = fromDisplay(clientWidth), height = fromDisplay(clientHeight);
+    const int32_t band = layoutBandHeight();
     placeToolbar(width, band);
 
     // Keys outside the view keep an empty rectangle: unpaintable and unhittable.
@@ -92,4 +118,7 @@ void layoutSurface(int32_t width, int32_t height) {
         placeRow(rows.rows[r], width, y, h, gap);
         y += h + gap;
     }
+
+    for (ToolbarButton& b : toolbarButtons) toDisplay(b.rect);
+    for (int32_t i = 0; i < keyTable.keyCount; ++i) toDisplay(keyTable.keys[i].rect);
 }

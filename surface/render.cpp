@@ -52,10 +52,10 @@ void resetFonts() {
 void createFonts() {
     resetFonts();
     // The products stay in 32-bit float: in double, 10 x 0.9 would truncate to 8.
-    float f = app.scale * (app.compactMode ? 0.9f : 1.0f);
+    float f = sizeScale() * (app.compactMode ? 0.9f : 1.0f);
     fonts.labelFont = plat::createFont(-int(16.0f * f));
     fonts.smallFont = plat::createFont(-int(10.0f * f));
-    fonts.toolbarFont = plat::createFont(-int(13.0f * app.scale));
+    fonts.toolbarFont = plat::createFont(-int(13.0f * sizeScale()));
 }
 
 // -------------------------------------------------------------- [helpers]
@@ -101,7 +101,9 @@ void drawIn(Surface dc, plat::Gdi font, plat::Color color, const char16_t* text,
     plat::drawText(dc, text, length, r, format);
 }
 
-int scaled(float size) { return int(size * app.scale); }
+int scaled(float size) { return int(size * sizeScale()); }
+// Insets and minimums that ignore the own scale still follow the display's.
+int px(int size) { return displayPixels(size); }
 
 } // namespace
 
@@ -111,7 +113,7 @@ void fillRoundRect(Surface dc, const Rect& r, plat::Color color, int corner) {
     {
         ScopedSelect useBrush(dc, brush);
         ScopedSelect usePen(dc, pen);
-        plat::roundRect(dc, r, corner);
+        plat::roundRect(dc, r, displayPixels(corner)); // corners are given at 96 DPI
     }
     if (brush) plat::deleteObject(brush);
     if (pen) plat::deleteObject(pen);
@@ -257,10 +259,10 @@ void drawSuggestion(Surface dc, const KeyRecord& k, plat::Color color) {
 
 void drawPinBadge(Surface dc, const Rect& tile) {
     int w = scaled(30.0f), h = scaled(15.0f);
-    if (w < 22) w = 22;
-    if (h < 12) h = 12;
-    Rect badge = {tile.right - 4 - w, tile.top + 3, tile.right - 4, tile.top + 3 + h};
-    if (badge.left <= tile.left + 4) return; // a tile too narrow for it
+    if (w < px(22)) w = px(22);
+    if (h < px(12)) h = px(12);
+    Rect badge = {tile.right - px(4) - w, tile.top + px(3), tile.right - px(4), tile.top + px(3) + h};
+    if (badge.left <= tile.left + px(4)) return; // a tile too narrow for it
     fillRoundRect(dc, badge, palette::AccentColor, FACE_CORNER);
     drawIn(dc, fonts.smallFont, palette::White, u"PIN", 3, badge, FORMAT_CENTRED);
 }
@@ -268,12 +270,12 @@ void drawPinBadge(Surface dc, const Rect& tile) {
 void drawPictureEntry(Surface dc, const KeyRecord& k, const ClipEntry& e, plat::Color color) {
     const Rect& r = k.rect;
     int rowHeight = r.bottom - r.top;
-    int h = rowHeight < 26 ? 26 : rowHeight; // a thumbnail of at least 16 pixels
-    int th = h - 10;
+    int h = rowHeight < px(26) ? px(26) : rowHeight; // a thumbnail of at least 16 pixels at 96 DPI
+    int th = h - px(10);
     int bw = e.pictureWidth, bh = e.pictureHeight > 0 ? e.pictureHeight : 1;
     int tw = int((long long)bw * th / bh);
-    if (tw < 8) tw = 8;
-    int x = r.left + 6, y = r.top + (rowHeight - h + 10) / 2;
+    if (tw < px(8)) tw = px(8);
+    int x = r.left + px(6), y = r.top + (rowHeight - h + px(10)) / 2;
     plat::drawBitmap(dc, e.picture, e.pictureWidth, e.pictureHeight, Rect{x, y, x + tw, y + th});
 
     char16_t caption[32] = u"IMG ";
@@ -281,7 +283,7 @@ void drawPictureEntry(Surface dc, const KeyRecord& k, const ClipEntry& e, plat::
     u16append(caption, 32, u"x");
     u16appendInt(caption, 32, e.pictureHeight);
     Rect captionRect = r;
-    captionRect.left = r.left + tw + 12;
+    captionRect.left = r.left + tw + px(12);
     drawIn(dc, fonts.smallFont, color, caption, u16len(caption), captionRect, FORMAT_LEFT);
 }
 

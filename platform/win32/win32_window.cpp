@@ -8,6 +8,7 @@
 
 // The project headers come before <windows.h>: input/target.h declares its own
 // EVENT_SYSTEM_FOREGROUND, which winuser.h defines as a macro.
+#include "app/metrics.h"
 #include "app/window.h"
 #include "input/target.h"
 #ifdef QP_TEST_HOOKS
@@ -73,6 +74,17 @@ LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_CLIPBOARDUPDATE:
         onClipboardUpdate();
         return 0;
+    case WM_DPICHANGED: {
+        const RECT* r = reinterpret_cast<const RECT*>(lParam);
+        onDpiChanged(HIWORD(wParam), plat::Rect{r->left, r->top, r->right, r->bottom});
+        return 0;
+    }
+    case WM_DISPLAYCHANGE:
+        onDisplayChange();
+        return 0;
+    case WM_SETTINGCHANGE: // the taskbar moved or grew: the work area changed
+        if (wParam == SPI_SETWORKAREA) onDisplayChange();
+        break;
     }
 #ifdef QP_TEST_HOOKS
     // Only test builds answer this: the end-to-end suite drives the injection
@@ -94,7 +106,20 @@ namespace plat {
 
 // ----------------------------------------------------------- [own window]
 
+// A function of a system DLL, or null where this Windows has none.
+template <typename F> static F systemProc(const wchar_t* dll, const char* name) {
+    HMODULE module = GetModuleHandleW(dll);
+    if (!module) return nullptr;
+    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
 void makeProcessDpiAware() {
+    // The manifest asks for per-monitor awareness (v2 where the system has it);
+    // these calls cover a start without it, each newer one first.
+    using SetContext = BOOL(WINAPI*)(HANDLE);
+    if (auto set = systemProc<SetContext>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
+        if (set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) return;
+    }
     // Only the system directory is searched: a shcore.dll planted beside the
     // executable must never be loaded.
     HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
@@ -105,10 +130,40 @@ void makeProcessDpiAware() {
     using SetAwareness = HRESULT(WINAPI*)(int);
     FARPROC proc = GetProcAddress(shcore, "SetProcessDpiAwareness");
     if (proc) {
-        const int PROCESS_SYSTEM_DPI_AWARE = 1;
-        reinterpret_cast<SetAwareness>(reinterpret_cast<void (*)()>(proc))(PROCESS_SYSTEM_DPI_AWARE);
+        const int PROCESS_PER_MONITOR_DPI_AWARE = 2;
+        reinterpret_cast<SetAwareness>(reinterpret_cast<void (*)()>(proc))(PROCESS_PER_MONITOR_DPI_AWARE);
     }
     FreeLibrary(shcore);
+}
+
+int windowDpi(Window w) {
+    // Windows 10 1607 and later answer per window; older ones have one DPI for the session.
+    using ForWindow = UINT(WINAPI*)(HWND);
+    using ForSystem = UINT(WINAPI*)();
+    UINT dpi = 0;
+    if (w) {
+        if (auto forWindow = systemProc<ForWindow>(L"user32.dll", "GetDpiForWindow")) dpi = forWindow(hwnd(w));
+    } else if (auto forSystem = systemProc<ForSystem>(L"user32.dll", "GetDpiForSystem")) {
+        dpi = forSystem();
+    }
+    if (dpi == 0) {
+        HDC screen = GetDC(nullptr);
+        if (screen) {
+            dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX));
+            ReleaseDC(nullptr, screen);
+        }
+    }
+    return dpi > 0 ? static_cast<int>(dpi) : 96;
+}
+
+bool nearestWorkArea(const Rect& r, Rect* work) {
+    RECT rc = {r.left, r.top, r.right, r.bottom};
+    HMONITOR monitor = MonitorFromRect(&rc, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO info = {};
+    info.cbSize = sizeof(info);
+    if (!monitor || !GetMonitorInfoW(monitor, &info)) return false;
+    *work = Rect{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+    return true;
 }
 
 void registerKeyboardClass(Instance instance) {
@@ -153,6 +208,11 @@ void resizeWindowTo(Window w, int width, int height) {
 
 void moveWindowTo(Window w, int x, int y) {
     SetWindowPos(hwnd(w), HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void setWindowBounds(Window w, const Rect& r) {
+    SetWindowPos(hwnd(w), HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void destroyWindow(Window w) { DestroyWindow(hwnd(w)); }

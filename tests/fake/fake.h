@@ -91,6 +91,11 @@ extern bool hookInstalled;
 extern bool clipboardListener;
 extern std::map<plat::Metric, int> metrics;
 extern bool dpiAwareCalled;
+// The screens: a monitor's rectangle, its work area and its DPI. The keyboard
+// window's DPI is that of the monitor it overlaps most (or lies nearest to).
+struct FakeMonitor { plat::Rect rect; plat::Rect work; int dpi = 96; };
+extern std::vector<FakeMonitor> monitors; // one 1280 x 800 at 96 DPI after reset
+extern int systemDpi;                     // windowDpi(nullptr)
 
 // -------------------------------------------------------------- [registry]
 

@@ -1,6 +1,7 @@
 // The fake platform's implementation of every seam verb.
 #include "tests/fake/fake.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -44,6 +45,8 @@ bool hookInstalled = false;
 bool clipboardListener = false;
 std::map<plat::Metric, int> metrics;
 bool dpiAwareCalled = false;
+std::vector<FakeMonitor> monitors;
+int systemDpi = 96;
 
 bool regKeyExists = false;
 bool regCreateFails = false;
@@ -265,6 +268,8 @@ void reset() {
                {plat::Metric::VirtualLeft, 0},      {plat::Metric::VirtualTop, 0},
                {plat::Metric::VirtualWidth, 1280},  {plat::Metric::VirtualHeight, 800}};
     dpiAwareCalled = false;
+    monitors = {FakeMonitor{plat::Rect{0, 0, 1280, 800}, plat::Rect{0, 0, 1280, 800}, 96}};
+    systemDpi = 96;
     regKeyExists = false;
     regCreateFails = false;
     registry.clear();
@@ -424,6 +429,44 @@ ElementPrivacy focusedElementPrivacy(uint32_t maxWaitMs) {
 int systemMetric(Metric m) { return metrics[m]; }
 
 void makeProcessDpiAware() { dpiAwareCalled = true; callLog.push_back("dpi"); }
+
+// The monitor a rectangle overlaps most, else the one nearest to it, as
+// MONITOR_DEFAULTTONEAREST picks; null without monitors.
+static const fake::FakeMonitor* nearestMonitor(const Rect& r) {
+    const fake::FakeMonitor* best = nullptr;
+    long long bestOverlap = 0, bestDistance = -1;
+    for (const fake::FakeMonitor& m : fake::monitors) {
+        long long w = std::min(r.right, m.rect.right) - std::max(r.left, m.rect.left);
+        long long h = std::min(r.bottom, m.rect.bottom) - std::max(r.top, m.rect.top);
+        if (w > 0 && h > 0 && w * h > bestOverlap) {
+            bestOverlap = w * h;
+            best = &m;
+        }
+    }
+    if (best) return best;
+    for (const fake::FakeMonitor& m : fake::monitors) {
+        long long dx = std::max({0, m.rect.left - r.right, r.left - m.rect.right});
+        long long dy = std::max({0, m.rect.top - r.bottom, r.top - m.rect.bottom});
+        if (bestDistance < 0 || dx * dx + dy * dy < bestDistance) {
+            bestDistance = dx * dx + dy * dy;
+            best = &m;
+        }
+    }
+    return best;
+}
+
+int windowDpi(Window w) {
+    if (!w) return fake::systemDpi;
+    const fake::FakeMonitor* m = w == ownWindow ? nearestMonitor(ownRect) : nullptr;
+    return m ? m->dpi : fake::systemDpi;
+}
+
+bool nearestWorkArea(const Rect& r, Rect* work) {
+    const fake::FakeMonitor* m = nearestMonitor(r);
+    if (!m) return false;
+    *work = m->work;
+    return true;
+}
 void registerKeyboardClass(Instance) { callLog.push_back("register class"); }
 
 Window createKeyboardWindow(Instance, int x, int y, int width, int height) {
@@ -458,6 +501,12 @@ void moveWindowTo(Window w, int x, int y) {
     if (!w || w != ownWindow) return;
     int width = ownRect.right - ownRect.left, height = ownRect.bottom - ownRect.top;
     ownRect = Rect{x, y, x + width, y + height};
+}
+
+void setWindowBounds(Window w, const Rect& r) {
+    if (!w || w != ownWindow) return;
+    ownRect = r;
+    onSize(r.right - r.left, r.bottom - r.top);
 }
 
 void destroyWindow(Window w) {

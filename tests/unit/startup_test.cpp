@@ -64,32 +64,6 @@ TEST_F(StartupTest, StepsRunInOrder) {
     EXPECT_TRUE(fake::clipboardListener);
 }
 
-TEST_F(StartupTest, SavedPositionIsPulledBackOntoTheVirtualScreen) {
-    struct Case { int x, y, wantX, wantY; };
-    const Case cases[] = {
-        {100, 200, 100, 200},   // inside: kept
-        {5000, 3000, 1200, 740}, // beyond right/bottom: 80 x 60 stay visible
-        {-300, -50, 0, 0},       // left of / above: moved to the edges
-    };
-    for (const auto& c : cases) {
-        resetProgramState();
-        fake::regSetDword(u"X", uint32_t(c.x));
-        fake::regSetDword(u"Y", uint32_t(c.y));
-        runKeyboard(nullptr);
-        EXPECT_EQ(fake::ownRect.left, c.wantX) << c.x << "," << c.y;
-        EXPECT_EQ(fake::ownRect.top, c.wantY) << c.x << "," << c.y;
-    }
-}
-
-TEST_F(StartupTest, NarrowVirtualScreenPutsTheWindowAtItsLeftEdge) {
-    fake::metrics[plat::Metric::VirtualLeft] = -500;
-    fake::metrics[plat::Metric::VirtualWidth] = 60;
-    fake::regSetDword(u"X", 10);
-    fake::regSetDword(u"Y", 10);
-    runKeyboard(nullptr);
-    EXPECT_EQ(fake::ownRect.left, -500);
-}
-
 TEST_F(StartupTest, XWithoutYIsIgnored) {
     fake::regSetDword(u"X", 100);
     runKeyboard(nullptr);
