@@ -69,7 +69,7 @@ void typeCharacter(char16_t base, char16_t out) {
         focusTarget();
         discardAutocorrectUndo();
     }
-    if (endsWordWithCorrection(out) && typedWord.typedLength >= 3) correctTypedWord();
+    if (endsWordWithCorrection(out) && typedWord.typedLength > 0) correctTypedWord();
     // Case and shifted symbols come from the held Shift and Caps Lock.
     tapKey(key);
     feedTypedChar(out);
@@ -89,7 +89,7 @@ void pressVirtualKey(int key) {
         }
     } else {
         discardAutocorrectUndo();
-        if (key == vk::RETURN && !otherModifiersOn() && typedWord.typedLength >= 3) correctTypedWord();
+        if (key == vk::RETURN && !otherModifiersOn() && typedWord.typedLength > 0) correctTypedWord();
         tapKey(key);
         switch (key) {
         case vk::BACK: eraseTypedChar(); break;
@@ -112,7 +112,7 @@ void typeText(const char16_t* text) {
     focusTarget();
     discardAutocorrectUndo();
     bool correct = text[0] != 0 && text[1] == 0 && !others && endsWordWithCorrection(text[0]) &&
-                   typedWord.typedLength >= 3;
+                   typedWord.typedLength > 0;
     // A held Shift would alter the Unicode input.
     bool shiftReleased = shift != Off && !others;
     if (shiftReleased) sendKeyUp(vk::SHIFT);
@@ -138,7 +138,7 @@ void typeWordSpace() {
     handSettingsToEngine();
     focusTarget();
     discardAutocorrectUndo();
-    if (typedWord.typedLength >= 3) correctTypedWord();
+    if (typedWord.typedLength > 0) correctTypedWord();
     tapKey(vk::SPACE);
     endWord();
     releaseLatchedModifiers();

@@ -1,12 +1,17 @@
 // Autocorrect of a finished word, and the one-Backspace undo.
 //
 // When a word of three or more characters that is not in the list ends, it is
-// replaced in the application by the most frequent word within a small edit
-// distance (1 for 3-5 characters, 2 for longer ones), before the separator is
-// typed. The candidates are found through the word index (predict/index.h),
-// which gives the word a scan of the whole list in frequency order would keep.
+// replaced in the application by a word within a small edit distance (1 for
+// 3-5 characters, 2 for longer ones), before the separator is typed. The
+// candidates come through the word index (predict/index.h); the one kept is
+// the likeliest: how likely the slip is (predict/typo.h), how frequent the
+// word is, and whether it usually follows the previous word. A frequent word
+// a long way off loses to a less frequent one a likely slip away (bloking is
+// blocking, not blowing), and after "mau", "mkan" is makan rather than akan.
 // The keystrokes of a correction and of its undo are sent by input/typing.cpp.
 #include "predict/autocorrect.h"
+
+#include <cmath>
 
 #include "base/text.h"
 #include "predict/dictionary.h"
@@ -14,10 +19,19 @@
 #include "predict/index.h"
 #include "predict/settings.h"
 #include "predict/typed.h"
+#include "predict/typo.h"
 
 AutocorrectUndo autocorrectUndo;
 
+constexpr float FREQUENCY_WEIGHT = 0.7f;  // per natural-log step of the frequency rank
+constexpr float FARTHER = 1.0f;           // added for a word two edits away
+constexpr float FOLLOWS_PREVIOUS = 3.0f;  // taken off for a usual successor of the previous word
+constexpr float SUCCESSOR_STEP = 0.25f;   // ...less for each place further down its successors
+constexpr float MOST_UNLIKELY = 1e9f;     // a best cost above this leaves the word alone
+
 namespace {
+
+constexpr int CANDIDATE_CAPACITY = 64;
 
 // A known word, or a known word followed by 's (a possessive such as tom's,
 // which is spelled correctly yet not in the list), or a known word inside
@@ -53,11 +67,93 @@ bool isKnownWord(const char16_t* w, int n) {
     return isKnownWord(core, end - first);
 }
 
+// Chat writing shortens words to their consonants (yg, dgn, bgt, tdk): such a
+// token is meant as typed, not a slip for a word near it.
+bool looksLikeAbbreviation(const char16_t* w, int n) {
+    if (engineSettings.language != 0 || n > 5) return false;
+    for (int i = 0; i < n; ++i)
+        if (isVowel(w[i])) return false;
+    return true;
+}
+
+// The likeliest word the typed one (lower case, n units) was meant to be, -1
+// for none.
+int32_t chooseCorrection(const char16_t* w, int n) {
+    const int language = engineSettings.language;
+    CorrectionCandidate candidates[CANDIDATE_CAPACITY];
+    const int32_t count = findCorrectionCandidates(language, w, n <= 5 ? 1 : 2, candidates, CANDIDATE_CAPACITY);
+    if (count == 0) return -1;
+    int32_t successors[MAX_SUCCESSORS];
+    const int32_t successorCount = findSuccessors(language, typedWord.previousWordIndex, successors);
+    const WordList& list = wordLists[language];
+    int32_t best = -1;
+    float bestCost = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t word = candidates[k].word;
+        float cost = typoCost(w, n, list.word(word), list.length(word)) + FREQUENCY_WEIGHT * std::log(float(word + 1));
+        if (candidates[k].distance > 1) cost += FARTHER;
+        for (int32_t s = 0; s < successorCount; ++s)
+            if (u16eq(list.word(successors[s]), list.word(word))) {
+                cost -= FOLLOWS_PREVIOUS - SUCCESSOR_STEP * float(s);
+                break;
+            }
+        if (best < 0 || cost < bestCost) {
+            best = word;
+            bestCost = cost;
+        }
+    }
+    return bestCost <= MOST_UNLIKELY ? best : -1;
+}
+
+// The English pronoun I and its contractions, as the word list holds them.
+bool isPronounI(const char16_t* w) {
+    static const char16_t* const forms[] = {u"i", u"i'm", u"i'll", u"i've", u"i'd"};
+    for (const char16_t* f : forms)
+        if (u16eq(w, f)) return true;
+    return false;
+}
+
+// A capitalised word that either language's list holds is a name (Boston in
+// Indonesian text, Jakarta in English) and is left alone.
+bool isNameOfEitherList(const char16_t* folded) {
+    for (int l = 0; l < LANGUAGE_COUNT; ++l)
+        if (l != engineSettings.language && isWordListUsable(l) && findExactWord(l, folded) >= 0) return true;
+    return false;
+}
+
+// The typed word is replaced by r: the record and the undo take it, out says
+// what to send.
+void replaceTypedWord(const char16_t* r, int32_t separatorCount, TypingDecision* out) {
+    const int32_t n = typedWord.typedLength;
+    u16copy(autocorrectUndo.undoTypedWord, WORD_SLOT_UNITS, typedWord.typedChars);
+    autocorrectUndo.undoReplacementLength = u16len(r);
+    autocorrectUndo.undoSeparatorCount = separatorCount;
+    autocorrectUndo.undoPending = true;
+    out->deleteUnits = n;
+    u16copy(out->text, WORD_SLOT_UNITS, r);
+    typedWord.typedLength = 0;
+    typedWord.typedChars[0] = 0;
+    feedTypedText(r);
+}
+
+// English "i" and its contractions come out as I when the capitals are on.
+bool capitaliseI(int32_t separatorCount, TypingDecision* out) {
+    const int32_t n = typedWord.typedLength;
+    if (!engineSettings.autoCaps || engineSettings.language != 1 || n < 1 || n > 4) return false;
+    if (typedWord.typedChars[0] != u'i' || !isPronounI(typedWord.typedChars)) return false;
+    char16_t r[WORD_SLOT_UNITS];
+    u16copy(r, WORD_SLOT_UNITS, typedWord.typedChars);
+    r[0] = u'I';
+    replaceTypedWord(r, separatorCount, out);
+    return true;
+}
+
 } // namespace
 
 bool autocorrectWord(int32_t separatorCount, TypingDecision* out) {
     const int32_t n = typedWord.typedLength;
     if (engineSettings.privateTyping) return false; // a corrected password is a corrupted one
+    if (capitaliseI(separatorCount, out)) return true;
     if (!engineSettings.autocorrect || !isWordListUsable(engineSettings.language) || n < 3) return false;
     const char16_t* typed = typedWord.typedChars;
     if (isAsciiDigit(typed[0])) return false;
@@ -72,24 +168,17 @@ bool autocorrectWord(int32_t separatorCount, TypingDecision* out) {
     }
     w[n] = 0;
     if (isKnownWord(w, n)) return false;
+    if (isAsciiUpper(typed[0]) && isNameOfEitherList(w)) return false;
+    if (looksLikeAbbreviation(w, n)) return false;
 
-    const int32_t maxDistance = n <= 5 ? 1 : 2;
-    int32_t found = findNearestWord(engineSettings.language, w, maxDistance);
+    int32_t found = chooseCorrection(w, n);
     if (found < 0) return false;
 
     char16_t r[WORD_SLOT_UNITS];
     u16copy(r, WORD_SLOT_UNITS, wordLists[engineSettings.language].word(found));
     if (isAsciiUpper(typed[0]) && isAsciiLower(r[0])) r[0] -= 32;
-
-    u16copy(autocorrectUndo.undoTypedWord, WORD_SLOT_UNITS, typed);
-    autocorrectUndo.undoReplacementLength = u16len(r);
-    autocorrectUndo.undoSeparatorCount = separatorCount;
-    autocorrectUndo.undoPending = true;
-    out->deleteUnits = n;
-    u16copy(out->text, WORD_SLOT_UNITS, r);
-    typedWord.typedLength = 0;
-    typedWord.typedChars[0] = 0;
-    feedTypedText(r);
+    if (engineSettings.autoCaps && engineSettings.language == 1 && isPronounI(r)) r[0] = u'I';
+    replaceTypedWord(r, separatorCount, out);
     return true;
 }
 

@@ -356,11 +356,16 @@ int32_t findExactWord(int language, const char16_t* text) {
     return x->sorted[it - x->sortedText];
 }
 
-int32_t findNearestWord(int language, const char16_t* word, int32_t maxDistance) {
+namespace {
+
+// The words filed under the typed word's strings, each once however many
+// strings it shares, into x.found (their text is fetched meanwhile); false
+// when the language has no usable index or the word is out of its reach.
+bool gatherFiled(int language, const char16_t* word, int32_t maxDistance, LanguageIndex** index) {
     LanguageIndex* x = indexFor(language);
-    if (!x) return -1;
+    if (!x) return false;
     const int n = u16len(word);
-    if (n < 3 || n > MAX_LENGTH || maxDistance < 1) return -1;
+    if (n < 3 || n > MAX_LENGTH || maxDistance < 1) return false;
     const WordList& list = wordLists[language];
     if (!x->deletionsReady || x->seen.empty()) {
         // One language's deletions at a time: they are the index's bulk, and
@@ -375,9 +380,6 @@ int32_t findNearestWord(int language, const char16_t* word, int32_t maxDistance)
     const char16_t* text = list.text;
     const uint32_t* starts = list.starts;
     const uint32_t wordCount = uint32_t(x->wordCount);
-
-    // The words filed under the typed word's strings, each once however many
-    // strings it shares; their text is fetched meanwhile.
     if (++x->searchNumber == 0) {
         std::fill(x->seen.begin(), x->seen.end(), 0);
         x->searchNumber = 1;
@@ -397,18 +399,55 @@ int32_t findNearestWord(int language, const char16_t* word, int32_t maxDistance)
             found.push_back(w);
         }
     });
-    // In index order, the first word at distance 1, else the first at 2: the
-    // word a scan in index order keeps.
+    // In index order, as a scan of the list meets them.
     std::sort(found.begin(), found.end());
-    // A word's length is where the next one starts, less its NUL.
-    for (uint16_t w : found) {
+    *index = x;
+    return true;
+}
+
+} // namespace
+
+int32_t findNearestWord(int language, const char16_t* word, int32_t maxDistance) {
+    LanguageIndex* x;
+    if (!gatherFiled(language, word, maxDistance, &x)) return -1;
+    const int n = u16len(word);
+    const char16_t* text = wordLists[language].text;
+    const uint32_t* starts = wordLists[language].starts;
+    // The first word at distance 1, else the first at 2: the word a scan in
+    // index order keeps. A word's length is where the next one starts, less
+    // its NUL.
+    for (uint16_t w : x->found) {
         const int len = int(starts[w + 1] - starts[w]) - 1;
         if (len - n <= 1 && n - len <= 1 && isDistanceOne(word, n, text + starts[w], len)) return w;
     }
     if (maxDistance < 2) return -1;
-    for (uint16_t w : found)
+    for (uint16_t w : x->found)
         if (distanceUpToTwo(word, n, text + starts[w], int(starts[w + 1] - starts[w]) - 1) == 2) return w;
     return -1;
+}
+
+int32_t findCorrectionCandidates(int language, const char16_t* word, int32_t maxDistance,
+                                 CorrectionCandidate* out, int32_t capacity) {
+    LanguageIndex* x;
+    if (capacity <= 0 || !gatherFiled(language, word, maxDistance, &x)) return 0;
+    const int n = u16len(word);
+    const char16_t* text = wordLists[language].text;
+    const uint32_t* starts = wordLists[language].starts;
+    int32_t count = 0;
+    for (uint16_t w : x->found) {
+        const int len = int(starts[w + 1] - starts[w]) - 1;
+        if (len - n <= 1 && n - len <= 1 && isDistanceOne(word, n, text + starts[w], len)) {
+            out[count++] = CorrectionCandidate{w, 1};
+            if (count == capacity) return count;
+        }
+    }
+    if (maxDistance < 2) return count;
+    for (uint16_t w : x->found)
+        if (distanceUpToTwo(word, n, text + starts[w], int(starts[w + 1] - starts[w]) - 1) == 2) {
+            out[count++] = CorrectionCandidate{w, 2};
+            if (count == capacity) return count;
+        }
+    return count;
 }
 
 void dropWordIndexes() {

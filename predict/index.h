@@ -21,6 +21,16 @@ int32_t findExactWord(int language, const char16_t* text);
 // limits, which the index is built for).
 int32_t findNearestWord(int language, const char16_t* word, int32_t maxDistance);
 
+// The words a correction may choose from: every word within maxDistance of
+// word (the same limits as findNearestWord), those at distance 1 first, each
+// group in index order, at most capacity of them; the count.
+struct CorrectionCandidate {
+    int32_t word;
+    int32_t distance;
+};
+int32_t findCorrectionCandidates(int language, const char16_t* word, int32_t maxDistance,
+                                 CorrectionCandidate* out, int32_t capacity);
+
 // Drops the built indices; they are rebuilt on next use. The reset of the
 // suggestions calls it, since tests and tools replace word lists.
 void dropWordIndexes();

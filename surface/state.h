@@ -48,6 +48,7 @@ struct KeyboardApp {
     int32_t autocorrectEnabled = 1;
     int32_t highlightEnabled = 1; // the "Spell" key: unknown typed word in red
     int32_t bigramEnabled = 1;
+    int32_t autoCapsEnabled = 1;  // sentence starts and English I capitalised without Shift
     int32_t pinBarEnabled = 1;
     int32_t hoverMs = 0;         // hover typing's dwell, 0 off (input/hover.h)
     int32_t scanMs = 0;          // switch scanning's step, 0 off (input/scan.h)

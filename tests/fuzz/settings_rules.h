@@ -30,7 +30,7 @@ inline std::string checkSettingsState(bool justLoaded) {
     if (app.opacity < 102 || app.opacity > 255) return "opacity " + std::to_string(app.opacity);
     const int32_t flags[] = {app.compactMode,      app.showFnRow,        app.predictEnabled,
                              app.autocorrectEnabled, app.highlightEnabled, app.bigramEnabled,
-                             app.pinBarEnabled};
+                             app.pinBarEnabled,      app.autoCapsEnabled};
     for (int32_t f : flags)
         if (!isFlag(f)) return "a setting flag holds " + std::to_string(f);
     if (!isFlag(app.language)) return "language " + std::to_string(app.language);

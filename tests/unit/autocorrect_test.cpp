@@ -12,6 +12,9 @@
 #include "predict/index.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
+#include "predict/typo.h"
+#include "surface/keytable.h"
+#include "surface/layouts.h"
 #include "input/typing.h"
 #include "tests/fake/fixture.h"
 #include "tests/fake/reference_scans.h"
@@ -61,10 +64,10 @@ TEST_F(AutocorrectTest, WhichWordsAreCorrected) {
         {u"teH",    u""},       // capital after the first letter
         {u"b4t",    u""},       // digit inside
         {u"3rd",    u""},       // digit first
-        {u"hellp",  u"hello"},  // first of two at distance 1 in list order
+        {u"hellp",  u"help"},   // a doubled letter beats a key too far (p for o)
         {u"helo",   u"hello"},
         {u"sumnez", u"summer"}, // six letters: two edits
-        {u"hellpp", u"hello"},  // a distance-2 word when none is at 1
+        {u"hellpp", u"help"},   // a distance-2 word when none is at 1
         {u"hellxyz", u""},      // out of reach
         {u"tse",    u"the"},    // three letters are enough
         {u"te",     u""},       // two never are
@@ -358,6 +361,130 @@ TEST_F(AutocorrectTest, EngineKeepsNothingAndCorrectsNothingWhenTheFlagSaysPriva
     engineSettings.privateTyping = false;
     engineSettings.autocorrect = false; // the switch is handed in, not read
     EXPECT_FALSE(autocorrectWord(1, &d));
+}
+
+
+// ------------------------------------------------- the likeliest correction
+
+// Little-endian bigram records of (previous, next) index pairs.
+void loadTestBigrams(int language, std::initializer_list<std::pair<uint16_t, uint16_t>> pairs) {
+    std::vector<uint8_t> bytes;
+    for (const auto& p : pairs)
+        for (uint16_t v : {p.first, p.second}) {
+            bytes.push_back(uint8_t(v));
+            bytes.push_back(uint8_t(v >> 8));
+        }
+    parseBigramTable(language, bytes.data(), bytes.size());
+}
+
+TEST_F(AutocorrectTest, TheLikeliestSlipAndTheContextChooseNotFrequencyAlone) {
+    // In frequency order: the frequent neighbour of each typo comes first.
+    const char* words = "akan\nsaya\nmau\ndresses\nfilter\nblowing\nmakan\naddresses\nfiltered\nblocking\n"
+                        "what\nwant\ni\n";
+    struct Case { int language; const char16_t* before; const char16_t* typed; const char16_t* sent; };
+    const Case cases[] = {
+        {0, u"saya mau ", u"mkan",     u"makan"},     // a vowel left out, not a first letter wrong
+        {1, u"",          u"wat",      u"what"},      // as likely a slip as want, and more frequent
+        {1, u"i ",        u"wat",      u"want"},      // ...but want follows I
+        {1, u"",          u"adresses", u"addresses"}, // one of a doubled pair left out
+        {1, u"",          u"filterd",  u"filtered"},  // a vowel left out, not a far key added
+        {1, u"",          u"bloking",  u"blocking"},  // not a far key (w for k)
+    };
+    for (const Case& c : cases) {
+        resetProgramState();
+        app.language = c.language;
+        loadTestWords(c.language, words);
+        loadTestBigrams(c.language, {{1, 3}, {2, 6}, {12, 11}}); // saya -> dresses, mau -> makan, i -> want
+        typeWord(c.before);
+        typeWord(c.typed);
+        fake::clearTrace();
+        space();
+        EXPECT_EQ(fake::unicodeText(), c.sent) << std::string(c.typed, c.typed + u16len(c.typed));
+    }
+}
+
+TEST_F(AutocorrectTest, SlipCostsFollowTheKeyboardAndTheKindOfEdit) {
+    EXPECT_TRUE(areNeighbourKeys(u'q', u'w'));
+    EXPECT_TRUE(areNeighbourKeys(u'g', u'b'));
+    EXPECT_TRUE(areNeighbourKeys(u'k', u'm'));
+    EXPECT_FALSE(areNeighbourKeys(u'q', u'e'));
+    EXPECT_FALSE(areNeighbourKeys(u'a', u'z') && areNeighbourKeys(u'a', u'x'));
+    EXPECT_FALSE(areNeighbourKeys(u'p', u'a'));
+    EXPECT_FALSE(areNeighbourKeys(u'1', u'q'));
+    auto cost = [](const char16_t* typed, const char16_t* meant) {
+        return typoCost(typed, u16len(typed), meant, u16len(meant));
+    };
+    EXPECT_EQ(cost(u"house", u"house"), 0.0f);
+    EXPECT_LT(cost(u"hpuse", u"house"), cost(u"hzuse", u"house")); // p is beside o, z is not
+    EXPECT_LT(cost(u"hiuse", u"house"), cost(u"hzuse", u"house")); // a vowel for a vowel
+    EXPECT_LT(cost(u"hosue", u"house"), cost(u"hzuse", u"house")); // swapped
+    EXPECT_LT(cost(u"adress", u"address"), cost(u"addrss", u"address")); // one of a pair
+    EXPECT_LT(cost(u"houuse", u"house"), cost(u"houxse", u"house")); // doubled
+    EXPECT_LT(cost(u"hous", u"house"), cost(u"ouse", u"house")); // the first letter is rarely wrong
+    EXPECT_EQ(cost(u"hi", u"house"), TYPO_COST_UNREACHABLE);
+}
+
+TEST_F(AutocorrectTest, TheKeyRowsAreTheLayoutsLetterRows) {
+    for (int compact : {0, 1}) {
+        resetProgramState();
+        app.compactMode = compact;
+        buildKeyTable();
+        std::vector<std::u16string> rows;
+        int lastRow = -1;
+        for (int i = 0; i < keyTable.keyCount; ++i) {
+            const char16_t c = keyTable.keys[i].normalChar;
+            if (keyTable.keys[i].kind != Char || c < u'a' || c > u'z') continue;
+            if (keyTable.keys[i].rowClass != lastRow) rows.emplace_back();
+            lastRow = keyTable.keys[i].rowClass;
+            rows.back() += c;
+        }
+        ASSERT_EQ(rows.size(), size_t(KEY_ROW_COUNT)) << "compact " << compact;
+        for (int r = 0; r < KEY_ROW_COUNT; ++r) EXPECT_EQ(rows[r], keyRows[r]) << "compact " << compact;
+    }
+}
+
+TEST_F(AutocorrectTest, NamesAbbreviationsAndTheCapitalI) {
+    struct Case { int language; const char16_t* typed; const char16_t* sent; bool autoCaps = true; };
+    const Case cases[] = {
+        {0, u"Boston", u""},        // a name the other list holds
+        {0, u"boston", u"bosan"},   // ...only when written as one
+        {1, u"Bosan",  u""},
+        {1, u"bosanx", u"bosan"},
+        {0, u"dgn",    u""},        // consonants only: a chat abbreviation
+        {0, u"dgnx",   u""},
+        {0, u"dgan",   u"dan"},
+        {1, u"thw",    u"the"},     // English is not written that way
+        {1, u"i",      u"I"},
+        {1, u"i'm",    u"I'm"},
+        {1, u"i'll",   u"I'll"},
+        {1, u"i've",   u"I've"},
+        {1, u"i'd",    u"I'd"},
+        {1, u"in",     u""},
+        {1, u"i",      u"", false}, // capitals switched off
+        {0, u"i",      u""},
+    };
+    for (const Case& c : cases) {
+        resetProgramState();
+        app.language = c.language;
+        app.autoCapsEnabled = c.autoCaps ? 1 : 0;
+        loadTestWords(0, "dan\nbosan\ndengan\n");
+        loadTestWords(1, "the\ni\ni'm\ni'll\ni've\ni'd\nin\nboston\nbosan\n");
+        typeWord(u"x "); // not at the start of a sentence
+        typeWord(c.typed);
+        fake::clearTrace();
+        space();
+        EXPECT_EQ(fake::unicodeText(), c.sent) << std::string(c.typed, c.typed + u16len(c.typed));
+    }
+    // The capital I is undone like a correction.
+    pressVirtualKey(vk::BACK);
+    resetProgramState();
+    app.language = 1;
+    loadTestWords(1, "i\n");
+    typeWord(u"x i");
+    space();
+    fake::clearTrace();
+    pressVirtualKey(vk::BACK);
+    EXPECT_EQ(fake::unicodeText(), u"i");
 }
 
 } // namespace

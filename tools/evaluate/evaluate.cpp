@@ -78,14 +78,14 @@ void correctTypedWord() {
 // single separator may correct the word before it.
 void typeText(const std::u16string& text) {
     discardAutocorrectUndo();
-    if (text.size() == 1 && endsWordWithCorrection(text[0]) && typedWord.typedLength >= 3) correctTypedWord();
+    if (text.size() == 1 && endsWordWithCorrection(text[0]) && typedWord.typedLength > 0) correctTypedWord();
     application += text;
     feedTypedText(text.c_str());
 }
 
 void pressEnter() {
     discardAutocorrectUndo();
-    if (typedWord.typedLength >= 3) correctTypedWord();
+    if (typedWord.typedLength > 0) correctTypedWord();
     application += u'\n';
     endWord();
 }
