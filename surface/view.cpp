@@ -7,7 +7,10 @@
 
 VisibleRows visibleRows(const ViewFacts& f) {
     VisibleRows v;
-    auto add = [&v](int32_t rowClass) { v.rows[v.count++] = rowClass; };
+    auto add = [&v](int32_t rowClass) {
+        v.rows[v.count++] = rowClass;
+        if (rowClass >= 0 && rowClass < 64) v.classMask |= uint64_t(1) << rowClass;
+    };
     if (f.view == View::ClipboardPanel) {
         for (int32_t c = ClipTileRow; c <= ClipNavRow; ++c) add(c);
         return v;

@@ -41,6 +41,7 @@ struct VisibleRows {
     int32_t rows[MAX_VISIBLE_ROWS] = {}; // row classes, top to bottom
     int32_t count = 0;
     int32_t firstMainRow = -1;           // the main layout's first shown class; -1 behind a panel
+    uint64_t classMask = 0;              // bit per shown class below 64: a key's test without a search
 };
 
 // The rows a view shows, top to bottom.

@@ -9,7 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pipeline::Source src{data, size};
-    pipeline::Run run(src, (size & 1) ? 1 : 0); // half the inputs paint after every step
+    // Half the inputs also paint after every fourth step (a paint costs as much
+    // as some twenty other steps; paint steps of the input come on top).
+    pipeline::Run run(src, (size & 1) ? 4 : 0);
     while (run.step()) {
     }
     run.close();

@@ -36,6 +36,7 @@
 #include "shortcuts/recording.h"
 #include "shortcuts/slots.h"
 #include "surface/keytable.h"
+#include "surface/view.h"
 #include "surface/render.h"
 #include "surface/toolbar.h"
 #include "tests/fake/fake.h"
@@ -347,9 +348,10 @@ private:
             if (w != windowWidth() || h != windowHeight())
                 fail(where, "window is " + std::to_string(w) + "x" + std::to_string(h) + ", its view needs " +
                                 std::to_string(windowWidth()) + "x" + std::to_string(windowHeight()));
+            const VisibleRows rows = visibleRows(currentViewFacts());
             for (int32_t i = 0; i < keyTable.keyCount; ++i) {
                 const KeyRecord& k = keyTable.keys[i];
-                if (!isClassVisible(k.rowClass) || plat::rectEmpty(k.rect)) continue;
+                if (!isClassVisible(rows, k.rowClass) || plat::rectEmpty(k.rect)) continue;
                 if (k.rect.left < 0 || k.rect.top < 0 || k.rect.right > w || k.rect.bottom > h)
                     fail(where, "visible key " + std::to_string(i) + " reaches outside the window");
             }
@@ -478,8 +480,9 @@ private:
 
     void pressKeyByChoice() {
         std::vector<int32_t> shown;
+        const VisibleRows rows = visibleRows(currentViewFacts());
         for (int32_t i = 0; i < keyTable.keyCount; ++i)
-            if (isClassVisible(keyTable.keys[i].rowClass) && !plat::rectEmpty(keyTable.keys[i].rect))
+            if (isClassVisible(rows, keyTable.keys[i].rowClass) && !plat::rectEmpty(keyTable.keys[i].rect))
                 shown.push_back(i);
         if (shown.empty()) return;
         const KeyRecord& k = keyTable.keys[shown[in.byte() % shown.size()]];
