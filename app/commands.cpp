@@ -16,6 +16,7 @@
 #include "app/state.h"
 #include "base/text.h"
 #include "clipboard/history.h"
+#include "input/dispatch.h"
 #include "input/inject.h"
 #include "input/press.h"
 #include "input/recorder.h"
@@ -52,10 +53,8 @@ static bool toggleView(View v) {
 static void toggleCompact() {
     app.compactMode = !app.compactMode;
     if (app.compactMode) app.layoutPage = 0;
-    // The pending long press and its popup belong to keys that are about to vanish.
-    pointer.longPressKey = -1;
-    pointer.popupKey = -1;
-    plat::killTimer(app.mainWindow, TIMER_LONG_PRESS);
+    // The pending long presses and their popups belong to keys that are about to vanish.
+    dropLongPresses();
     buildKeyTable();
     updateToolbarButtons();
 }
@@ -164,8 +163,7 @@ static void closeClipboardPanel() {
     if (app.view == View::ClipboardPanel) app.view = View::Keys;
     clips.clipboardPinMode = false;
     // The panel's keys leave the view; a flash would repaint a key now hidden.
-    pointer.flashKey = -1;
-    plat::killTimer(app.mainWindow, TIMER_FLASH);
+    dropFlashes();
     resizeWindow();
 }
 

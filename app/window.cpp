@@ -28,6 +28,8 @@
 
 // ---------------------------------------------------------------- [timers]
 
+static_assert(PAINT_CONTACT_FLASHES == CONTACT_CAPACITY);
+
 struct TimerRow {
     int id;
     uint32_t periodMs; // the first period; the auto-repeat then runs at 60 ms
@@ -58,7 +60,7 @@ static void pollCapsLock() {
     invalidateKeysOfKind(ShiftCaps);
 }
 
-static void applyPress(const PressAction& action);
+static void applyPress(const PressAction& action, PressState& s = pointer);
 
 // Other programs can take topmost away from a pinned window; closed ones are
 // dropped so the "Pin" key's highlight stays true.
@@ -87,7 +89,7 @@ void onTimer(int id) {
         break;
     case TIMER_SHIFT_TAP: shiftDoubleTapTimeout(); break;
     case TIMER_TOPMOST: keepPinnedOnTop(); break;
-    default: break;
+    default: onContactTimer(id); break;
     }
 }
 
@@ -100,6 +102,9 @@ void onCreate(plat::Window window) {
     plat::setTimer(window, TIMER_TOPMOST, timerPeriod(TIMER_TOPMOST));
     plat::addClipboardListener(window);
     plat::installCrashHandler(releaseHeldKeys);
+    // A resting finger is a long press of its own, not a right-click, and
+    // nothing may be drawn over the keys.
+    plat::disableTouchGestures(window);
     app.foregroundHook = plat::installForegroundHook();
     onForegroundChanged(plat::foregroundWindow());
 }
@@ -153,14 +158,22 @@ void onPaint() {
     for (int m = 0; m < STICKY_MODIFIER_COUNT; ++m) in.modifierStates[m] = modifierStates[m];
     in.targetWindow = target.targetWindow;
     in.flashKey = pointer.flashKey;
-    if (pointer.pressedTarget > PRESSED_TOOLBAR) in.pressedButton = pointer.pressedTarget - PRESSED_TOOLBAR;
-    in.popupKey = pointer.popupKey;
-    in.popupHover = pointer.popupHover;
-    in.popupBaseRect = pointer.popupBaseRect;
-    in.popupAltRect = pointer.popupAltRect;
-    in.popupBounds = pointer.popupBounds;
-    in.popupBaseChar = pointer.popupBaseChar;
-    in.popupAltChar = pointer.popupAltChar;
+    // The mouse's held button and popup first, then the contacts'; there is
+    // one popup at a time.
+    const PressState* shown = &pointer;
+    for (int n = 0; n < PRESS_COUNT; ++n) {
+        const PressState& s = pressNumber(n);
+        if (n > 0) in.contactFlashKeys[n - 1] = s.flashKey;
+        if (!in.pressedButton && s.pressedTarget > PRESSED_TOOLBAR) in.pressedButton = s.pressedTarget - PRESSED_TOOLBAR;
+        if (shown->popupKey < 0 && s.popupKey >= 0) shown = &s;
+    }
+    in.popupKey = shown->popupKey;
+    in.popupHover = shown->popupHover;
+    in.popupBaseRect = shown->popupBaseRect;
+    in.popupAltRect = shown->popupAltRect;
+    in.popupBounds = shown->popupBounds;
+    in.popupBaseChar = shown->popupBaseChar;
+    in.popupAltChar = shown->popupAltChar;
     paintSurface(in);
 }
 
@@ -173,28 +186,35 @@ void onClipboardUpdate() {
 
 static bool isKeyIndex(int32_t k) { return k >= 0 && k < keyTable.keyCount; }
 
-void runKeyPress(int32_t index) {
-    KeyCommand c = dispatchKeyPress(index);
+void runKeyPress(int32_t index, PressState& s) {
+    KeyCommand c = dispatchKeyPress(index, s);
     if (c.windowSteps & STEP_SAVE_SETTINGS) saveSettings();
     if (c.windowSteps & STEP_RELAYOUT) relayoutWindow();
     if (c.windowSteps & STEP_RESIZE) resizeWindow();
-    if (c.flashKey >= 0) flashKeyPress(c.flashKey);
+    if (c.flashKey >= 0) flashKeyPress(c.flashKey, s);
     runCommand(c.command, c.value, c.aux);
 }
 
 // The steps only the window can carry out; the rest go to the key dispatch.
-static void applyPress(const PressAction& action) {
+// A touch or pen contact is the window's from its press to its release
+// without the mouse capture.
+static void applyPress(const PressAction& action, PressState& s) {
+    const bool mouse = &s == &pointer;
     for (int32_t i = 0; i < action.count; ++i) {
         const PressStep& step = action.steps[i];
         switch (step.effect) {
-        case PressEffect::TakeCapture: plat::setCapture(app.mainWindow); break;
-        case PressEffect::ReleaseCapture: plat::releaseCapture(); break;
+        case PressEffect::TakeCapture:
+            if (mouse) plat::setCapture(app.mainWindow);
+            break;
+        case PressEffect::ReleaseCapture:
+            if (mouse) plat::releaseCapture();
+            break;
         case PressEffect::MoveWindow: plat::moveWindowTo(app.mainWindow, step.a, step.b); break;
         case PressEffect::RepaintToolbarButton: invalidateToolbarButton(step.a); break;
         case PressEffect::RunToolbarButton: onToolbarButton(step.a); break;
-        case PressEffect::DispatchKey: runKeyPress(step.a); break;
+        case PressEffect::DispatchKey: runKeyPress(step.a, s); break;
         case PressEffect::SavePosition: saveSettings(); break;
-        default: carryOutPressStep(step); break;
+        default: carryOutPressStep(step, s); break;
         }
     }
 }
@@ -226,12 +246,14 @@ void onMouseDown(int x, int y) {
 
 void onMouseMove(int x, int y) {
     PressPoint p{x, y, 0, 0};
+    pointer.order = contacts.nextOrder++;
     plat::cursorPos(&p.cursorX, &p.cursorY);
     applyPress(pressMove(pointer, p, plat::tickCount()));
 }
 
-void onMouseUp(int x, int y) {
-    int32_t pressed = pointer.pressedTarget, popup = pointer.popupKey;
+// The key table's facts at a release of the press s.
+static PressRelease releaseFacts(const PressState& s, int x, int y) {
+    int32_t pressed = s.pressedTarget, popup = s.popupKey;
     PressRelease r;
     r.x = x;
     r.y = y;
@@ -239,7 +261,7 @@ void onMouseUp(int x, int y) {
     r.pressedIsBackspace = isKeyIndex(pressed) && keyTable.keys[pressed].kind == VirtualKey &&
                            keyTable.keys[pressed].value == vk::BACK;
     r.popupKeyIsChar = isKeyIndex(popup) && keyTable.keys[popup].kind == Char;
-    applyPress(pressEnd(pointer, r, plat::tickCount()));
+    return r;
 }
 
 // The press ends without its release: another window took the mouse (a menu,
@@ -247,8 +269,80 @@ void onMouseUp(int x, int y) {
 // window could not see it. Repeat, long press, popup and drag stop, and
 // nothing more is typed or run.
 void cancelPress() { applyPress(pressCaptureLost(pointer)); }
+void onMouseUp(int x, int y) { applyPress(pressEnd(pointer, releaseFacts(pointer, x, y), plat::tickCount())); }
+
 
 // Also reached through our own release of the capture, when nothing is left to end.
 void onCaptureLost() { cancelPress(); }
 
-void resetPointerState() { pointer = PressState{}; }
+void resetPointerState() {
+    pointer = PressState{};
+    contacts = ContactPresses{};
+}
+
+// -------------------------------------------------------------- [contacts]
+
+// A touch or pen contact is a press of its own: the same hit test as the
+// mouse's, with the contact's own point on the screen for a drag. One drag
+// at a time: a second finger on the band holds nothing.
+void onContactDown(uint32_t id, int x, int y, int screenX, int screenY) {
+    if (findContact(id)) return; // a repeated down of a contact already pressed
+    int32_t flashLeft = -1;
+    ContactPress* c = beginContact(id, &flashLeft);
+    if (!c) return; // more fingers than slots: the extra one does nothing
+    if (flashLeft >= 0) { // the slot's last flash ends here
+        plat::killTimer(app.mainWindow, timerOf(c->state, TIMER_FLASH));
+        invalidateKey(flashLeft);
+    }
+    PressTarget t;
+    t.target = hitTarget(x, y);
+    if (t.target == PRESSED_DRAG_BAND) {
+        for (int n = 0; n < PRESS_COUNT; ++n)
+            if (pressNumber(n).dragging) t.target = PRESSED_NOTHING;
+        t.cursorX = screenX;
+        t.cursorY = screenY;
+        plat::Rect r{};
+        plat::windowRect(app.mainWindow, &r);
+        t.windowLeft = r.left;
+        t.windowTop = r.top;
+    }
+    applyPress(pressBegin(c->state, t, plat::tickCount()), c->state);
+}
+
+void onContactMove(uint32_t id, int x, int y, int screenX, int screenY) {
+    ContactPress* c = findContact(id);
+    if (!c) return;
+    applyPress(pressMove(c->state, PressPoint{x, y, screenX, screenY}, plat::tickCount()), c->state);
+}
+
+void onContactUp(uint32_t id, int x, int y) {
+    ContactPress* c = findContact(id);
+    if (!c) return;
+    c->active = false; // its flash may still run
+    applyPress(pressEnd(c->state, releaseFacts(c->state, x, y), plat::tickCount()), c->state);
+}
+
+// The system cancelled the contact (a palm, an edge swipe) or another window
+// took it: its press ends and types nothing.
+void onContactCancel(uint32_t id) {
+    ContactPress* c = findContact(id);
+    if (!c) return;
+    c->active = false;
+    applyPress(pressCaptureLost(c->state), c->state);
+}
+
+void cancelContacts() {
+    for (ContactPress& c : contacts.slots)
+        if (c.active) onContactCancel(c.id);
+}
+
+// A contact's own flash, long press and repeat; a finger lifted where the
+// window could not see it ends its press, as a mouse button does.
+void onContactTimer(int id) {
+    int slot = 0, timer = 0;
+    if (!contactTimer(id, &slot, &timer)) return;
+    ContactPress& c = contacts.slots[slot];
+    bool down = c.active && plat::pointerInContact(c.id);
+    if (!down && timer != TIMER_FLASH) c.active = false;
+    applyPress(pressTimer(c.state, timer, down, plat::tickCount()), c.state);
+}

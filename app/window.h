@@ -29,11 +29,24 @@ void onClipboardUpdate();
 void onEndSession(bool ending, bool closeApp);
 // WM_CAPTURECHANGED and WM_CANCELMODE: the press ends without typing anything.
 void onCaptureLost();
-// What a press on the key does (input/dispatch.h), and the command it carries.
-void runKeyPress(int32_t index);
+// What a press on the key does (input/dispatch.h), and the command it carries;
+// s: the press it belongs to.
+void runKeyPress(int32_t index, PressState& s = pointer);
 // Ends the press in progress without its release action.
 void cancelPress();
 // Key-ups for every sticky modifier that is down; run by each exit that can run code.
 void releaseHeldKeys();
 
 void resetPointerState();
+
+// Touch and pen contacts, each a press of its own (WM_POINTERDOWN, UPDATE and
+// UP): client point, and the point on the screen for a drag.
+void onContactDown(uint32_t id, int x, int y, int screenX, int screenY);
+void onContactMove(uint32_t id, int x, int y, int screenX, int screenY);
+void onContactUp(uint32_t id, int x, int y);
+// The system cancelled the contact, or the window lost it (WM_POINTERCAPTURECHANGED).
+void onContactCancel(uint32_t id);
+// WM_CANCELMODE: every contact's press ends too.
+void cancelContacts();
+// Timers of the contacts' presses (ids from CONTACT_TIMER_BASE).
+void onContactTimer(int id);

@@ -65,10 +65,32 @@ void typeKeyCharacter(int32_t index) {
 
 void finishCharacterPress() { carryOutPress(pressFinishCharacter(pointer)); }
 
+void dropFlashes() {
+    for (int n = 0; n < PRESS_COUNT; ++n) {
+        PressState& s = pressNumber(n);
+        if (n > 0 && s.flashKey < 0) continue; // the mouse's timer is killed as it always was
+        s.flashKey = -1;
+        plat::killTimer(app.mainWindow, timerOf(s, TIMER_FLASH));
+    }
+}
+
+void dropLongPresses() {
+    for (int n = 0; n < PRESS_COUNT; ++n) {
+        PressState& s = pressNumber(n);
+        if (n > 0 && s.longPressKey < 0 && s.popupKey < 0) continue;
+        s.longPressKey = -1;
+        s.popupKey = -1;
+        plat::killTimer(app.mainWindow, timerOf(s, TIMER_LONG_PRESS));
+    }
+}
+
 // ----------------------------------------------------------------- [popup]
 
-void showAlternatePopup(int32_t index) {
+void showAlternatePopup(int32_t index, PressState& s) {
     if (!isCharKey(index)) return;
+    // One popup at a time: a second finger's long press types its key at the release.
+    for (int n = 0; n < PRESS_COUNT; ++n)
+        if (&pressNumber(n) != &s && pressNumber(n).popupKey >= 0) return;
     const KeyRecord& k = keyTable.keys[index];
     plat::Rect client{};
     plat::clientRect(app.mainWindow, &client);
@@ -81,12 +103,12 @@ void showAlternatePopup(int32_t index) {
     facts.clientWidth = client.right - client.left;
     facts.bandHeight = bandHeight();
     facts.displayScale = displayScale();
-    carryOutPress(pressPopupOpen(pointer, facts));
+    carryOutPress(pressPopupOpen(s, facts), s);
 }
 
 // ----------------------------------------------------------------- [press]
 
-bool carryOutPressStep(const PressStep& step) {
+bool carryOutPressStep(const PressStep& step, PressState& s) {
     switch (step.effect) {
     case PressEffect::SetTimer: plat::setTimer(app.mainWindow, step.a, uint32_t(step.b)); return true;
     case PressEffect::KillTimer: plat::killTimer(app.mainWindow, step.a); return true;
@@ -100,22 +122,37 @@ bool carryOutPressStep(const PressStep& step) {
     }
     case PressEffect::RepaintKey: invalidateKey(step.a); return true;
     case PressEffect::RepaintRect: plat::invalidateRect(app.mainWindow, &step.rect, false); return true;
-    case PressEffect::OpenPopup: showAlternatePopup(step.a); return true;
+    case PressEffect::OpenPopup: showAlternatePopup(step.a, s); return true;
     case PressEffect::DeleteWord: deleteLastWord(); return true;
     case PressEffect::StrokeKey: tapKey(step.a); return true;
     default: return false;
     }
 }
 
-void carryOutPress(const PressAction& action) {
-    for (int32_t i = 0; i < action.count; ++i) carryOutPressStep(action.steps[i]);
+void carryOutPress(const PressAction& action, PressState& s) {
+    for (int32_t i = 0; i < action.count; ++i) carryOutPressStep(action.steps[i], s);
 }
 
-static void startAutoRepeat(int32_t index, int key) { carryOutPress(pressRepeatBegin(pointer, index, key)); }
+static void startAutoRepeat(int32_t index, int key, PressState& s) { carryOutPress(pressRepeatBegin(s, index, key), s); }
+
+// A key that acts at its press comes after the characters other fingers still
+// hold: they are typed first, in the order they were pressed.
+static void finishOtherCharacters(const PressState& s) {
+    for (;;) {
+        PressState* first = nullptr;
+        for (int n = 0; n < PRESS_COUNT; ++n) {
+            PressState& o = pressNumber(n);
+            if (&o == &s || o.longPressKey < 0 || o.popupKey >= 0) continue;
+            if (!first || int32_t(o.order - first->order) < 0) first = &o;
+        }
+        if (!first) return;
+        carryOutPress(pressFinishCharacter(*first), *first);
+    }
+}
 
 // -------------------------------------------------------------- [dispatch]
 
-void flashKeyPress(int32_t index) { carryOutPress(pressFlash(pointer, index)); }
+void flashKeyPress(int32_t index, PressState& s) { carryOutPress(pressFlash(s, index), s); }
 
 // A key as the recorder sees it: what it records, and what it types into a name.
 static RecorderKey recorderKey(int32_t index) {
@@ -138,10 +175,10 @@ static RecorderKey recorderKey(int32_t index) {
     return r;
 }
 
-static void pressSpace(int32_t index) {
+static void pressSpace(int32_t index, PressState& s) {
     // With Ctrl, Alt or Win held, Space is part of a shortcut, not a word break.
     if (modifierStates[Ctrl] != Off || modifierStates[Alt] != Off || modifierStates[Win] != Off) {
-        startAutoRepeat(index, vk::SPACE);
+        startAutoRepeat(index, vk::SPACE, s);
         pressVirtualKey(vk::SPACE);
         return;
     }
@@ -150,8 +187,7 @@ static void pressSpace(int32_t index) {
 
 static void switchPage(int32_t page) {
     // The table is rebuilt, so the flashed index would name another key.
-    pointer.flashKey = -1;
-    plat::killTimer(app.mainWindow, TIMER_FLASH);
+    dropFlashes();
     app.layoutPage = page;
     buildKeyTable();
     plat::Rect client{};
@@ -182,7 +218,7 @@ static void pressClipTile(int32_t tile) {
     plat::invalidateRect(app.mainWindow, nullptr, false);
 }
 
-static KeyCommand actByKind(int32_t index) {
+static KeyCommand actByKind(int32_t index, PressState& s) {
     const KeyRecord& k = keyTable.keys[index];
     switch (k.kind) {
     case Char: break; // typed at the release, or when another key interrupts it
@@ -192,7 +228,7 @@ static KeyCommand actByKind(int32_t index) {
         tapKey(vk::CAPITAL);
         invalidateKeysOfKind(CapsLock);
         break;
-    case Space: pressSpace(index); break;
+    case Space: pressSpace(index, s); break;
     case PageSwitch: switchPage(k.value); break;
     // The keys that carry a command; it runs with the row's key and mask.
     case Combo:
@@ -215,7 +251,7 @@ static KeyCommand actByKind(int32_t index) {
     return KeyCommand{};
 }
 
-KeyCommand dispatchKeyPress(int32_t index) {
+KeyCommand dispatchKeyPress(int32_t index, PressState& s) {
     if (!isKeyIndex(index)) return KeyCommand{};
     const KeyRecord& k = keyTable.keys[index];
 
@@ -234,8 +270,9 @@ KeyCommand dispatchKeyPress(int32_t index) {
     facts.isChar = k.kind == Char;
     facts.isBackspace = k.kind == VirtualKey && k.value == vk::BACK;
     if (k.kind == VirtualKey && repeats(k.value)) facts.repeatVk = k.value;
-    PressAction action = pressKey(pointer, facts, plat::tickCount());
-    carryOutPress(action);
+    if (!facts.isChar) finishOtherCharacters(s);
+    PressAction action = pressKey(s, facts, plat::tickCount());
+    carryOutPress(action, s);
     if (action.replacesKeyAction) return KeyCommand{};
-    return actByKind(index);
+    return actByKind(index, s);
 }

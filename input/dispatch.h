@@ -9,7 +9,9 @@
 #include "surface/command.h"
 
 struct PressAction;
+struct PressState;
 struct PressStep;
+extern PressState pointer;
 
 // What a key press leaves to the window's handlers, carried out in this
 // order: the window steps of the shortcut recorder, the flash of a key the
@@ -23,11 +25,16 @@ struct KeyCommand {
     int32_t flashKey = -1;
 };
 
-KeyCommand dispatchKeyPress(int32_t index);
+// s: the press it belongs to, the mouse's or a touch contact's.
+KeyCommand dispatchKeyPress(int32_t index, PressState& s = pointer);
 void finishCharacterPress();
 // Only the flash of a key, as a press the shortcut recorder takes.
-void flashKeyPress(int32_t index);
-void showAlternatePopup(int32_t index);
+void flashKeyPress(int32_t index, PressState& s = pointer);
+void showAlternatePopup(int32_t index, PressState& s = pointer);
+// The key table changes under the presses: their flashes end unseen, and
+// their long presses and popups go.
+void dropFlashes();
+void dropLongPresses();
 // The character a Char key types under the Shift latch and Caps Lock.
 char16_t chooseCharacter(int32_t index);
 // Types a Char key's character as a plain tap would.
@@ -35,9 +42,9 @@ void typeKeyCharacter(int32_t index);
 // Carries out one step of the press lifecycle (input/press.h); false for the
 // window's own steps (capture, moving the window, the toolbar, saving, and
 // the key press itself, whose command only the window may run).
-bool carryOutPressStep(const PressStep& step);
+bool carryOutPressStep(const PressStep& step, PressState& s = pointer);
 // Every step of an action that holds no window steps.
-void carryOutPress(const PressAction& action);
+void carryOutPress(const PressAction& action, PressState& s = pointer);
 // Pastes a clipboard history entry: Ctrl+V once the entry is back on the
 // clipboard; a failed paste repaints the open panel and sends nothing.
 void pasteClip(int32_t entry);

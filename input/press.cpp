@@ -7,6 +7,7 @@
 //   [pointer]  press, move and release of the left button, the drag
 //   [timers]   the flash, long-press and repeat timers
 //   [cancel]   the press ends without its release
+//   [contacts] one press per touch or pen contact beside the mouse's
 //
 // The left button is a small state machine kept in `pressedTarget`: idle (-2),
 // a toolbar button (1000 + id), a key (its index) or the drag band (-3). Every
@@ -17,21 +18,28 @@
 #include "platform/keys.h"
 
 PressState pointer;
+ContactPresses contacts;
 
 using E = PressEffect;
 
 // ------------------------------------------------------------------- [key]
 
+static uint32_t& backspaceTick(PressState& s) {
+    return s.sharedBackspaceTick ? *s.sharedBackspaceTick : s.backspaceReleaseTick;
+}
+
 static void finishCharacter(PressState& s, PressAction& a) {
     int32_t k = s.longPressKey;
     s.longPressKey = -1;
-    a.add(E::KillTimer, TIMER_LONG_PRESS);
+    a.add(E::KillTimer, timerOf(s, TIMER_LONG_PRESS));
     a.add(E::TypeKey, k);
 }
 
 static void flash(PressState& s, PressAction& a, int32_t index) {
+    // A flash still on ends here: its key is drawn released again.
+    if (s.flashKey >= 0 && s.flashKey != index) a.add(E::RepaintKey, s.flashKey);
     s.flashKey = index;
-    a.add(E::SetTimer, TIMER_FLASH, FLASH_MS);
+    a.add(E::SetTimer, timerOf(s, TIMER_FLASH), FLASH_MS);
     a.add(E::RepaintKey, index);
 }
 
@@ -39,7 +47,7 @@ static void startRepeat(PressState& s, PressAction& a, int32_t index, int32_t ke
     s.repeatKey = index;
     s.repeatVk = key;
     s.repeatFirst = 1;
-    a.add(E::SetTimer, TIMER_REPEAT, REPEAT_FIRST_MS);
+    a.add(E::SetTimer, timerOf(s, TIMER_REPEAT), REPEAT_FIRST_MS);
 }
 
 PressAction pressFlash(PressState& s, int32_t index) {
@@ -64,8 +72,9 @@ PressAction pressFinishCharacter(PressState& s) {
 // the release, or earlier when another key interrupts it.
 PressAction pressKey(PressState& s, const PressKey& k, uint32_t now) {
     PressAction a;
-    uint32_t lastRelease = s.backspaceReleaseTick;
-    if (!k.isBackspace) s.backspaceReleaseTick = 0;
+    uint32_t& tick = backspaceTick(s);
+    uint32_t lastRelease = tick;
+    if (!k.isBackspace) tick = 0;
     // A held character is typed before anything else happens.
     if (!k.isChar && s.longPressKey >= 0) finishCharacter(s, a);
     flash(s, a, k.index);
@@ -73,13 +82,13 @@ PressAction pressKey(PressState& s, const PressKey& k, uint32_t now) {
     if (k.isChar) {
         if (s.longPressKey >= 0) finishCharacter(s, a);
         s.longPressKey = k.index;
-        a.add(E::SetTimer, TIMER_LONG_PRESS, LONG_PRESS_MS);
+        a.add(E::SetTimer, timerOf(s, TIMER_LONG_PRESS), LONG_PRESS_MS);
         return a;
     }
     // The 400 ms run from the last Backspace release to this press; a tick of
     // 0 is no release at all.
     if (k.isBackspace && lastRelease != 0 && uint32_t(now - lastRelease) <= BACKSPACE_DOUBLE_TAP_MS) {
-        s.backspaceReleaseTick = 0; // a third tap is not another double tap
+        tick = 0; // a third tap is not another double tap
         a.add(E::DeleteWord);
         startRepeat(s, a, k.index, vk::BACK); // the repeats delete characters, not words
         a.replacesKeyAction = true;
@@ -135,7 +144,7 @@ static void closePopupAndType(PressState& s, PressAction& a, bool keyIsChar) {
     int32_t k = s.popupKey;
     s.popupKey = -1;
     s.longPressKey = -1;
-    a.add(E::KillTimer, TIMER_LONG_PRESS);
+    a.add(E::KillTimer, timerOf(s, TIMER_LONG_PRESS));
     if (!keyIsChar) return;
     a.add(E::RepaintRect, 0, 0, s.popupBounds);
     if (s.popupHover == 1) a.add(E::TypeChar, s.popupAltChar);
@@ -178,14 +187,14 @@ PressAction pressMove(PressState& s, const PressPoint& p, uint32_t /*now*/) {
 
 PressAction pressEnd(PressState& s, const PressRelease& r, uint32_t now) {
     PressAction a;
-    a.add(E::KillTimer, TIMER_LONG_PRESS);
+    a.add(E::KillTimer, timerOf(s, TIMER_LONG_PRESS));
     if (s.popupKey < 0) {
         if (s.longPressKey >= 0) finishCharacter(s, a);
     } else {
         closePopupAndType(s, a, r.popupKeyIsChar);
     }
 
-    if (r.pressedIsBackspace) s.backspaceReleaseTick = now; // the double tap counts from here
+    if (r.pressedIsBackspace) backspaceTick(s) = now; // the double tap counts from here
 
     int32_t pressed = s.pressedTarget;
     s.pressedTarget = PRESSED_NOTHING;
@@ -199,7 +208,7 @@ PressAction pressEnd(PressState& s, const PressRelease& r, uint32_t now) {
     s.dragging = 0;
 
     a.add(E::ReleaseCapture);
-    a.add(E::KillTimer, TIMER_REPEAT);
+    a.add(E::KillTimer, timerOf(s, TIMER_REPEAT));
     s.repeatKey = -1;
     return a;
 }
@@ -212,14 +221,14 @@ PressAction pressTimer(PressState& s, int timerId, bool buttonDown, uint32_t /*n
     PressAction a;
     switch (timerId) {
     case TIMER_FLASH: {
-        a.add(E::KillTimer, TIMER_FLASH);
+        a.add(E::KillTimer, timerOf(s, TIMER_FLASH));
         int32_t k = s.flashKey;
         s.flashKey = -1;
         a.add(E::RepaintKey, k);
         break;
     }
     case TIMER_LONG_PRESS:
-        a.add(E::KillTimer, TIMER_LONG_PRESS);
+        a.add(E::KillTimer, timerOf(s, TIMER_LONG_PRESS));
         // A release the window never saw: no popup to wait for a second release.
         if (!buttonDown) cancel(s, a);
         else if (s.longPressKey >= 0) a.add(E::OpenPopup, s.longPressKey);
@@ -236,8 +245,8 @@ PressAction pressTimer(PressState& s, int timerId, bool buttonDown, uint32_t /*n
         a.add(E::StrokeKey, s.repeatVk);
         if (!s.repeatFirst) break;
         s.repeatFirst = 0;
-        a.add(E::KillTimer, TIMER_REPEAT);
-        a.add(E::SetTimer, TIMER_REPEAT, REPEAT_NEXT_MS);
+        a.add(E::KillTimer, timerOf(s, TIMER_REPEAT));
+        a.add(E::SetTimer, timerOf(s, TIMER_REPEAT), REPEAT_NEXT_MS);
         break;
     default: break;
     }
@@ -248,8 +257,8 @@ PressAction pressTimer(PressState& s, int timerId, bool buttonDown, uint32_t /*n
 
 // Repeat, long press, popup and drag stop, and nothing more is typed or run.
 static void cancel(PressState& s, PressAction& a) {
-    a.add(E::KillTimer, TIMER_REPEAT);
-    a.add(E::KillTimer, TIMER_LONG_PRESS);
+    a.add(E::KillTimer, timerOf(s, TIMER_REPEAT));
+    a.add(E::KillTimer, timerOf(s, TIMER_LONG_PRESS));
     s.repeatKey = -1;
     s.longPressKey = -1;
     if (s.popupKey >= 0) {
@@ -269,4 +278,45 @@ PressAction pressCaptureLost(PressState& s) {
     PressAction a;
     cancel(s, a);
     return a;
+}
+
+// -------------------------------------------------------------- [contacts]
+
+PressState& pressNumber(int n) { return n <= 0 ? pointer : contacts.slots[n - 1].state; }
+
+ContactPress* findContact(uint32_t id) {
+    for (ContactPress& c : contacts.slots)
+        if (c.active && c.id == id) return &c;
+    return nullptr;
+}
+
+ContactPress* beginContact(uint32_t id, int32_t* flashLeft) {
+    *flashLeft = -1;
+    ContactPress* chosen = nullptr;
+    for (ContactPress& c : contacts.slots) {
+        if (c.active) continue;
+        if (c.state.flashKey < 0) {
+            chosen = &c;
+            break;
+        }
+        if (!chosen) chosen = &c; // only when no slot has its flash over
+    }
+    if (!chosen) return nullptr;
+    int slot = int(chosen - contacts.slots);
+    *flashLeft = chosen->state.flashKey;
+    chosen->id = id;
+    chosen->active = true;
+    chosen->state = PressState{};
+    chosen->state.timerBase = CONTACT_TIMER_BASE + slot * CONTACT_TIMER_STRIDE;
+    chosen->state.sharedBackspaceTick = &pointer.backspaceReleaseTick;
+    chosen->state.order = contacts.nextOrder++;
+    return chosen;
+}
+
+bool contactTimer(int timerId, int* slot, int* pressTimerId) {
+    int n = timerId - CONTACT_TIMER_BASE;
+    if (n < 0 || n >= CONTACT_CAPACITY * CONTACT_TIMER_STRIDE) return false;
+    *slot = n / CONTACT_TIMER_STRIDE;
+    *pressTimerId = n % CONTACT_TIMER_STRIDE;
+    return true;
 }

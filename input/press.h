@@ -58,10 +58,48 @@ struct PressState {
     uint8_t repeatFirst = 0;
     int32_t flashKey = -1;
     uint32_t backspaceReleaseTick = 0;
+    // This press's timers are these ids plus the TimerId: 0 for the mouse, a
+    // block of its own for each touch or pen contact.
+    int32_t timerBase = 0;
+    // Where the Backspace double tap is timed, when not in this state: a contact
+    // uses the mouse's, so the two taps may come from two fingers.
+    uint32_t* sharedBackspaceTick = nullptr;
+    uint32_t order = 0; // when the press began among all presses; the window counts
 };
 
-// The press in progress of the keyboard window (its handlers own it).
+// The mouse's press in progress (the keyboard window's handlers own it).
 extern PressState pointer;
+
+// Each touch or pen contact is a press of its own beside the mouse's, with its
+// own flash, long press and repeat.
+constexpr int CONTACT_CAPACITY = 10;
+constexpr int CONTACT_TIMER_BASE = 100; // slot i: 100 + 10 i + TimerId
+constexpr int CONTACT_TIMER_STRIDE = 10;
+static_assert(CONTACT_TIMER_STRIDE > TIMER_LONG_PRESS);
+
+struct ContactPress {
+    uint32_t id = 0;     // the system's pointer id
+    bool active = false; // down and not yet up; the state outlives it until its flash ends
+    PressState state;
+};
+struct ContactPresses {
+    ContactPress slots[CONTACT_CAPACITY];
+    uint32_t nextOrder = 1;
+};
+extern ContactPresses contacts;
+
+// Every press by number: 0 is the mouse's, 1.. the contacts' slots.
+constexpr int PRESS_COUNT = 1 + CONTACT_CAPACITY;
+PressState& pressNumber(int n);
+
+// The contact in progress with this id, or null.
+ContactPress* findContact(uint32_t id);
+// A fresh press for a new contact, in a slot whose flash has ended when there
+// is one; null when every slot holds a contact. *flashLeft: the key the reused
+// slot still showed flashed (-1 for none), to be repainted.
+ContactPress* beginContact(uint32_t id, int32_t* flashLeft);
+// The slot and the press timer of a contact's timer id; false for other timers.
+bool contactTimer(int timerId, int* slot, int* pressTimerId);
 
 // ------------------------------------------------------------------ effects
 
@@ -170,3 +208,6 @@ PressAction pressTimer(PressState& s, int timerId, bool buttonDown, uint32_t now
 // The press ends without its release: another window took the mouse, or the
 // button went up where the window could not see it.
 PressAction pressCaptureLost(PressState& s);
+
+// The id under which this press arms one of its timers.
+inline int timerOf(const PressState& s, int timerId) { return s.timerBase + timerId; }

@@ -176,6 +176,10 @@ void invalidateRect(Window w, const Rect* r, bool erase);
 Hook installForegroundHook();
 void removeForegroundHook(Hook h);
 void addClipboardListener(Window w);
+// Press-and-hold, flicks and the touch and pen feedback off for the window.
+void disableTouchGestures(Window w);
+// The touch or pen contact is still on the screen; true when the system cannot say.
+bool pointerInContact(uint32_t id);
 
 // ------------------------------------------------------------- [registry]
 

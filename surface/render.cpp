@@ -194,7 +194,9 @@ Look keyLook(int32_t index, const KeyRecord& k) {
     default: break;
     }
     // The 80 ms press flash shows over any state.
-    if (index == paintIn->flashKey) look.face = palette::PressedColor;
+    bool flashed = index == paintIn->flashKey;
+    for (int32_t k : paintIn->contactFlashKeys) flashed = flashed || index == k;
+    if (flashed) look.face = palette::PressedColor;
     return look;
 }
 

@@ -35,10 +35,14 @@ void fillRoundRect(plat::Surface dc, const plat::Rect& r, plat::Color color, int
 // What the paint shows of the input floor above it, handed in by the window's
 // paint handler: the sticky modifiers, the window typed into and the press in
 // progress (its flash, the toolbar button held and the long-press popup).
+constexpr int PAINT_CONTACT_FLASHES = 10; // one a touch or pen contact
+static_assert(PAINT_CONTACT_FLASHES == 10, "contactFlashKeys starts with one -1 each");
 struct PaintInput {
     int32_t modifierStates[STICKY_MODIFIER_COUNT] = {Off, Off, Off, Off};
     plat::Window targetWindow = nullptr; // the "Pin" key lights while it is pinned
     int32_t flashKey = -1;
+    // The flashes of touch and pen contacts, each its own; -1 where none.
+    int32_t contactFlashKeys[PAINT_CONTACT_FLASHES] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     int32_t pressedButton = 0;           // toolbar button held down, 0 for none
     int32_t popupKey = -1;               // key whose alternates popup is open
     int32_t popupHover = -1;             // 1 alternate half, 0 base half, -1 neither

@@ -16,6 +16,7 @@
 #endif
 
 #include "platform/win32/win32.h"
+#include "platform/win32/win32_pointer.h"
 
 #include <windowsx.h>
 
@@ -32,11 +33,14 @@ static_assert(KEYBOARD_EXSTYLE == 0x0A080088);
 HWND hwnd(plat::Window w) { return static_cast<HWND>(w); }
 
 LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // A touch or pen contact came as pointer messages; its mouse copy is dropped.
+    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && isPromotedMouseMessage()) return 0;
     switch (message) {
     case WM_CREATE:
         onCreate(window);
         return 0;
     case WM_DESTROY:
+        removeTouchGestureProperty(window);
         onDestroy();
         return 0;
     case WM_SIZE:
@@ -53,12 +57,23 @@ LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LP
         return 0;
     case WM_CANCELMODE: // a menu, a dialog or another desktop takes the mouse
         onCaptureLost();
+        cancelContacts();
         break; // DefWindowProc lets the capture go
     case WM_CAPTURECHANGED:
         onCaptureLost();
         return 0;
     case WM_MOUSEACTIVATE: // a click must leave the application under it active
         return MA_NOACTIVATE;
+    case WM_POINTERACTIVATE: // and so must a touch
+        return PA_NOACTIVATE;
+    case WM_POINTERDOWN:
+    case WM_POINTERUPDATE:
+    case WM_POINTERUP:
+    case WM_POINTERCAPTURECHANGED:
+        if (handlePointerMessage(window, message, wParam, lParam)) return 0;
+        break;
+    case WM_TABLET_QUERYSYSTEMGESTURESTATUS: // asked by older tablet services instead of the property
+        return tabletGestureFlags();
     case WM_TIMER:
         onTimer(static_cast<int>(wParam));
         return 0;

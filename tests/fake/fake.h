@@ -89,6 +89,8 @@ extern int alpha;
 extern int quitCode;                    // -1 until postQuit
 extern bool hookInstalled;
 extern bool clipboardListener;
+extern plat::Window touchGesturesOff;   // the window disableTouchGestures was given
+extern std::set<uint32_t> liftedContacts; // pointerInContact answers false for these
 extern std::map<plat::Metric, int> metrics;
 extern bool dpiAwareCalled;
 // The screens: a monitor's rectangle, its work area and its DPI. The keyboard

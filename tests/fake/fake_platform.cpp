@@ -44,6 +44,8 @@ int quitCode = -1;
 bool hookInstalled = false;
 bool clipboardListener = false;
 std::map<plat::Metric, int> metrics;
+plat::Window touchGesturesOff = nullptr;
+std::set<uint32_t> liftedContacts;
 bool dpiAwareCalled = false;
 std::vector<FakeMonitor> monitors;
 int systemDpi = 96;
@@ -277,6 +279,8 @@ void reset() {
     regWritesLeft = -1;
     resources.clear();
     files.clear();
+    touchGesturesOff = nullptr;
+    liftedContacts.clear();
     exePath = u"C:\\Program Files\\Quillpane\\Quillpane.exe";
     fileSizeOverride = -1;
     openedFiles.clear();
@@ -541,6 +545,8 @@ void invalidateRect(Window, const Rect* r, bool erase) {
 Hook installForegroundHook() { hookInstalled = true; return reinterpret_cast<Hook>(0x77); }
 void removeForegroundHook(Hook) { hookInstalled = false; }
 void addClipboardListener(Window) { clipboardListener = true; }
+void disableTouchGestures(Window w) { touchGesturesOff = w; }
+bool pointerInContact(uint32_t id) { return !liftedContacts.count(id); }
 
 RegKey openSettingsKey(bool forWriting) {
     callLog.push_back(forWriting ? "registry write" : "registry read");

@@ -9,6 +9,8 @@
 
 #include "platform/win32/win32.h"
 
+#include <tpcshrd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -75,6 +77,11 @@ void onMouseUp(int x, int y) { record("up", x, y); }
 void onClipboardUpdate() { record("clipboard"); }
 void onEndSession(bool ending, bool closeApp) { record("endsession", ending, closeApp); }
 void onCaptureLost() { record("capturelost"); }
+void onContactDown(uint32_t id, int x, int y, int, int) { record("contactdown", int(id), x + y); }
+void onContactMove(uint32_t id, int x, int y, int, int) { record("contactmove", int(id), x + y); }
+void onContactUp(uint32_t id, int x, int y) { record("contactup", int(id), x + y); }
+void onContactCancel(uint32_t id) { record("contactcancel", int(id)); }
+void cancelContacts() { record("cancelcontacts"); }
 void foregroundEventProc(plat::Hook, uint32_t, plat::Window, int32_t, int32_t, uint32_t, uint32_t) {}
 
 // ------------------------------------------------------------ own window
@@ -136,6 +143,13 @@ static void checkWindow() {
         {WM_CAPTURECHANGED,   0,      0,                            0,      "capturelost", 0,    0},
         {WM_CLIPBOARDUPDATE,  0,      0,                            0,      "clipboard",  0,     0},
         {WM_MOUSEACTIVATE,    0,      0,                            MA_NOACTIVATE, nullptr, 0,   0},
+        {WM_POINTERACTIVATE,  0,      0,                            PA_NOACTIVATE, nullptr, 0,   0},
+        {WM_POINTERCAPTURECHANGED, 5, 0,                            0,      "contactcancel", 5,  0},
+        // A pointer the system does not know is no touch or pen contact.
+        {WM_POINTERDOWN,      0x7777, MAKELPARAM(20, 30),           0,      nullptr,      0,     0},
+        {WM_TABLET_QUERYSYSTEMGESTURESTATUS, 0, 0,
+         TABLET_DISABLE_PRESSANDHOLD | TABLET_DISABLE_PENTAPFEEDBACK | TABLET_DISABLE_PENBARRELFEEDBACK |
+             TABLET_DISABLE_FLICKS,                                         nullptr,      0,     0},
         {WM_NCACTIVATE,       1,      0,                            1,      nullptr,      0,     0},
     };
     for (const Row& r : rows) {
@@ -146,6 +160,29 @@ static void checkWindow() {
                              last.name ? last.name : "(none)");
         CHECK(ok);
     }
+
+    // A mouse message the system made from a touch is dropped where pointer
+    // messages exist (the contact came as those); any other extra info is a mouse's.
+    const bool pointerMessages = GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetPointerType") != nullptr;
+    for (LPARAM extra : {LPARAM(0xFF515701), LPARAM(0x12345678), LPARAM(0)}) {
+        SetMessageExtraInfo(extra);
+        last = Call{};
+        SendMessageW(static_cast<HWND>(w), WM_LBUTTONDOWN, 0, MAKELPARAM(4, 5));
+        bool dropped = pointerMessages && extra == LPARAM(0xFF515701);
+        if (dropped ? last.count != 0 : !lastWas("down", 4, 5)) std::printf("  extra info 0x%llX\n", (long long)extra);
+        CHECK(dropped ? last.count == 0 : lastWas("down", 4, 5));
+    }
+    SetMessageExtraInfo(0);
+    last = Call{};
+    SendMessageW(static_cast<HWND>(w), WM_CANCELMODE, 0, 0);
+    CHECK(last.count == 2 && last.name && std::strcmp(last.name, "cancelcontacts") == 0); // the mouse's press, then the contacts'
+
+    // Press-and-hold and flicks off: the property the tablet service reads.
+    plat::disableTouchGestures(w);
+    CHECK(reinterpret_cast<ULONG_PTR>(GetPropW(static_cast<HWND>(w), L"MicrosoftTabletPenServiceProperty")) ==
+          (TABLET_DISABLE_PRESSANDHOLD | TABLET_DISABLE_PENTAPFEEDBACK | TABLET_DISABLE_PENBARRELFEEDBACK |
+           TABLET_DISABLE_FLICKS));
+    CHECK(plat::pointerInContact(0x7777)); // the system cannot say: the press's own up ends it
 
     // The paint handler fills every pixel, so nothing may erase first: a DC
     // handed to WM_ERASEBKGND keeps its white instead of the class brush.
