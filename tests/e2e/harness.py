@@ -29,6 +29,10 @@ REPO = os.path.dirname(os.path.dirname(HERE))
 
 SCREEN_W, SCREEN_H = 1280, 800
 APP_KEY = r"HKCU\Software\Quillpane"
+# Where Wine 8 reads the display's DPI, once for each program as it starts
+# (the machine-wide Hardware Profiles\Current\Software\Fonts value works too).
+DPI_KEY = r"HKCU\Control Panel\Desktop"
+DPI_MARK = ".qp-e2e-dpi-changed"  # in the prefix while its DPI is not the default
 TRACE = bool(os.environ.get("QP_E2E_TRACE"))  # print every helper command with its time
 
 
@@ -467,6 +471,9 @@ class Session:
         t0 = time.monotonic()
         self.probe("foreground", check=False, timeout=60)
         self.timings["desktop"] = time.monotonic() - t0
+        # A run cut short inside a display test leaves its DPI behind: put 96 back.
+        if os.path.exists(os.path.join(self.prefix, DPI_MARK)):
+            self.set_dpi(None)
 
     def stop(self):
         """Ends everything this session started, bounded in time."""
@@ -796,6 +803,19 @@ class Session:
         with open(path, "wb") as f:
             f.write(b"\xff\xfe" + format_reg(key, values).encode("utf-16-le"))
         self.wine_cmd(["reg", "import", winpath(path)])
+
+    def set_dpi(self, dpi):
+        """The display's DPI for the programs started from now on; None for
+        Wine's default of 96. Marked in the prefix until it is put back."""
+        mark = os.path.join(self.prefix, DPI_MARK)
+        if dpi is None:
+            self.wine_cmd(["reg", "delete", DPI_KEY, "/v", "LogPixels", "/f"], check=False)
+            if os.path.exists(mark):
+                os.remove(mark)
+            return
+        with open(mark, "w") as f:
+            f.write("%d\n" % dpi)
+        self.reg_add(DPI_KEY, "LogPixels", "REG_DWORD", dpi)
 
     def reg_delete_key(self, key):
         """Deletes key and its subkeys; a missing key is fine."""

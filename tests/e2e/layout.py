@@ -24,9 +24,9 @@ def tool_path():
 
 class Layout:
     def __init__(self, lang=0, compact=False, page=0, fn=True, scale=1.0, view=None, recording=None,
-                 predict=True, highlight=True):
+                 predict=True, highlight=True, dpi=96):
         args = [tool_path(), "--data", os.path.join(REPO, "data"), "--lang", str(lang), "--scale", str(scale),
-                "--page", str(page)]
+                "--page", str(page), "--dpi", str(dpi)]
         if compact:
             args.append("--compact")
         if not fn:

@@ -4,7 +4,7 @@
 //
 //   qp_layout [--data DIR] [--lang 0|1] [--compact] [--page N] [--no-fn]
 //             [--scale S] [--settings|--settings2|--quick|--clip|--shortcuts]
-//             [--recording SLOT] [--no-predict] [--no-highlight]
+//             [--recording SLOT] [--no-predict] [--no-highlight] [--dpi N]
 //
 // Output, one line each: "button ID LEFT TOP RIGHT BOTTOM LABEL" and
 // "key INDEX KIND VALUE AUX LEFT TOP RIGHT BOTTOM LABEL" (labels in UTF-8,
@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
         else if (a == "--page") app.layoutPage = std::atoi(next());
         else if (a == "--no-fn") app.showFnRow = 0;
         else if (a == "--scale") app.scale = float(std::atof(next()));
+        else if (a == "--dpi") app.dpi = std::atoi(next());
         else if (a == "--settings") app.view = View::SettingsRow;
         else if (a == "--settings2") { app.view = View::SettingsRow; app.settingsPage = 1; }
         else if (a == "--quick") app.view = View::QuickRow;
