@@ -421,8 +421,10 @@ private:
         if (fake::quitCode != 0) fail(where, "the message loop was not ended with 0");
         if (fake::hookInstalled) fail(where, "the foreground hook was not removed");
         if (clips.clipCount != 0) fail(where, "the clipboard history was not freed");
+        // A bitmap the system made from a DIB on request belongs to the clipboard.
         for (const auto& [b, size] : fake::bitmaps)
-            if (!outsideBitmaps.count(b)) fail(where, "a picture of the history was not deleted");
+            if (!outsideBitmaps.count(b) && !fake::clipboardOwnedBitmaps.count(b))
+                fail(where, "a picture of the history was not deleted");
         for (plat::Window w : m.all)
             if (fake::windows[w].alive && fake::windows[w].topmost) fail(where, "a pinned window stays on top");
         if (std::string e = rules::checkSavedRegistry(); !e.empty()) fail(where, e);
