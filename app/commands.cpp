@@ -11,6 +11,7 @@
 //   [run]       runCommand
 #include "app/commands.h"
 
+#include "app/learnstore.h"
 #include "app/metrics.h"
 #include "app/settings.h"
 #include "app/state.h"
@@ -24,6 +25,7 @@
 #include "input/typing.h"
 #include "predict/autocorrect.h"
 #include "predict/dictionary.h"
+#include "predict/learned.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
 #include "shortcuts/recording.h"
@@ -147,6 +149,28 @@ static void toggleBigram() {
     if (suggestionRowOn() && keyTable.keyCount > 0) invalidateKeysOfKind(Suggestion);
 }
 
+// What was learned goes only at a second press of "Forget"; the first turns
+// its label into the question, and any other key or command takes it back.
+static void forgetLearned() {
+    if (!app.forgetArmed) {
+        app.forgetArmed = 1;
+        relayoutWindow();
+        return;
+    }
+    app.forgetArmed = 0;
+    forgetLearnedWords();
+    saveLearnedWords();
+    refreshSuggestions();
+    relayoutWindow();
+}
+
+static void toggleLearning() {
+    app.learnEnabled = !app.learnEnabled;
+    saveLearnedWords();
+    refreshSuggestions();
+    if (suggestionRowOn() && keyTable.keyCount > 0) invalidateKeysOfKind(Suggestion);
+}
+
 // --------------------------------------------------------------- [panels]
 
 static void previousClipPage() {
@@ -193,6 +217,10 @@ enum class After { Save, ResizeAndSave, Repaint, RepaintErased, Nothing };
 
 void runCommand(Command command, int32_t value, int32_t aux) {
     After after = After::Save;
+    if (app.forgetArmed && command != Command::ForgetLearned) {
+        app.forgetArmed = 0;
+        relayoutWindow();
+    }
     switch (command) {
     case Command::None: after = After::Nothing; break;
     case Command::ToggleFnRow: app.showFnRow = !app.showFnRow; after = After::ResizeAndSave; break;
@@ -226,6 +254,8 @@ void runCommand(Command command, int32_t value, int32_t aux) {
     case Command::TogglePinWindow: togglePinnedWindow(); break;
     case Command::ToggleBigram: toggleBigram(); break;
     case Command::TogglePinBar: app.pinBarEnabled = !app.pinBarEnabled; after = After::ResizeAndSave; break;
+    case Command::ToggleLearning: toggleLearning(); break;
+    case Command::ForgetLearned: forgetLearned(); after = After::Nothing; break;
     case Command::FlipSettingsPage: app.settingsPage = !app.settingsPage; after = After::ResizeAndSave; break;
     case Command::CycleHoverDwell: app.hoverMs = nextTimedSetting(app.hoverMs); break;
     case Command::CycleScanInterval: app.scanMs = nextTimedSetting(app.scanMs); break;

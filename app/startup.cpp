@@ -15,6 +15,7 @@
 // Everything runs on one thread; all state is process-wide and owned by the
 // module that declares it. To understand everything else, start reading here.
 #include "app/data.h"
+#include "app/learnstore.h"
 #include "app/metrics.h"
 #include "app/settings.h"
 #include "app/state.h"
@@ -70,6 +71,7 @@ int runKeyboard(plat::Instance instance) {
     loadWordList(1, u"words_en.txt");
     loadBigramTable(0, u"bigrams_id.bin");
     loadBigramTable(1, u"bigrams_en.bin");
+    loadLearnedWords();
     repairSettings();
 
     // The system's DPI until the window exists and its own display can be asked.

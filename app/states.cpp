@@ -2,6 +2,7 @@
 // owns each one.
 #include "app/states.h"
 
+#include "app/learnstore.h"
 #include "app/window.h"
 #include "clipboard/history.h"
 #include "input/inject.h"
@@ -10,6 +11,7 @@
 #include "input/target.h"
 #include "predict/autocorrect.h"
 #include "predict/dictionary.h"
+#include "predict/learned.h"
 #include "predict/settings.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
@@ -32,6 +34,7 @@ const ProgramState programStates[] = {
     {"clips",                        resetClips,             true},  // clipboard/history.h
     {"fonts",                        resetFonts,             true},  // surface/render.h
     {"wordLists, bigramTables",      resetDictionaries,      true},  // predict/dictionary.h
+    {"learning",                     resetLearning,          true},  // predict/learned.h
     {"app",                          resetApp,               false}, // surface/state.h
     {"pointer",                      resetPointerState,      false}, // input/press.h
     {"keyTable",                     resetKeyTable,          false}, // surface/keytable.h
@@ -43,8 +46,9 @@ const ProgramState programStates[] = {
     {"suggestions",                  resetSuggestions,       false}, // predict/suggest.h
     {"autocorrectUndo",              resetAutocorrect,       false}, // predict/autocorrect.h
     {"engineSettings",               resetEngineSettings,    false}, // predict/settings.h
+    {"learnStore",                   resetLearnStore,        false}, // app/learnstore.h
     {"shortcutSlots",                resetShortcutSlots,     false}, // shortcuts/slots.h
     {"recording",                    resetRecordingState,    false}, // shortcuts/recording.h, with app.recordingSlot
 };
 const int PROGRAM_STATE_COUNT = int(sizeof programStates / sizeof programStates[0]);
-static_assert(sizeof programStates / sizeof programStates[0] == 16); // 17 variables: the dictionaries share a row
+static_assert(sizeof programStates / sizeof programStates[0] == 18); // 19 variables: the dictionaries share a row

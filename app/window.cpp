@@ -12,6 +12,7 @@
 #include "app/window.h"
 
 #include "app/commands.h"
+#include "app/learnstore.h"
 #include "app/metrics.h"
 #include "app/settings.h"
 #include "app/state.h"
@@ -126,6 +127,7 @@ void releaseHeldKeys() {
 
 void onDestroy() {
     saveSettings(); // while the window exists, so the position is written
+    saveLearnedWords();
     releaseClipHistory();
     if (app.foregroundHook) {
         plat::removeForegroundHook(app.foregroundHook);
@@ -142,6 +144,7 @@ void onDestroy() {
 // logoff may end it without WM_DESTROY: either way nothing may stay held.
 void onEndSession(bool ending, bool closeApp) {
     if (!ending) return;
+    saveLearnedWords();
     if (closeApp && app.mainWindow) {
         plat::destroyWindow(app.mainWindow); // saves, lets go and quits
         return;
@@ -193,6 +196,7 @@ void runKeyPress(int32_t index, PressState& s) {
     if (c.windowSteps & STEP_RESIZE) resizeWindow();
     if (c.flashKey >= 0) flashKeyPress(c.flashKey, s);
     runCommand(c.command, c.value, c.aux);
+    saveLearnedWordsIfDue();
 }
 
 // The steps only the window can carry out; the rest go to the key dispatch.

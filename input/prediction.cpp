@@ -17,6 +17,7 @@ void handSettingsToEngine() {
     engineSettings.autocorrect = app.autocorrectEnabled != 0;
     engineSettings.highlight = app.highlightEnabled != 0;
     engineSettings.bigram = app.bigramEnabled != 0;
+    engineSettings.learn = app.learnEnabled != 0;
     engineSettings.autoCaps = app.autoCapsEnabled != 0;
     engineSettings.privateTyping = typingIsPrivate();
 }

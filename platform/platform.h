@@ -201,6 +201,18 @@ File* openFile(const char16_t* path);
 int64_t fileSize(File* f);
 size_t readFile(File* f, void* buf, size_t size);
 void closeFile(File* f);
+// The user's local application data folder as the system names it (never
+// taken from the environment); its length in units, 0 when there is none.
+int localAppDataFolder(char16_t* buf, int cap);
+// True when the folder exists afterwards.
+bool createFolder(const char16_t* path);
+// A file of exactly these bytes, replacing one of that name, flushed to the
+// disk before it returns; false on any failure.
+bool writeNewFile(const char16_t* path, const void* data, size_t size);
+// Renames a file, over an existing one only when replace is set, written
+// through to the disk (MoveFileExW); false on failure.
+bool moveFile(const char16_t* from, const char16_t* to, bool replace);
+bool fileExists(const char16_t* path);
 
 // ------------------------------------------------------------ [clipboard]
 

@@ -17,6 +17,7 @@
 #include "predict/dictionary.h"
 #include "predict/engine.h"
 #include "predict/index.h"
+#include "predict/learned.h"
 #include "predict/settings.h"
 #include "predict/typed.h"
 #include "predict/typo.h"
@@ -41,6 +42,7 @@ constexpr int CANDIDATE_CAPACITY = 64;
 // rumahku, rumahmu): a known word of three or more letters with one of them
 // is spelled correctly too.
 bool isKnownWord(const char16_t* w, int n) {
+    if (isLearnedWord(engineSettings.language, w)) return true;
     if (findExactWord(engineSettings.language, w) >= 0) return true;
     if (n >= 3 && w[n - 2] == u'\'' && w[n - 1] == u's') {
         char16_t stem[WORD_SLOT_UNITS];
@@ -187,6 +189,9 @@ TypingDecision undoAutocorrect() {
     autocorrectUndo.undoPending = false;
     d.deleteUnits = autocorrectUndo.undoReplacementLength + (autocorrectUndo.undoSeparatorCount != 0 ? 1 : 0);
     u16copy(d.text, WORD_SLOT_UNITS, autocorrectUndo.undoTypedWord);
+    // The user keeps the word: it is not corrected again.
+    retractLastWord();
+    learnKeptWord(d.text);
     feedTypedText(d.text);
     return d;
 }

@@ -14,6 +14,7 @@ struct EngineSettings {
     bool autocorrect = true;
     bool highlight = true;     // the unknown-word mark
     bool bigram = true;
+    bool learn = true;         // the personal dictionary learns and is used
     bool autoCaps = true;      // sentence starts and English I come out capitalised
     bool privateTyping = false; // the input goes to a password field
 };

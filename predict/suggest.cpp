@@ -10,6 +10,7 @@
 
 #include "base/text.h"
 #include "predict/index.h"
+#include "predict/learned.h"
 #include "predict/settings.h"
 #include "predict/typed.h"
 
@@ -44,7 +45,15 @@ bool suggestionsShown() {
     return suggestionRowShownFor(engineSettings.language, engineSettings.predict, engineSettings.highlight);
 }
 
+static void makeBuiltInSuggestions();
+static void addLearnedSuggestions();
+
 void updateSuggestions() {
+    makeBuiltInSuggestions();
+    addLearnedSuggestions();
+}
+
+static void makeBuiltInSuggestions() {
     for (auto& slot : suggestions.suggestionTexts) slot[0] = 0;
     suggestions.unknownWord = false;
     if (!suggestionsShown() || engineSettings.privateTyping) return;
@@ -77,6 +86,7 @@ SuggestionChoice chooseSuggestion(int32_t slot) {
     SuggestionChoice choice;
     if (slot == 0 && engineSettings.highlight && suggestions.unknownWord && typedWord.typedLength > 0) {
         choice.kind = SuggestionChoice::KeepTyped;
+        learnKeptWord(typedWord.typedChars);
         return choice;
     }
     if (slot < 0 || slot >= SUGGESTION_COUNT || suggestions.suggestionTexts[slot][0] == 0) return choice;
@@ -87,6 +97,34 @@ SuggestionChoice chooseSuggestion(int32_t slot) {
     if (choice.deleteUnits > 0 && isAsciiUpper(typedWord.typedChars[0]) && isAsciiLower(choice.word[0]))
         choice.word[0] -= 32;
     return choice;
+}
+
+// The learned words first (at most LEARNED_SLOTS of them), then the built-in
+// ones not already there; a learned word also lifts the unknown-word mark.
+static void addLearnedSuggestions() {
+    if (!engineSettings.learn || engineSettings.privateTyping || !suggestionsShown()) return;
+    const char16_t* learned[LEARNED_SLOTS];
+    int32_t count = 0;
+    if (typedWord.typedLength == 0) {
+        if (engineSettings.bigram) count = findLearnedSuccessors(engineSettings.language, learned);
+    } else {
+        bool anyKnown = false;
+        const int32_t n = typedWord.typedLength < TYPED_WORD_MAX ? typedWord.typedLength : TYPED_WORD_MAX;
+        count = findLearnedCompletions(engineSettings.language, typedWord.typedChars, n, learned, &anyKnown);
+        if (anyKnown) suggestions.unknownWord = false;
+    }
+    if (count == 0) return;
+    char16_t merged[SUGGESTION_COUNT][WORD_SLOT_UNITS];
+    int32_t used = 0;
+    for (int32_t k = 0; k < count; ++k) u16copy(merged[used++], WORD_SLOT_UNITS, learned[k]);
+    for (int32_t s = 0; s < SUGGESTION_COUNT && used < SUGGESTION_COUNT; ++s) {
+        const char16_t* w = suggestions.suggestionTexts[s];
+        bool twice = w[0] == 0;
+        for (int32_t k = 0; k < used && !twice; ++k) twice = learnedSameWord(merged[k], w);
+        if (!twice) u16copy(merged[used++], WORD_SLOT_UNITS, w);
+    }
+    for (int32_t s = 0; s < SUGGESTION_COUNT; ++s)
+        u16copy(suggestions.suggestionTexts[s], WORD_SLOT_UNITS, s < used ? merged[s] : u"");
 }
 
 void resetSuggestions() {

@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "predict/dictionary.h"
 #include "predict/index.h"
+#include "predict/learned.h"
 #include "predict/settings.h"
 
 TypedWord typedWord;
@@ -26,6 +27,7 @@ void recordWordEnd() {
         typedWord.previousWordIndex = -1;
         if (wordLists[engineSettings.language].wordCount > 0)
             typedWord.previousWordIndex = findExactWord(engineSettings.language, folded);
+        learnFinishedWord(typedWord.typedChars, n);
     }
     clearTypedRecord();
 }
@@ -50,6 +52,7 @@ bool endsWordWithCorrection(char16_t c) {
 
 void resetWordContext() {
     typedWord.previousWordIndex = -1;
+    forgetPreviousWord();
     clearTypedRecord();
 }
 

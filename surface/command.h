@@ -28,6 +28,9 @@ enum class Command : int32_t {
     TogglePinWindow,
     ToggleBigram,
     TogglePinBar,
+    // Learning: its switch, and clearing what it learned (pressed twice).
+    ToggleLearning,
+    ForgetLearned,
     // The settings row's second page.
     FlipSettingsPage,
     CycleHoverDwell,

@@ -25,6 +25,8 @@ enum SettingsActionCode : int32_t {
     ActionSettingsPage = 13, // both pages: the other page
     ActionHover = 14,
     ActionScan = 15,
+    ActionLearn = 16,
+    ActionForget = 17, // its label asks before it clears
 };
 
 // `value` of the PanelCommand keys of the clipboard and shortcut panels, likewise.

@@ -51,6 +51,8 @@ constexpr PanelKey MORE_SETTINGS_ROW[] = {
     {u"\u25C0",  ActionSettingsPage, 0,  Command::FlipSettingsPage,   1.5f},
     {u"Hover",   ActionHover,       0,   Command::CycleHoverDwell,    2.0f},
     {u"Scan",    ActionScan,        0,   Command::CycleScanInterval,  2.0f},
+    {u"Learn",   ActionLearn,       0,   Command::ToggleLearning,     1.5f},
+    {nullptr,    ActionForget,      0,   Command::ForgetLearned,      1.5f},
     {u"Done",    ActionDone,        0,   Command::CloseSettingsRow,   1.5f},
 };
 
@@ -100,6 +102,7 @@ template <size_t N>
 void appendRow(const PanelKey (&row)[N], int32_t kind, int32_t rowClass) {
     for (const PanelKey& k : row) {
         const char16_t* label = k.label;
+        if (!label && k.command == Command::ForgetLearned) label = app.forgetArmed ? u"Sure?" : u"Forget";
         if (!label) label = app.language == 1 ? u"EN" : u"ID";
         addKey(label, kind, k.value, k.aux, 0, 0, k.width, rowClass, k.command);
     }

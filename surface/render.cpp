@@ -159,6 +159,8 @@ bool commandIsOn(Command command) {
     case Command::TogglePinWindow: return targetIsPinned();
     case Command::ToggleBigram: return app.bigramEnabled != 0;
     case Command::TogglePinBar: return app.pinBarEnabled != 0;
+    case Command::ToggleLearning: return app.learnEnabled != 0;
+    case Command::ForgetLearned: return app.forgetArmed != 0;
     case Command::CycleHoverDwell: return app.hoverMs > 0;
     case Command::CycleScanInterval: return app.scanMs > 0;
     case Command::ToggleClipPinMode: return clips.clipboardPinMode;

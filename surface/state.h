@@ -50,6 +50,7 @@ struct KeyboardApp {
     int32_t bigramEnabled = 1;
     int32_t autoCapsEnabled = 1;  // sentence starts and English I capitalised without Shift
     int32_t pinBarEnabled = 1;
+    int32_t learnEnabled = 1;    // the personal dictionary (predict/learned.h)
     int32_t hoverMs = 0;         // hover typing's dwell, 0 off (input/hover.h)
     int32_t scanMs = 0;          // switch scanning's step, 0 off (input/scan.h)
     int32_t scanKey = 0;         // the switch's virtual key, 0: a click is the switch
@@ -60,6 +61,7 @@ struct KeyboardApp {
     // Views and modes, not persisted.
     int32_t layoutPage = 0;      // compact page: 0 letters, other symbols
     View view = View::Keys;      // the one open row or panel (above)
+    int32_t forgetArmed = 0;     // "Forget" pressed once: the next press clears what was learned
     int32_t settingsPage = 0;    // the settings row's page: 0 first, 1 more settings
     int32_t recordingSlot = -1;  // shortcut slot being recorded or named
     int32_t capsLockShown = -1;  // Caps Lock state last painted (timer 1)

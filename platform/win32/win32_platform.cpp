@@ -13,6 +13,8 @@
 
 #include "platform/win32/win32.h"
 
+#include <shlobj.h>
+
 // The seam's constants are the Windows values, so they pass through unchanged.
 static_assert(plat::KEY_EXTENDED == KEYEVENTF_EXTENDEDKEY);
 static_assert(plat::KEY_UP == KEYEVENTF_KEYUP);
@@ -226,6 +228,36 @@ void closeFile(File* f) {
     fclose(f->stream);
     delete f;
 }
+
+int localAppDataFolder(char16_t* buf, int cap) {
+    wchar_t path[MAX_PATH];
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path))) return 0;
+    int n = lstrlenW(path);
+    if (n <= 0 || n >= cap) return 0;
+    for (int i = 0; i <= n; ++i) buf[i] = char16_t(path[i]);
+    return n;
+}
+
+bool createFolder(const char16_t* path) {
+    return CreateDirectoryW(wide(path), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+bool writeNewFile(const char16_t* path, const void* data, size_t size) {
+    if (size > MAXDWORD) return false;
+    HANDLE h = CreateFileW(wide(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok = WriteFile(h, data, DWORD(size), &written, nullptr) && written == size && FlushFileBuffers(h);
+    CloseHandle(h);
+    return ok;
+}
+
+bool moveFile(const char16_t* from, const char16_t* to, bool replace) {
+    DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    return MoveFileExW(wide(from), wide(to), flags) != FALSE;
+}
+
+bool fileExists(const char16_t* path) { return GetFileAttributesW(wide(path)) != INVALID_FILE_ATTRIBUTES; }
 
 // ------------------------------------------------------------ [clipboard]
 

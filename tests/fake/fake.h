@@ -123,6 +123,12 @@ extern std::u16string exePath;       // what modulePath answers
 extern int64_t fileSizeOverride;     // >= 0: what fileSize answers (simulates short reads)
 extern std::vector<std::u16string> openedFiles;
 extern int openFileCount;            // files open right now
+extern std::u16string localAppData;  // what localAppDataFolder answers; empty: none
+extern std::set<std::u16string> folders; // folders created
+extern bool writeFails;              // writeNewFile fails
+extern bool moveFails;               // moveFile fails
+// "write PATH", "move FROM TO" or "replace FROM TO", in order.
+extern std::vector<std::u16string> fileLog;
 
 // ------------------------------------------------------------- [clipboard]
 

@@ -62,6 +62,11 @@ std::u16string exePath;
 int64_t fileSizeOverride = -1;
 std::vector<std::u16string> openedFiles;
 int openFileCount = 0;
+std::u16string localAppData;
+std::set<std::u16string> folders;
+bool writeFails = false;
+bool moveFails = false;
+std::vector<std::u16string> fileLog;
 
 std::map<plat::Memory, Block> blocks;
 std::map<uint32_t, plat::Memory> clipboard;
@@ -285,6 +290,11 @@ void reset() {
     fileSizeOverride = -1;
     openedFiles.clear();
     openFileCount = 0;
+    localAppData = u"C:\\Users\\user\\AppData\\Local";
+    folders.clear();
+    writeFails = false;
+    moveFails = false;
+    fileLog.clear();
     blocks.clear();
     clipboard.clear();
     clipboardBitmaps.clear();
@@ -635,6 +645,36 @@ void closeFile(File* f) {
     --openFileCount;
     delete f;
 }
+
+int localAppDataFolder(char16_t* buf, int cap) {
+    if (localAppData.empty() || int(localAppData.size()) >= cap) return 0;
+    for (size_t i = 0; i < localAppData.size(); ++i) buf[i] = localAppData[i];
+    buf[localAppData.size()] = 0;
+    return int(localAppData.size());
+}
+
+bool createFolder(const char16_t* path) {
+    folders.insert(path);
+    return true;
+}
+
+bool writeNewFile(const char16_t* path, const void* data, size_t size) {
+    if (writeFails) return false;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    files[path] = std::vector<uint8_t>(bytes, bytes + size);
+    fileLog.push_back(u"write " + std::u16string(path));
+    return true;
+}
+
+bool moveFile(const char16_t* from, const char16_t* to, bool replace) {
+    if (moveFails || !files.count(from) || (files.count(to) && !replace)) return false;
+    files[to] = files[from];
+    files.erase(from);
+    fileLog.push_back((replace ? u"replace " : u"move ") + std::u16string(from) + u" " + std::u16string(to));
+    return true;
+}
+
+bool fileExists(const char16_t* path) { return files.count(path) != 0; }
 
 bool openClipboard(Window) {
     if (clipboardBusyOpens > 0) {

@@ -30,7 +30,8 @@ inline std::string checkSettingsState(bool justLoaded) {
     if (app.opacity < 102 || app.opacity > 255) return "opacity " + std::to_string(app.opacity);
     const int32_t flags[] = {app.compactMode,      app.showFnRow,        app.predictEnabled,
                              app.autocorrectEnabled, app.highlightEnabled, app.bigramEnabled,
-                             app.pinBarEnabled,      app.autoCapsEnabled};
+                             app.pinBarEnabled,      app.autoCapsEnabled,
+                             app.learnEnabled};
     for (int32_t f : flags)
         if (!isFlag(f)) return "a setting flag holds " + std::to_string(f);
     if (!isFlag(app.language)) return "language " + std::to_string(app.language);
@@ -67,6 +68,7 @@ inline std::string checkSavedRegistry() {
         {"Highlight",    0,    1},
         {"Bigram",       0,    1},
         {"PinBar",       0,    1},
+        {"Learn",        0,    1},
     };
     for (const Range& r : dwords) {
         uint32_t v = 0;

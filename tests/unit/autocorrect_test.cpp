@@ -178,8 +178,9 @@ TEST_F(AutocorrectTest, BackspaceUndoesACorrectionEndedBySpaceOrEnter) {
                   "uni down 0074, uni up 0074, uni down 0065, uni up 0065, uni down 0068, uni up 0068");
         EXPECT_FALSE(autocorrectUndo.undoPending);
         EXPECT_EQ(record(), u"teh");
-        EXPECT_EQ(std::u16string(suggestionTexts[0]), u""); // nothing begins with teh
-        EXPECT_TRUE(suggestions.unknownWord);
+        // The word kept is learned: offered and no longer marked.
+        EXPECT_EQ(std::u16string(suggestionTexts[0]), u"teh");
+        EXPECT_FALSE(suggestions.unknownWord);
         // The next Backspace is an ordinary one.
         fake::clearTrace();
         pressVirtualKey(vk::BACK);

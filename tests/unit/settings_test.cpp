@@ -48,6 +48,8 @@ TEST_F(SettingsTest, StoredNumbersAreClampedOrFoldedOnReading) {
         {u"Compact", 7,           [] { return app.compactMode; },    1},
         {u"Predict", 0,           [] { return app.predictEnabled; }, 0},
         {u"PinBar",  0,           [] { return app.pinBarEnabled; },  0},
+        {u"Learn",   0,           [] { return app.learnEnabled; },   0},
+        {u"Learn",   9,           [] { return app.learnEnabled; },   1},
         // 0 is off; a time is pulled into 0.5..3 s, also when it reads as negative.
         {u"HoverMs", 0,           [] { return app.hoverMs; },        0},
         {u"HoverMs", 1,           [] { return app.hoverMs; },        500},
@@ -182,7 +184,7 @@ TEST_F(SettingsTest, SaveWritesTheWholeSetInOrderAndLoadsBackTheSame) {
 
     std::vector<std::u16string> order = {u"Scale", u"Opacity", u"Compact", u"ShowFn", u"Lang",
                                          u"Predict", u"Autocorrect", u"Highlight", u"Bigram", u"PinBar",
-                                         u"HoverMs", u"ScanMs", u"ScanKey"};
+                                         u"Learn", u"HoverMs", u"ScanMs", u"ScanKey"};
     // A slot's key is cleared first and, when the slot is filled, written again last.
     for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) {
         for (char16_t s : {u'V', u'M', u'N', u'S'})
@@ -234,7 +236,7 @@ TEST_F(SettingsTest, SaveWithoutAWindowLeavesThePositionOut) {
     saveSettings();
     EXPECT_EQ(fake::registry.count(u"X"), 0u);
     EXPECT_EQ(fake::registry.count(u"Y"), 0u);
-    EXPECT_EQ(fake::regWriteOrder.size(), 53u);
+    EXPECT_EQ(fake::regWriteOrder.size(), 54u);
 
     resetProgramState();
     fake::regCreateFails = true;

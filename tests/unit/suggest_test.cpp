@@ -122,6 +122,7 @@ TEST_F(SuggestTest, UnknownWordIsMarkedFromTwoCharacters) {
 }
 
 TEST_F(SuggestTest, AcceptingTheUnknownWordTypesASpace) {
+    app.learnEnabled = 0; // a kept word would be known the second time (learned_test.cpp)
     loadTestWords(1, TH_WORDS);
     setBigrams({{1, 2}});
     typeLetters(u"the");
@@ -269,6 +270,7 @@ TEST_F(SuggestTest, IndexFollowsAReplacedList) {
 TEST_F(SuggestTest, EngineChoiceOfATakenSlot) {
     loadTestWords(1, "hello\nhelp\nhe\n");
     engineSettings.language = 1;
+    engineSettings.learn = false; // the kept word would be known in the next case
     struct Case {
         const char16_t* typed;
         bool highlight;

@@ -1,0 +1,519 @@
+// The personal dictionary: counting, lookups, suggestions, eviction and the
+// file form (predict/learned.h).
+//
+// Sections: [tables] storage, hash and eviction, [events] what the engine
+// tells it, [suggestions], [file].
+//
+// An entry's weight is its count (a kept word counts KEPT_BONUS more) scaled
+// down with its age in word ends, so that when a table is full the entry
+// both least used and longest unused goes first. The per-keystroke work is a
+// scan of at most LEARNED_WORD_CAPACITY words or LEARNED_PAIR_CAPACITY pairs.
+#include "predict/learned.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "base/text.h"
+#include "predict/index.h"
+#include "predict/settings.h"
+
+LearningState learning;
+
+namespace {
+
+constexpr uint32_t KEPT_BONUS = KNOWN_AFTER_TYPINGS;
+// The typed-word record keeps 31 units; a word that fills it may have been cut.
+constexpr int32_t LEARNED_WORD_MAX = WORD_SLOT_UNITS - 1;
+constexpr uint64_t AGE_HALF = 4000;   // word ends after which a count weighs half
+constexpr uint32_t SUGGEST_PAIR_MIN = 1;
+
+// ---------------------------------------------------------------- [tables]
+
+uint32_t hashFolded(const char16_t* w) {
+    uint32_t h = 2166136261u;
+    for (; *w; ++w) h = (h ^ foldAscii(*w)) * 16777619u;
+    return h;
+}
+
+bool foldedEqual(const char16_t* a, const char16_t* b) {
+    for (; *a && foldAscii(*a) == foldAscii(*b); ++a, ++b) {}
+    return foldAscii(*a) == foldAscii(*b);
+}
+
+uint64_t weight(uint32_t count, uint32_t lastUse, uint32_t clock) {
+    return (uint64_t(count) << 24) / (AGE_HALF + (clock - lastUse));
+}
+
+uint64_t wordWeight(const LearnedTables& t, int32_t i) {
+    const LearnedWord& w = t.words[i];
+    return weight(w.count + (w.kept ? KEPT_BONUS : 0), w.lastUse, t.clock);
+}
+
+LearnedTables* tablesFor(int language, bool create) {
+    if (language < 0 || language >= LANGUAGE_COUNT) return nullptr;
+    LearnedTables*& t = learning.tables[language];
+    if (!t && create) {
+        t = static_cast<LearnedTables*>(std::malloc(sizeof(LearnedTables)));
+        if (!t) return nullptr;
+        t->wordCount = 0;
+        t->pairCount = 0;
+        t->clock = 0;
+        for (int16_t& h : t->hash) h = -1;
+    }
+    return t;
+}
+
+int32_t findWord(const LearnedTables& t, const char16_t* w) {
+    for (uint32_t s = hashFolded(w) & (LEARNED_HASH_SLOTS - 1);; s = (s + 1) & (LEARNED_HASH_SLOTS - 1)) {
+        int16_t i = t.hash[s];
+        if (i < 0) return -1;
+        if (foldedEqual(t.words[i].text, w)) return i;
+    }
+}
+
+void hashInsert(LearnedTables& t, int32_t i) {
+    uint32_t s = hashFolded(t.words[i].text) & (LEARNED_HASH_SLOTS - 1);
+    while (t.hash[s] >= 0) s = (s + 1) & (LEARNED_HASH_SLOTS - 1);
+    t.hash[s] = int16_t(i);
+}
+
+uint32_t hashSlotOf(const LearnedTables& t, int32_t i) {
+    uint32_t s = hashFolded(t.words[i].text) & (LEARNED_HASH_SLOTS - 1);
+    while (t.hash[s] != i) s = (s + 1) & (LEARNED_HASH_SLOTS - 1);
+    return s;
+}
+
+// Linear probing without tombstones: the entries after the hole that no
+// longer reach their home move back into it.
+void hashRemove(LearnedTables& t, int32_t i) {
+    uint32_t hole = hashSlotOf(t, i);
+    t.hash[hole] = -1;
+    for (uint32_t s = (hole + 1) & (LEARNED_HASH_SLOTS - 1); t.hash[s] >= 0; s = (s + 1) & (LEARNED_HASH_SLOTS - 1)) {
+        uint32_t home = hashFolded(t.words[t.hash[s]].text) & (LEARNED_HASH_SLOTS - 1);
+        // Moves when home is not cyclically within (hole, s].
+        if (((s - home) & (LEARNED_HASH_SLOTS - 1)) >= ((s - hole) & (LEARNED_HASH_SLOTS - 1))) {
+            t.hash[hole] = t.hash[s];
+            t.hash[s] = -1;
+            hole = s;
+        }
+    }
+}
+
+// Index changes of the words the state points at, -1 for one removed.
+void renumberWord(int32_t from, int32_t to) {
+    for (int32_t* p : {&learning.previousWord, &learning.lastWord, &learning.previousBeforeLast})
+        if (*p == from) *p = to;
+}
+
+void removePair(LearnedTables& t, int32_t p) {
+    const int32_t last = --t.pairCount;
+    if (learning.lastPair == p) learning.lastPair = -1;
+    if (p != last) {
+        t.pairs[p] = t.pairs[last];
+        if (learning.lastPair == last) learning.lastPair = p;
+    }
+}
+
+// The word and its pairs leave; the last word takes its place.
+void removeWord(LearnedTables& t, int32_t i) {
+    for (int32_t p = t.pairCount - 1; p >= 0; --p)
+        if (t.pairs[p].previous == i || t.pairs[p].next == i) removePair(t, p);
+    hashRemove(t, i);
+    renumberWord(i, -1);
+    const int32_t last = --t.wordCount;
+    if (i == last) return;
+    const uint32_t s = hashSlotOf(t, last);
+    t.words[i] = t.words[last];
+    t.hash[s] = int16_t(i);
+    for (int32_t p = 0; p < t.pairCount; ++p) {
+        if (t.pairs[p].previous == last) t.pairs[p].previous = uint16_t(i);
+        if (t.pairs[p].next == last) t.pairs[p].next = uint16_t(i);
+    }
+    renumberWord(last, i);
+}
+
+void evictWord(LearnedTables& t, int32_t spare) {
+    int32_t victim = -1;
+    uint64_t least = 0;
+    for (int32_t i = 0; i < t.wordCount; ++i) {
+        if (i == spare) continue;
+        uint64_t w = wordWeight(t, i);
+        if (victim < 0 || w < least || (w == least && t.words[i].lastUse < t.words[victim].lastUse)) {
+            victim = i;
+            least = w;
+        }
+    }
+    if (victim >= 0) removeWord(t, victim);
+}
+
+void evictPair(LearnedTables& t) {
+    int32_t victim = -1;
+    uint64_t least = 0;
+    for (int32_t p = 0; p < t.pairCount; ++p) {
+        uint64_t w = weight(t.pairs[p].count, t.pairs[p].lastUse, t.clock);
+        if (victim < 0 || w < least || (w == least && t.pairs[p].lastUse < t.pairs[victim].lastUse)) {
+            victim = p;
+            least = w;
+        }
+    }
+    if (victim >= 0) removePair(t, victim);
+}
+
+// Counts stay far from overflow and keep their proportions.
+void halveCounts(LearnedTables& t) {
+    for (int32_t i = 0; i < t.wordCount; ++i) t.words[i].count = (t.words[i].count + 1) / 2;
+    for (int32_t p = 0; p < t.pairCount; ++p) t.pairs[p].count = (t.pairs[p].count + 1) / 2;
+}
+
+// The word's entry, made (evicting the weakest when full) when absent; -1
+// when there is no memory for it.
+int32_t wordEntry(LearnedTables& t, const char16_t* text) {
+    int32_t i = findWord(t, text);
+    if (i >= 0) {
+        // A form typed all in lower case is the one shown from then on.
+        bool lower = true;
+        for (const char16_t* c = text; *c; ++c) lower = lower && !isAsciiUpper(*c);
+        if (lower) u16copy(t.words[i].text, WORD_SLOT_UNITS, text);
+        return i;
+    }
+    if (t.wordCount >= LEARNED_WORD_CAPACITY) evictWord(t, -1);
+    i = t.wordCount++;
+    LearnedWord& w = t.words[i];
+    u16copy(w.text, WORD_SLOT_UNITS, text);
+    w.count = 0;
+    w.lastUse = t.clock;
+    w.kept = 0;
+    hashInsert(t, i);
+    return i;
+}
+
+bool learningOn() { return engineSettings.learn && !engineSettings.privateTyping; }
+
+bool isFoldedListWord(int language, const char16_t* text) {
+    char16_t folded[WORD_SLOT_UNITS];
+    int n = 0;
+    for (; text[n] && n < WORD_SLOT_UNITS - 1; ++n) folded[n] = foldAscii(text[n]);
+    folded[n] = 0;
+    return isWordListUsable(language) && findExactWord(language, folded) >= 0;
+}
+
+// Letters with apostrophes only inside: a word a person writes, not a number,
+// a code or a quote mark.
+bool isLearnableText(const char16_t* w, int32_t n) {
+    if (n < 1 || n >= LEARNED_WORD_MAX) return false; // the record may have cut a longer one
+    if (!isAsciiLetter(w[0]) || !isAsciiLetter(w[n - 1])) return false;
+    for (int32_t i = 0; i < n; ++i)
+        if (!isAsciiLetter(w[i]) && w[i] != u'\'') return false;
+    return true;
+}
+
+bool isKnownEntry(const LearnedWord& w) { return w.kept || w.count >= KNOWN_AFTER_TYPINGS; }
+
+void changed(int language) { ++learning.changes[language]; }
+
+} // namespace
+
+// ---------------------------------------------------------------- [events]
+
+void learnFinishedWord(const char16_t* typed, int32_t n) {
+    const int language = engineSettings.language;
+    learning.lastWord = learning.lastPair = -1;
+    learning.lastLanguage = language;
+    learning.previousBeforeLast = learning.previousWord;
+    if (!learningOn() || !isLearnableText(typed, n)) {
+        learning.previousWord = -1;
+        return;
+    }
+    // A single letter outside the list is not a word worth keeping.
+    if (n < 2 && !isFoldedListWord(language, typed)) {
+        learning.previousWord = -1;
+        return;
+    }
+    LearnedTables* t = tablesFor(language, true);
+    if (!t) return;
+    int32_t i = wordEntry(*t, typed);
+    // Read after the entry is made, which may have pushed out or moved the previous word.
+    const int32_t before = learning.previousWord;
+    ++t->clock;
+    LearnedWord& w = t->words[i];
+    if (w.count >= LEARNED_COUNT_MAX) halveCounts(*t);
+    ++w.count;
+    w.lastUse = t->clock;
+    learning.lastWord = i;
+    if (before >= 0) {
+        int32_t p = 0;
+        while (p < t->pairCount && !(t->pairs[p].previous == before && t->pairs[p].next == i)) ++p;
+        if (p == t->pairCount) {
+            if (t->pairCount >= LEARNED_PAIR_CAPACITY) evictPair(*t);
+            p = t->pairCount++;
+            t->pairs[p] = LearnedPair{uint16_t(before), uint16_t(i), 0, 0};
+        }
+        if (t->pairs[p].count >= LEARNED_COUNT_MAX) halveCounts(*t);
+        ++t->pairs[p].count;
+        t->pairs[p].lastUse = t->clock;
+        learning.lastPair = p;
+    }
+    learning.previousWord = i;
+    changed(language);
+}
+
+void learnKeptWord(const char16_t* typed) {
+    const int language = engineSettings.language;
+    if (!learningOn() || !isLearnableText(typed, u16len(typed))) return;
+    LearnedTables* t = tablesFor(language, true);
+    if (!t) return;
+    int32_t i = wordEntry(*t, typed);
+    if (i < 0) return;
+    t->words[i].kept = 1;
+    t->words[i].lastUse = t->clock;
+    learning.saveSoon = true;
+    changed(language);
+}
+
+void retractLastWord() {
+    if (learning.lastLanguage < 0) return;
+    LearnedTables* t = tablesFor(learning.lastLanguage, false);
+    learning.previousWord = learning.previousBeforeLast;
+    if (!t) return;
+    if (learning.lastPair >= 0 && --t->pairs[learning.lastPair].count == 0) removePair(*t, learning.lastPair);
+    if (learning.lastWord >= 0) {
+        LearnedWord& w = t->words[learning.lastWord];
+        if (w.count > 0) --w.count;
+        if (w.count == 0 && !w.kept) removeWord(*t, learning.lastWord);
+    }
+    learning.lastWord = learning.lastPair = -1;
+    changed(learning.lastLanguage);
+}
+
+void forgetPreviousWord() { learning.previousWord = -1; }
+
+bool isLearnedWord(int language, const char16_t* folded) {
+    if (!engineSettings.learn) return false;
+    const LearnedTables* t = tablesFor(language, false);
+    if (!t || t->wordCount == 0) return false;
+    int32_t i = findWord(*t, folded);
+    return i >= 0 && isKnownEntry(t->words[i]);
+}
+
+int32_t learnedWordCount(int language) {
+    const LearnedTables* t = tablesFor(language, false);
+    return t ? t->wordCount : 0;
+}
+
+int32_t learnedPairCount(int language) {
+    const LearnedTables* t = tablesFor(language, false);
+    return t ? t->pairCount : 0;
+}
+
+void forgetLearnedWords() {
+    for (int l = 0; l < LANGUAGE_COUNT; ++l) {
+        if (learning.tables[l] && (learning.tables[l]->wordCount || learning.tables[l]->pairCount)) changed(l);
+        std::free(learning.tables[l]);
+        learning.tables[l] = nullptr;
+    }
+    learning.previousWord = learning.lastWord = learning.lastPair = learning.previousBeforeLast = -1;
+    learning.saveSoon = true;
+}
+
+// ----------------------------------------------------------- [suggestions]
+
+namespace {
+
+struct Ranked {
+    int32_t word;
+    uint64_t weight;
+};
+
+// The best LEARNED_SLOTS candidates, heaviest first.
+void keepBest(Ranked* best, int32_t* kept, Ranked c) {
+    int32_t at = *kept < LEARNED_SLOTS ? (*kept)++ : LEARNED_SLOTS;
+    if (at == LEARNED_SLOTS) {
+        if (!(c.weight > best[LEARNED_SLOTS - 1].weight)) return;
+        at = LEARNED_SLOTS - 1;
+    }
+    while (at > 0 && c.weight > best[at - 1].weight) {
+        best[at] = best[at - 1];
+        --at;
+    }
+    best[at] = c;
+}
+
+int32_t textsOf(const LearnedTables& t, const Ranked* best, int32_t kept, const char16_t* out[LEARNED_SLOTS]) {
+    for (int32_t k = 0; k < kept; ++k) out[k] = t.words[best[k].word].text;
+    return kept;
+}
+
+} // namespace
+
+int32_t findLearnedCompletions(int language, const char16_t* typed, int32_t n, const char16_t* out[LEARNED_SLOTS],
+                               bool* anyKnown) {
+    *anyKnown = false;
+    const LearnedTables* t = engineSettings.learn ? tablesFor(language, false) : nullptr;
+    if (!t || n <= 0) return 0;
+    Ranked best[LEARNED_SLOTS];
+    int32_t kept = 0;
+    for (int32_t i = 0; i < t->wordCount; ++i) {
+        const LearnedWord& w = t->words[i];
+        if (foldAscii(w.text[0]) != foldAscii(typed[0])) continue;
+        int32_t k = 1;
+        while (k < n && w.text[k] && foldAscii(w.text[k]) == foldAscii(typed[k])) ++k;
+        if (k < n || !isKnownEntry(w)) continue;
+        *anyKnown = true;
+        keepBest(best, &kept, Ranked{i, wordWeight(*t, i)});
+    }
+    return textsOf(*t, best, kept, out);
+}
+
+int32_t findLearnedSuccessors(int language, const char16_t* out[LEARNED_SLOTS]) {
+    const LearnedTables* t = engineSettings.learn ? tablesFor(language, false) : nullptr;
+    const int32_t p = learning.previousWord;
+    if (!t || p < 0 || p >= t->wordCount) return 0;
+    Ranked best[LEARNED_SLOTS];
+    int32_t kept = 0;
+    for (int32_t k = 0; k < t->pairCount; ++k) {
+        const LearnedPair& pair = t->pairs[k];
+        if (pair.previous != p || pair.count < SUGGEST_PAIR_MIN) continue;
+        const LearnedWord& next = t->words[pair.next];
+        if (!isKnownEntry(next) && !isFoldedListWord(language, next.text)) continue;
+        keepBest(best, &kept, Ranked{pair.next, weight(pair.count, pair.lastUse, t->clock)});
+    }
+    return textsOf(*t, best, kept, out);
+}
+
+bool learnedSameWord(const char16_t* a, const char16_t* b) { return foldedEqual(a, b); }
+
+// ------------------------------------------------------------------ [file]
+
+namespace {
+
+struct Crc32Table {
+    uint32_t v[256];
+    constexpr Crc32Table() : v() {
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            v[i] = c;
+        }
+    }
+};
+constexpr Crc32Table CRC32_TABLE;
+
+void put16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+uint32_t get16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+uint32_t get32(const uint8_t* p) { return get16(p) | get16(p + 2) << 16; }
+
+} // namespace
+
+uint32_t crc32(const uint8_t* data, size_t size) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) c = CRC32_TABLE.v[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::vector<uint8_t> serializeLearnedWords(int language) {
+    const LearnedTables* t = tablesFor(language, false);
+    std::vector<uint8_t> out;
+    out.reserve(t ? LEARNED_HEADER_BYTES + size_t(t->wordCount) * 40 + size_t(t->pairCount) * 12 + 4 : 20);
+    for (char c : {'Q', 'P', 'L', 'W'}) out.push_back(uint8_t(c));
+    put16(out, LEARNED_FILE_VERSION);
+    out.push_back(uint8_t(language));
+    out.push_back(0);
+    put32(out, t ? t->clock : 0);
+    put16(out, t ? uint32_t(t->wordCount) : 0);
+    put16(out, t ? uint32_t(t->pairCount) : 0);
+    for (int32_t i = 0; t && i < t->wordCount; ++i) {
+        const LearnedWord& w = t->words[i];
+        const int n = u16len(w.text);
+        out.push_back(w.kept ? 1 : 0);
+        out.push_back(uint8_t(n));
+        put32(out, w.count);
+        put32(out, w.lastUse);
+        for (int k = 0; k < n; ++k) put16(out, w.text[k]);
+    }
+    for (int32_t p = 0; t && p < t->pairCount; ++p) {
+        put16(out, t->pairs[p].previous);
+        put16(out, t->pairs[p].next);
+        put32(out, t->pairs[p].count);
+        put32(out, t->pairs[p].lastUse);
+    }
+    put32(out, crc32(out.data(), out.size()));
+    return out;
+}
+
+LearnedRead readLearnedWords(int language, const uint8_t* data, size_t size) {
+    if (language < 0 || language >= LANGUAGE_COUNT) return LearnedRead::Foreign;
+    std::free(learning.tables[language]);
+    learning.tables[language] = nullptr;
+    learning.previousWord = learning.lastWord = learning.lastPair = learning.previousBeforeLast = -1;
+    if (size > MAX_LEARNED_FILE_BYTES) return LearnedRead::Oversized;
+    if (size < 4 || std::memcmp(data, "QPLW", 4) != 0) return LearnedRead::Foreign;
+    if (size < LEARNED_HEADER_BYTES + 4) return LearnedRead::Damaged;
+    if (get16(data + 4) != LEARNED_FILE_VERSION || data[6] != language) return LearnedRead::Foreign;
+    if (get32(data + size - 4) != crc32(data, size - 4)) return LearnedRead::Damaged;
+    const uint32_t clock = get32(data + 8), wordCount = get16(data + 12), pairCount = get16(data + 14);
+    if (data[7] != 0 || wordCount > LEARNED_WORD_CAPACITY || pairCount > LEARNED_PAIR_CAPACITY)
+        return LearnedRead::Damaged;
+
+    LearnedTables* t = tablesFor(language, true);
+    if (!t) return LearnedRead::Damaged;
+    t->clock = clock;
+    auto fail = [&] {
+        std::free(learning.tables[language]);
+        learning.tables[language] = nullptr;
+        return LearnedRead::Damaged;
+    };
+    const size_t end = size - 4;
+    size_t pos = LEARNED_HEADER_BYTES;
+    for (uint32_t i = 0; i < wordCount; ++i) {
+        if (end - pos < LEARNED_WORD_BYTES) return fail();
+        const uint8_t flags = data[pos], n = data[pos + 1];
+        const uint32_t count = get32(data + pos + 2), lastUse = get32(data + pos + 6);
+        pos += LEARNED_WORD_BYTES;
+        if (flags > 1 || n < 1 || n >= WORD_SLOT_UNITS || end - pos < size_t(n) * 2) return fail();
+        if (count > LEARNED_COUNT_MAX || (count == 0 && !flags) || lastUse > clock) return fail();
+        LearnedWord& w = t->words[i];
+        for (int k = 0; k < n; ++k) w.text[k] = char16_t(get16(data + pos + 2 * k));
+        w.text[n] = 0;
+        pos += size_t(n) * 2;
+        if (!isLearnableText(w.text, n) || findWord(*t, w.text) >= 0) return fail();
+        w.count = count;
+        w.lastUse = lastUse;
+        w.kept = flags;
+        t->wordCount = int32_t(i + 1);
+        hashInsert(*t, int32_t(i));
+    }
+    if (end - pos != size_t(pairCount) * LEARNED_PAIR_BYTES) return fail();
+    // A pair twice is found through a hash of the pairs seen, so a full file reads in linear time.
+    constexpr uint32_t SEEN_SLOTS = 2 * LEARNED_PAIR_CAPACITY;
+    static_assert(SEEN_SLOTS == 1u << 13);
+    std::vector<uint32_t> seen(SEEN_SLOTS, 0xFFFFFFFFu);
+    for (uint32_t p = 0; p < pairCount; ++p, pos += LEARNED_PAIR_BYTES) {
+        LearnedPair pair{uint16_t(get16(data + pos)), uint16_t(get16(data + pos + 2)), get32(data + pos + 4),
+                         get32(data + pos + 8)};
+        if (pair.previous >= wordCount || pair.next >= wordCount || pair.count < 1 ||
+            pair.count > LEARNED_COUNT_MAX || pair.lastUse > clock)
+            return fail();
+        const uint32_t key = uint32_t(pair.previous) << 16 | pair.next;
+        uint32_t s = (key * 2654435761u) >> 19; // 13 bits: SEEN_SLOTS
+        while (seen[s] != 0xFFFFFFFFu) {
+            if (seen[s] == key) return fail();
+            s = (s + 1) & (SEEN_SLOTS - 1);
+        }
+        seen[s] = key;
+        t->pairs[p] = pair;
+        t->pairCount = int32_t(p + 1);
+    }
+    return LearnedRead::Ok;
+}
+
+void resetLearning() {
+    for (LearnedTables*& t : learning.tables) std::free(t);
+    learning = LearningState{};
+}

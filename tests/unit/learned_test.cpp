@@ -1,0 +1,261 @@
+// The personal dictionary: what becomes known and when, how counts and pairs
+// change the suggestions, where nothing is learned, its bound, and its file
+// form read back whole or refused whole.
+#include <string>
+#include <vector>
+
+#include "app/state.h"
+#include "base/text.h"
+#include "input/typing.h"
+#include "platform/keys.h"
+#include "predict/autocorrect.h"
+#include "predict/learned.h"
+#include "predict/suggest.h"
+#include "predict/typed.h"
+#include "tests/fake/fixture.h"
+
+namespace {
+
+constexpr const char* WORDS = "the\nto\nand\nthat\nthis\nthey\nhello\nhelp\ngood\nmorning\nnight\n";
+
+class LearnedTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        app.language = 1;
+        app.mainWindow = reinterpret_cast<plat::Window>(0x42);
+        loadTestWords(1, WORDS);
+    }
+    void typeLetters(const char16_t* s) {
+        for (; *s; ++s) typeCharacter(isAsciiLetter(*s) ? char16_t(*s | 0x20) : *s, *s);
+    }
+    void typeWord(const char16_t* s) {
+        typeLetters(s);
+        typeCharacter(u' ', u' ');
+    }
+    std::vector<std::u16string> slots() { return {suggestionTexts[0], suggestionTexts[1], suggestionTexts[2]}; }
+    using Slots = std::vector<std::u16string>;
+    // What the application received since the trace was last cleared.
+    std::u16string sent() { return fake::unicodeText(); }
+};
+
+TEST_F(LearnedTest, UndoingACorrectionKeepsTheWordFromThenOn) {
+    typeWord(u"helo"); // corrected to "hello"
+    ASSERT_TRUE(autocorrectUndo.undoPending);
+    pressVirtualKey(vk::BACK);
+    typeCharacter(u' ', u' ');
+    // The correction taken back is not counted for the word it put in.
+    EXPECT_EQ(learnedWordCount(1), 1);
+    fake::clearTrace();
+    typeWord(u"helo");
+    EXPECT_FALSE(autocorrectUndo.undoPending); // left alone
+    EXPECT_EQ(fake::keyText().find("down 08"), std::string::npos);
+    typeLetters(u"hel");
+    EXPECT_EQ(slots(), (Slots{u"helo", u"hello", u"help"}));
+    EXPECT_FALSE(suggestions.unknownWord);
+}
+
+TEST_F(LearnedTest, TakingTheMarkedWordKeepsIt) {
+    typeLetters(u"zorb");
+    EXPECT_TRUE(suggestions.unknownWord);
+    acceptSuggestion(0);
+    typeLetters(u"zo");
+    EXPECT_FALSE(suggestions.unknownWord);
+    EXPECT_EQ(slots()[0], u"zorb");
+}
+
+// A word missing from the list is known the second time it is typed and left
+// alone; a number or a code never is.
+TEST_F(LearnedTest, WhatRepeatedTypingTeaches) {
+    struct Case { const char16_t* word; int times; bool known; };
+    const Case cases[] = {
+        {u"zorb", 1, false}, {u"zorb", 2, true}, {u"Zorb", 2, true}, {u"zo'rb", 2, true},
+        {u"zorb9", 3, false}, {u"1234", 3, false}, {u"'zorb", 3, false}, {u"z", 3, false},
+    };
+    for (const Case& c : cases) {
+        resetProgramState();
+        app.language = 1;
+        loadTestWords(1, WORDS);
+        for (int i = 0; i < c.times; ++i) typeWord(c.word);
+        char16_t folded[WORD_SLOT_UNITS];
+        int n = u16len(c.word);
+        for (int i = 0; i <= n; ++i) folded[i] = foldAscii(c.word[i]);
+        EXPECT_EQ(isLearnedWord(1, folded), c.known) << std::string(c.word, c.word + n) << " x" << c.times;
+    }
+    // A name always written with a capital is offered with it, until typed in lower case.
+    resetProgramState();
+    app.language = 1;
+    loadTestWords(1, WORDS);
+    typeWord(u"Zorb");
+    typeWord(u"Zorb");
+    typeLetters(u"zo");
+    EXPECT_EQ(slots()[0], u"Zorb");
+    typeCharacter(u' ', u' ');
+    typeWord(u"zorb");
+    typeLetters(u"zo");
+    EXPECT_EQ(slots()[0], u"zorb");
+}
+
+TEST_F(LearnedTest, CountsAndPairsComeBeforeTheBuiltInOrder) {
+    typeLetters(u"th");
+    EXPECT_EQ(slots(), (Slots{u"the", u"that", u"this"}));
+    resetTypedWord();
+    typeWord(u"they");
+    typeWord(u"they");
+    typeLetters(u"th");
+    EXPECT_EQ(slots(), (Slots{u"they", u"the", u"that"}));
+
+    // No bigram table at all: the pair typed is offered after its first word.
+    resetTypedWord();
+    typeWord(u"good");
+    typeWord(u"night");
+    typeWord(u"good");
+    EXPECT_EQ(slots()[0], u"night");
+    // The bigram switch covers learned pairs too.
+    app.bigramEnabled = 0;
+    refreshSuggestions();
+    EXPECT_EQ(slots()[0], u"");
+}
+
+TEST_F(LearnedTest, NothingIsLearnedInAPasswordFieldOrWithLearningOff) {
+    // Learning off also leaves what was learned unused.
+    typeWord(u"zorb");
+    typeWord(u"zorb");
+    app.learnEnabled = 0;
+    typeLetters(u"zo");
+    EXPECT_TRUE(suggestions.unknownWord);
+    resetTypedWord();
+    const uint32_t changes = learning.changes[1];
+    typeWord(u"quux");
+    typeWord(u"quux");
+    EXPECT_EQ(learning.changes[1], changes);
+
+    app.learnEnabled = 1;
+    plat::Window target = fake::addWindow(u"QPTarget");
+    plat::Window field = fake::addWindow(u"Edit");
+    fake::windows[field].style = plat::STYLE_ES_PASSWORD;
+    fake::windows[target].focus = field;
+    fake::foreground = target;
+    typeWord(u"secret");
+    typeWord(u"secret");
+    EXPECT_EQ(learning.changes[1], changes);
+    EXPECT_FALSE(isLearnedWord(1, u"secret"));
+}
+
+// Full tables drop the entry least used and longest unused; a word in steady
+// use survives any number of one-offs.
+TEST_F(LearnedTest, TablesStayWithinTheirBound) {
+    auto name = [](int i) {
+        std::u16string w = u"q";
+        for (; i > 0; i /= 26) w += char16_t(u'a' + i % 26);
+        return w;
+    };
+    for (int i = 0; i < 3 * LEARNED_WORD_CAPACITY; ++i) {
+        if (i % 50 == 0) typeWord(u"zorb");
+        typeWord(name(i).c_str());
+        ASSERT_LE(learnedWordCount(1), LEARNED_WORD_CAPACITY);
+        ASSERT_LE(learnedPairCount(1), LEARNED_PAIR_CAPACITY);
+    }
+    EXPECT_EQ(learnedWordCount(1), LEARNED_WORD_CAPACITY);
+    EXPECT_TRUE(isLearnedWord(1, u"zorb"));
+    // The oldest one-offs went first; the latest are still there.
+    const std::u16string oldest = name(0), latest = name(3 * LEARNED_WORD_CAPACITY - 1);
+    bool oldestThere = false, latestThere = false;
+    for (int i = 0; i < learnedWordCount(1); ++i) {
+        oldestThere = oldestThere || learning.tables[1]->words[i].text == oldest;
+        latestThere = latestThere || learning.tables[1]->words[i].text == latest;
+    }
+    EXPECT_FALSE(oldestThere);
+    EXPECT_TRUE(latestThere);
+    // The serialized form of full tables stays within the file bound.
+    EXPECT_LE(serializeLearnedWords(1).size(), MAX_LEARNED_FILE_BYTES);
+}
+
+TEST_F(LearnedTest, TheFileFormReadsBackWhatWasLearned) {
+    typeWord(u"helo");
+    pressVirtualKey(vk::BACK); // kept
+    typeCharacter(u' ', u' ');
+    typeWord(u"good");
+    typeWord(u"night");
+    typeWord(u"Zorb");
+    typeWord(u"Zorb");
+    const std::vector<uint8_t> bytes = serializeLearnedWords(1);
+    const int32_t words = learnedWordCount(1), pairs = learnedPairCount(1);
+
+    resetProgramState();
+    app.language = 1;
+    loadTestWords(1, WORDS);
+    EXPECT_EQ(readLearnedWords(1, bytes.data(), bytes.size()), LearnedRead::Ok);
+    EXPECT_EQ(learnedWordCount(1), words);
+    EXPECT_EQ(learnedPairCount(1), pairs);
+    EXPECT_EQ(serializeLearnedWords(1), bytes);
+    EXPECT_TRUE(isLearnedWord(1, u"helo"));
+    EXPECT_TRUE(isLearnedWord(1, u"zorb"));
+    typeWord(u"good");
+    EXPECT_EQ(slots()[0], u"night");
+    // Nothing learned reads back as nothing.
+    const std::vector<uint8_t> empty = serializeLearnedWords(0);
+    EXPECT_EQ(readLearnedWords(0, empty.data(), empty.size()), LearnedRead::Ok);
+    EXPECT_EQ(learnedWordCount(0), 0);
+}
+
+// Every fault in a file leaves the language with nothing learned.
+TEST_F(LearnedTest, AFaultyFileIsRefusedWhole) {
+    typeWord(u"good");
+    typeWord(u"night");
+    typeWord(u"zorb");
+    typeWord(u"zorb");
+    const std::vector<uint8_t> good = serializeLearnedWords(1);
+    auto sealed = [](std::vector<uint8_t> b) { // the checksum made right again
+        uint32_t c = crc32(b.data(), b.size() - 4);
+        for (int k = 0; k < 4; ++k) b[b.size() - 4 + k] = uint8_t(c >> (8 * k));
+        return b;
+    };
+    const size_t firstWord = LEARNED_HEADER_BYTES, pairsAt = good.size() - 4 - LEARNED_PAIR_BYTES * learnedPairCount(1);
+    struct Case { const char* what; std::vector<uint8_t> bytes; LearnedRead verdict; };
+    std::vector<Case> cases;
+    auto with = [&](size_t at, uint8_t v) { std::vector<uint8_t> b = good; b[at] = v; return b; };
+    cases.push_back({"empty", {}, LearnedRead::Foreign});
+    cases.push_back({"another program's file", with(0, 'X'), LearnedRead::Foreign});
+    cases.push_back({"a later version", sealed(with(4, 2)), LearnedRead::Foreign});
+    cases.push_back({"the other language's", sealed(with(6, 0)), LearnedRead::Foreign});
+    cases.push_back({"one byte changed", with(firstWord + 12, 'x'), LearnedRead::Damaged});
+    cases.push_back({"cut short", std::vector<uint8_t>(good.begin(), good.end() - 7), LearnedRead::Damaged});
+    cases.push_back({"header only", std::vector<uint8_t>(good.begin(), good.begin() + 10), LearnedRead::Damaged});
+    cases.push_back({"too many words", sealed(with(13, 0x40)), LearnedRead::Damaged});
+    cases.push_back({"a word of length 0", sealed(with(firstWord + 1, 0)), LearnedRead::Damaged});
+    cases.push_back({"a digit in a word", sealed(with(firstWord + 10, '7')), LearnedRead::Damaged});
+    cases.push_back({"a flag unknown", sealed(with(firstWord, 4)), LearnedRead::Damaged});
+    cases.push_back({"a pair past the words", sealed(with(pairsAt, 0x30)), LearnedRead::Damaged});
+    cases.push_back({"used after the clock", sealed(with(firstWord + 9, 0x7F)), LearnedRead::Damaged});
+    std::vector<uint8_t> twice = good; // the first word's text copied onto the second
+    const size_t second = firstWord + LEARNED_WORD_BYTES + 2 * good[firstWord + 1];
+    twice[second + 1] = good[firstWord + 1];
+    for (int k = 0; k < 2 * good[firstWord + 1]; ++k) twice[second + LEARNED_WORD_BYTES + k] = good[firstWord + LEARNED_WORD_BYTES + k];
+    if (good[firstWord + 1] == good[second + 1]) cases.push_back({"a word twice", sealed(twice), LearnedRead::Damaged});
+    std::vector<uint8_t> big = good;
+    big.resize(MAX_LEARNED_FILE_BYTES + 1);
+    cases.push_back({"oversized", big, LearnedRead::Oversized});
+
+    for (const Case& c : cases) {
+        ASSERT_EQ(readLearnedWords(1, good.data(), good.size()), LearnedRead::Ok);
+        EXPECT_EQ(readLearnedWords(1, c.bytes.data(), c.bytes.size()), c.verdict) << c.what;
+        EXPECT_EQ(learnedWordCount(1), 0) << c.what;
+        EXPECT_FALSE(isLearnedWord(1, u"zorb")) << c.what;
+    }
+}
+
+TEST_F(LearnedTest, ForgetClearsEveryLanguage) {
+    typeWord(u"zorb");
+    typeWord(u"zorb");
+    app.language = 0;
+    loadTestWords(0, "dan\nyang\n");
+    typeWord(u"gimana");
+    typeWord(u"gimana");
+    forgetLearnedWords();
+    EXPECT_EQ(learnedWordCount(0) + learnedWordCount(1), 0);
+    EXPECT_FALSE(isLearnedWord(0, u"gimana"));
+    EXPECT_TRUE(learning.saveSoon);
+}
+
+} // namespace
