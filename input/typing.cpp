@@ -8,6 +8,7 @@
 #include "input/typing.h"
 
 #include "input/inject.h"
+#include "input/layoutkeys.h"
 #include "input/prediction.h"
 #include "input/press.h"
 #include "input/privacy.h"
@@ -55,23 +56,19 @@ void typeCharacter(char16_t base, char16_t out) {
         return;
     }
     handSettingsToEngine();
-    int key;
-    if (out == u' ') {
-        focusTarget();
-        discardAutocorrectUndo();
-        key = vk::SPACE;
-    } else {
-        key = charToVirtualKey(base);
-        if (key == 0) {
+    focusTarget();
+    CharacterKey key{vk::SPACE, modifierStates[Shift] != Off};
+    if (out != u' ') {
+        // The key of the target's own layout: what the user sees on the key arrives.
+        key = characterKey(plat::windowThreadProcess(target.targetWindow, nullptr), out);
+        if (key.vk == 0) {
             typeText(one); // no key of its own: Unicode input
             return;
         }
-        focusTarget();
-        discardAutocorrectUndo();
     }
+    discardAutocorrectUndo();
     if (endsWordWithCorrection(out) && typedWord.typedLength > 0) correctTypedWord();
-    // Case and shifted symbols come from the held Shift and Caps Lock.
-    tapKey(key);
+    tapCharacterKey(key);
     feedTypedChar(out);
     releaseLatchedModifiers();
     repaintSuggestionKeys();

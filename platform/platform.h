@@ -95,6 +95,15 @@ void sleepMs(uint32_t ms);
 void sendKeyEvent(const KeyEvent& e);
 // Bit 0 of the Caps Lock key state: the toggle is on.
 bool capsLockOn();
+// How the keyboard layout of a thread (0: this one) types a character.
+struct LayoutKey {
+    // VkKeyScanExW's answer: the virtual key in the low byte, the shift state
+    // above it (1 Shift, 2 Ctrl, 4 Alt; AltGr is Ctrl+Alt); -1 when no key types it.
+    int16_t scan = -1;
+    bool dead = false;           // the stroke is a dead key: it types nothing by itself
+    bool capsLockShifts = false; // Caps Lock turns the key's Shift over (letters, and more on some layouts)
+};
+LayoutKey layoutKey(uint32_t thread, char16_t c);
 
 // -------------------------------------------------------------- [windows]
 

@@ -56,6 +56,36 @@ void sendKeyEvent(const KeyEvent& e) {
 
 bool capsLockOn() { return (GetKeyState(VK_CAPITAL) & 1) != 0; }
 
+// What a key types in a given key state under a layout: the first unit, 0 for
+// nothing, -1 for a dead key. Flag 4 leaves this thread's dead-key state alone.
+static int translateKey(UINT key, const BYTE* state, HKL layout) {
+    WCHAR out[4] = {};
+    UINT scan = MapVirtualKeyExW(key, MAPVK_VK_TO_VSC, layout);
+    int n = ToUnicodeEx(key, scan, state, out, 4, 4, layout);
+    return n < 0 ? -1 : n == 0 ? 0 : int(out[0]);
+}
+
+LayoutKey layoutKey(uint32_t thread, char16_t c) {
+    LayoutKey k;
+    HKL layout = GetKeyboardLayout(thread);
+    k.scan = VkKeyScanExW(wchar_t(c), layout);
+    if (k.scan == -1) return k;
+    const UINT key = UINT(k.scan) & 0xFF;
+    const UINT shifts = (UINT(k.scan) >> 8) & 0xFF;
+    BYTE state[256] = {};
+    if (shifts & 1) state[VK_SHIFT] = 0x80;
+    if (shifts & 2) state[VK_CONTROL] = 0x80;
+    if (shifts & 4) state[VK_MENU] = 0x80;
+    // VkKeyScanExW names a dead key for the character the dead key stands for.
+    k.dead = translateKey(key, state, layout) < 0;
+    BYTE plain[256] = {};
+    BYTE caps[256] = {};
+    caps[VK_CAPITAL] = 1;
+    const int without = translateKey(key, plain, layout);
+    k.capsLockShifts = without > 0 && translateKey(key, caps, layout) != without;
+    return k;
+}
+
 // -------------------------------------------------------------- [windows]
 
 static HWND hwnd(Window w) { return static_cast<HWND>(w); }

@@ -15,6 +15,8 @@
 
 #include "platform/platform.h"
 
+struct RecordedLayout; // tests/fake/recorded_layouts.h
+
 namespace fake {
 
 // ---------------------------------------------------------------- [trace]
@@ -33,6 +35,9 @@ void clearTrace();
 
 extern uint32_t tick;        // tickCount(); sleepMs advances it
 extern bool capsLock;
+// Each thread's keyboard layout (tests/fake/recorded_layouts.h); a thread
+// without one has the US layout.
+extern std::map<uint32_t, const ::RecordedLayout*> threadLayouts;
 
 // -------------------------------------------------------------- [windows]
 

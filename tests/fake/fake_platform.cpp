@@ -7,6 +7,7 @@
 
 #include "app/window.h"
 #include "input/target.h"
+#include "tests/fake/recorded_layouts.h"
 
 namespace fake {
 
@@ -16,6 +17,7 @@ std::vector<std::string> trace;
 std::vector<plat::KeyEvent> keyEvents;
 uint32_t tick = 0;
 bool capsLock = false;
+std::map<uint32_t, const RecordedLayout*> threadLayouts;
 
 std::map<plat::Window, FakeWindow> windows;
 std::vector<plat::Window> zOrder;
@@ -247,6 +249,7 @@ void reset() {
     clearTrace();
     tick = 0;
     capsLock = false;
+    threadLayouts.clear();
     windows.clear();
     zOrder.clear();
     foreground = nullptr;
@@ -342,6 +345,11 @@ void sendKeyEvent(const KeyEvent& e) {
 }
 
 bool capsLockOn() { return capsLock; }
+
+LayoutKey layoutKey(uint32_t thread, char16_t c) {
+    auto it = threadLayouts.find(thread ? thread : ownThread);
+    return recordedLayoutKey(it == threadLayouts.end() ? usLayout : *it->second, c);
+}
 
 Window foregroundWindow() { return foreground; }
 bool isWindow(Window w) { return w && (w == ownWindow || find(w)); }

@@ -120,7 +120,7 @@ TEST_F(PrivacyTest, KeysReachThePasswordFieldUnchanged) {
     typeText(u"\u00E9");
     pressVirtualKey(vk::RETURN);
     EXPECT_EQ(fake::keyText(),
-              "down 41, up 41, down 42, up 42, down 31, up 31, down BD, up BD, "
+              "down 10, down 41, up 41, up 10, down 42, up 42, down 31, up 31, down BD, up BD, "
               "uni down 00E9, uni up 00E9, down 0D, up 0D");
     EXPECT_EQ(typedWord.typedLength, 0);
 }

@@ -47,7 +47,7 @@ TEST_F(TypedTest, ApostropheWordIsRecordedAndLookedUpFoldedAtSpace) {
     EXPECT_EQ(record(), u"Don't");
     EXPECT_EQ(typedWord.typedLength, 5);
     EXPECT_EQ(fake::keyText(),
-              "down 44, up 44, down 4F, up 4F, down 4E, up 4E, down DE, up DE, down 54, up 54");
+              "down 10, down 44, up 44, up 10, down 4F, up 4F, down 4E, up 4E, down DE, up DE, down 54, up 54");
     typeCharacter(u' ', u' ');
     EXPECT_EQ(typedWord.typedLength, 0);
     EXPECT_EQ(typedWord.previousWordIndex, 3);
@@ -78,7 +78,7 @@ TEST_F(TypedTest, UnderscoreEndsTheWordWithoutCorrection) {
     typeLetters(u"welk");
     fake::clearTrace();
     typeCharacter(u'-', u'_');
-    EXPECT_EQ(fake::keyText(), "down BD, up BD");
+    EXPECT_EQ(fake::keyText(), "down 10, down BD, up BD, up 10");
     EXPECT_EQ(typedWord.typedLength, 0);
     EXPECT_EQ(typedWord.previousWordIndex, -1);
     EXPECT_FALSE(autocorrectUndo.undoPending);
@@ -100,8 +100,8 @@ TEST_F(TypedTest, CtrlLatchedCharacterIsAShortcutAndDropsTheRecord) {
 TEST_F(TypedTest, CharacterWithoutAKeyGoesOutAsUnicodeAndEndsTheWord) {
     typeLetters(u"we");
     fake::clearTrace();
-    typeCharacter(u'!', u'!');
-    EXPECT_EQ(fake::keyText(), "uni down 0021, uni up 0021");
+    typeCharacter(u'\u00A7', u'\u00A7');
+    EXPECT_EQ(fake::keyText(), "uni down 00A7, uni up 00A7");
     EXPECT_EQ(typedWord.typedLength, 0);
     EXPECT_EQ(typedWord.previousWordIndex, 2);
 }
