@@ -6,6 +6,7 @@
 #include "app/metrics.h"
 
 #include "app/state.h"
+#include "input/press.h"
 #include "surface/geometry.h"
 #include "surface/layouts.h"
 #include "surface/render.h"
@@ -63,7 +64,18 @@ void keepWindowOnScreen() {
 // --------------------------------------------------------------- [display]
 
 void onDpiChanged(int dpi, const plat::Rect& suggested) {
+    const int old = app.dpi > 0 ? app.dpi : 96;
     if (dpi > 0) app.dpi = dpi;
+    // A drag goes on across the monitors' edge: the grip keeps its place on
+    // the band as the band grows or shrinks under it.
+    bool dragging = false;
+    for (int n = 0; n < PRESS_COUNT; ++n) {
+        PressState& s = pressNumber(n);
+        if (!s.dragging) continue;
+        dragging = true;
+        s.dragOffsetX = s.dragOffsetX * app.dpi / old;
+        s.dragOffsetY = s.dragOffsetY * app.dpi / old;
+    }
     // The suggested corner, with the size the layout wants: the system's
     // rectangle scales the old size, which can differ by a pixel's rounding.
     plat::setWindowBounds(app.mainWindow, plat::Rect{suggested.left, suggested.top,
@@ -72,7 +84,8 @@ void onDpiChanged(int dpi, const plat::Rect& suggested) {
     createFonts();
     layoutClientArea();
     plat::invalidateRect(app.mainWindow, nullptr, true);
-    keepWindowOnScreen();
+    // Pulled inside mid-drag, the window would jump away from the pointer.
+    if (!dragging) keepWindowOnScreen();
 }
 
 void onDisplayChange() { keepWindowOnScreen(); }

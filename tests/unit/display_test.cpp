@@ -157,6 +157,26 @@ TEST_F(DisplayTest, BackToTheFirstMonitorTheWindowIsAsBeforeAndKeepsTheOwnScale)
     for (size_t i = 0; i < before.keys.size(); ++i) EXPECT_TRUE(same(after.keys[i], before.keys[i])) << i;
 }
 
+TEST_F(DisplayTest, ADragAcrossTheMonitorsEdgeKeepsItsGripAndIsNotPulledBack) {
+    // The primary at 96 DPI; a 144-DPI screen to its right.
+    startAt(96, [] {
+        fake::monitors.push_back(fake::FakeMonitor{Rect{1280, 0, 3840, 1440}, Rect{1280, 0, 3840, 1400}, 144});
+    });
+    pointer.dragging = 1;
+    pointer.dragOffsetX = 200; // the grip on the band
+    pointer.dragOffsetY = 10;
+    // Half over the edge: the window straddles both monitors.
+    onDpiChanged(144, Rect{1000, 100, 2080, 724});
+    EXPECT_EQ(pointer.dragOffsetX, 300);
+    EXPECT_EQ(pointer.dragOffsetY, 15);
+    EXPECT_EQ(fake::ownRect.left, 1000);
+
+    // Without a drag the same change lands wholly on the new monitor.
+    pointer.dragging = 0;
+    onDpiChanged(144, Rect{1000, 100, 2080, 724});
+    EXPECT_EQ(fake::ownRect.left, 1280);
+}
+
 TEST_F(DisplayTest, AWindowOpenedOnAMonitorOfAnotherDpiIsSizedForIt) {
     resetProgramState();
     giveLists();
