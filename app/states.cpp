@@ -3,6 +3,8 @@
 #include "app/states.h"
 
 #include "app/learnstore.h"
+#include "app/access.h"
+#include "app/appearance.h"
 #include "app/window.h"
 #include "clipboard/history.h"
 #include "input/inject.h"
@@ -49,6 +51,8 @@ const ProgramState programStates[] = {
     {"learnStore",                   resetLearnStore,        false}, // app/learnstore.h
     {"shortcutSlots",                resetShortcutSlots,     false}, // shortcuts/slots.h
     {"recording",                    resetRecordingState,    false}, // shortcuts/recording.h, with app.recordingSlot
+    {"appearance",                   resetAppearance,        false}, // app/appearance.h
+    {"accessNotes",                  resetAccessNotes,       false}, // app/access.h
 };
 const int PROGRAM_STATE_COUNT = int(sizeof programStates / sizeof programStates[0]);
-static_assert(sizeof programStates / sizeof programStates[0] == 18); // 19 variables: the dictionaries share a row
+static_assert(sizeof programStates / sizeof programStates[0] == 20); // 21 variables: the dictionaries share a row

@@ -11,6 +11,7 @@
 // gathered here; applyPress carries out what it returns.
 #include "app/window.h"
 
+#include "app/appearance.h"
 #include "app/commands.h"
 #include "app/learnstore.h"
 #include "app/metrics.h"
@@ -99,6 +100,7 @@ void onTimer(int id) {
 // `app.mainWindow` is still null here: creation has not returned yet.
 void onCreate(plat::Window window) {
     app.capsLockShown = plat::capsLockOn() ? 1 : 0;
+    readAppearance();
     plat::setTimer(window, TIMER_CAPS_POLL, timerPeriod(TIMER_CAPS_POLL));
     plat::setTimer(window, TIMER_TOPMOST, timerPeriod(TIMER_TOPMOST));
     plat::addClipboardListener(window);
@@ -177,6 +179,7 @@ void onPaint() {
     in.popupBounds = shown->popupBounds;
     in.popupBaseChar = shown->popupBaseChar;
     in.popupAltChar = shown->popupAltChar;
+    in.colors = appearance.colors;
     paintSurface(in);
 }
 

@@ -185,6 +185,8 @@ void invalidateRect(Window w, const Rect* r, bool erase);
 Hook installForegroundHook();
 void removeForegroundHook(Hook h);
 void addClipboardListener(Window w);
+// Tells assistive technology that the keys it sees have changed.
+void notifyAccessTreeChanged(Window w);
 // Press-and-hold, flicks and the touch and pen feedback off for the window.
 void disableTouchGestures(Window w);
 // The touch or pen contact is still on the screen; true when the system cannot say.
@@ -274,5 +276,12 @@ void setTextColor(Surface s, Color c);
 void drawText(Surface s, const char16_t* text, int length, const Rect& r, uint32_t format);
 // Draws a bitmap stretched (HALFTONE) into dest through a memory DC of its own.
 void drawBitmap(Surface s, Bitmap b, int sourceWidth, int sourceHeight, const Rect& dest);
+
+// Windows' high-contrast mode and the system colours it paints in.
+struct SystemColors {
+    Color window, windowText, highlight, highlightText, buttonFace, buttonText, grayText, hotLight;
+};
+// Whether the mode is on; *colors gets the system's colours either way.
+bool highContrastOn(SystemColors* colors);
 
 } // namespace plat

@@ -131,15 +131,17 @@ struct Look {
 // The input of the paint in progress; set for the length of paintSurface.
 const PaintInput* paintIn = nullptr;
 
+const Palette& pal() { return paintIn->colors; }
+
 int32_t modifierState(int32_t modifier) {
     if (modifier < 0 || modifier >= STICKY_MODIFIER_COUNT) return Off;
     return paintIn->modifierStates[modifier];
 }
 
 Look byModifierState(int32_t state) {
-    if (state == Latched) return {palette::LatchedColor, palette::Black};
-    if (state == Locked) return {palette::AccentColor, palette::White};
-    return {palette::FuncKeyColor, palette::White};
+    if (state == Latched) return {pal().latchedFace, pal().latchedText};
+    if (state == Locked) return {pal().accentFace, pal().accentText};
+    return {pal().funcFace, pal().text};
 }
 
 bool targetIsPinned() {
@@ -170,9 +172,9 @@ bool commandIsOn(Command command) {
 }
 
 Look keyLook(int32_t index, const KeyRecord& k) {
-    const Look func = {palette::FuncKeyColor, palette::White};
-    const Look accent = {palette::AccentColor, palette::White};
-    Look look = {palette::CharKeyColor, palette::White};
+    const Look func = {pal().funcFace, pal().text};
+    const Look accent = {pal().accentFace, pal().accentText};
+    Look look = {pal().charFace, pal().text};
     switch (k.kind) {
     case Modifier: {
         int32_t state = modifierState(k.aux);
@@ -191,14 +193,14 @@ Look keyLook(int32_t index, const KeyRecord& k) {
     case PageSwitch:
     case Combo: look = func; break;
     case ClipTile:
-        if (clipPasteFailed(k.value + clips.clipboardPageOffset)) look.face = palette::FailedColor;
+        if (clipPasteFailed(k.value + clips.clipboardPageOffset)) look = {pal().failedFace, pal().failedText};
         break;
     default: break;
     }
     // The 80 ms press flash shows over any state.
     bool flashed = index == paintIn->flashKey;
     for (int32_t k : paintIn->contactFlashKeys) flashed = flashed || index == k;
-    if (flashed) look.face = palette::PressedColor;
+    if (flashed) look = {pal().pressedFace, pal().pressedText};
     return look;
 }
 
@@ -217,7 +219,7 @@ void drawCharKey(Surface dc, const KeyRecord& k, plat::Color color) {
     if (!hint && !isAsciiLetter(k.normalChar)) hint = k.shiftedChar;
     Rect labelRect = k.rect;
     if (hint) {
-        plat::Color hintColor = modifierState(Shift) == Off ? palette::DimTextColor : color;
+        plat::Color hintColor = modifierState(Shift) == Off ? pal().dimText : color;
         drawIn(dc, fonts.smallFont, hintColor, &hint, 1, k.rect, FORMAT_TOP_CENTRED);
         labelRect.top += scaled(10.0f);
     }
@@ -257,7 +259,7 @@ void drawSuggestion(Surface dc, const KeyRecord& k, plat::Color color) {
     int typed = typedWord.typedLength;
     if (typed > TYPED_WORD_MAX) typed = TYPED_WORD_MAX;
     if (k.value == 0 && app.highlightEnabled && suggestions.unknownWord && typed > 0)
-        drawIn(dc, fonts.labelFont, palette::AlertTextColor, typedWord.typedChars, typed, k.rect,
+        drawIn(dc, fonts.labelFont, pal().alertText, typedWord.typedChars, typed, k.rect,
                FORMAT_CENTRED);
 }
 
@@ -267,8 +269,8 @@ void drawPinBadge(Surface dc, const Rect& tile) {
     if (h < px(12)) h = px(12);
     Rect badge = {tile.right - px(4) - w, tile.top + px(3), tile.right - px(4), tile.top + px(3) + h};
     if (badge.left <= tile.left + px(4)) return; // a tile too narrow for it
-    fillRoundRect(dc, badge, palette::AccentColor, FACE_CORNER);
-    drawIn(dc, fonts.smallFont, palette::White, u"PIN", 3, badge, FORMAT_CENTRED);
+    fillRoundRect(dc, badge, pal().accentFace, FACE_CORNER);
+    drawIn(dc, fonts.smallFont, pal().accentText, u"PIN", 3, badge, FORMAT_CENTRED);
 }
 
 void drawPictureEntry(Surface dc, const KeyRecord& k, const ClipEntry& e, plat::Color color) {
@@ -304,7 +306,7 @@ void drawTextEntry(Surface dc, const KeyRecord& k, const ClipEntry& e, plat::Col
 void drawClipTile(Surface dc, const KeyRecord& k, plat::Color color) {
     long long i = (long long)k.value + clips.clipboardPageOffset;
     if (i < 0 || i >= clips.clipCount || i >= CLIP_HISTORY_CAPACITY) {
-        drawIn(dc, fonts.smallFont, palette::DimTextColor, u"\u00B7 \u00B7 \u00B7", 5, k.rect,
+        drawIn(dc, fonts.smallFont, pal().dimText, u"\u00B7 \u00B7 \u00B7", 5, k.rect,
                FORMAT_CENTRED);
         return;
     }
@@ -317,7 +319,7 @@ void drawClipTile(Surface dc, const KeyRecord& k, plat::Color color) {
 void drawSlotKey(Surface dc, const KeyRecord& k, plat::Color color) {
     int32_t s = k.value;
     if (s < 0 || s >= SHORTCUT_SLOT_COUNT || !shortcutSlots[s].inUse || !shortcutSlots[s].name[0]) {
-        drawIn(dc, fonts.labelFont, palette::DimTextColor, u"+", 1, k.rect, FORMAT_CENTRED);
+        drawIn(dc, fonts.labelFont, pal().dimText, u"+", 1, k.rect, FORMAT_CENTRED);
         return;
     }
     const ShortcutSlot& slot = shortcutSlots[s];
@@ -330,7 +332,7 @@ void drawSlotKey(Surface dc, const KeyRecord& k, plat::Color color) {
     }
     for (int i = 0; i < nameUnits && slot.name[i]; ++i) text[n++] = slot.name[i];
     plat::Gdi font = k.rowClass == PinBarRow ? fonts.labelFont : fonts.smallFont;
-    plat::Color textColor = recording.slotDeleteMode ? palette::AlertTextColor : color;
+    plat::Color textColor = recording.slotDeleteMode ? pal().alertText : color;
     drawIn(dc, font, textColor, text, n, k.rect, FORMAT_CENTRED);
 }
 
@@ -344,13 +346,13 @@ void drawBanner(Surface dc, const KeyRecord& k) {
         u16append(prompt, CAP, u"Name: ");
         u16append(prompt, CAP, name);
         u16append(prompt, CAP, u" (Enter saves, Esc cancels)");
-        color = palette::White;
+        color = pal().text;
     } else {
         // Slots are shown to the user counted from 1.
         u16append(prompt, CAP, u"\u25CF REC ");
         u16appendInt(prompt, CAP, (long long)app.recordingSlot + 1);
         u16append(prompt, CAP, u": tap modifiers+key (SC cancels)");
-        color = palette::AlertTextColor;
+        color = pal().alertText;
     }
     drawIn(dc, fonts.smallFont, color, prompt, u16len(prompt), k.rect, FORMAT_CENTRED);
 }
@@ -384,12 +386,23 @@ void drawKeyContent(Surface dc, const KeyRecord& k, plat::Color color) {
 
 // ---------------------------------------------------------------- [paint]
 
+// A face, with a rim of the outline colour when the palette asks for one.
+void fillFace(Surface dc, const Rect& r, plat::Color color, int corner) {
+    constexpr int RIM = 2;
+    if (!pal().outlined || r.right - r.left <= 3 * RIM || r.bottom - r.top <= 3 * RIM) {
+        fillRoundRect(dc, r, color, corner);
+        return;
+    }
+    fillRoundRect(dc, r, pal().outline, corner);
+    fillRoundRect(dc, Rect{r.left + RIM, r.top + RIM, r.right - RIM, r.bottom - RIM}, color, corner);
+}
+
 void paintToolbar(Surface dc) {
     for (const ToolbarButton& b : toolbarButtons) {
         if (!b.visible) continue;
         bool pressed = paintIn->pressedButton == b.id;
-        fillRoundRect(dc, b.rect, pressed ? palette::PressedColor : palette::FuncKeyColor, FACE_CORNER);
-        drawIn(dc, fonts.toolbarFont, palette::White, b.label, boundedLength(b.label, TOOLBAR_LABEL_UNITS),
+        fillFace(dc, b.rect, pressed ? pal().pressedFace : pal().funcFace, FACE_CORNER);
+        drawIn(dc, fonts.toolbarFont, pressed ? pal().pressedText : pal().text, b.label, boundedLength(b.label, TOOLBAR_LABEL_UNITS),
                b.rect, FORMAT_CENTRED);
     }
 }
@@ -403,7 +416,7 @@ void paintKeys(Surface dc) {
         if (!isClassVisible(rows, k.rowClass) || plat::rectEmpty(k.rect)) continue;
         Look look = keyLook(j, k);
         int corner = (k.kind == SlotKey && k.rowClass == PinBarRow) ? PIN_BAR_CORNER : FACE_CORNER;
-        fillRoundRect(dc, k.rect, look.face, corner);
+        fillFace(dc, k.rect, look.face, corner);
         drawKeyContent(dc, k, look.text);
     }
 }
@@ -412,14 +425,12 @@ void paintKeys(Surface dc) {
 void paintPopup(Surface dc) {
     if (paintIn->popupKey < 0 || plat::rectEmpty(paintIn->popupBounds)) return;
     bool onBase = paintIn->popupHover == 0, onAlt = paintIn->popupHover == 1;
-    fillRoundRect(dc, paintIn->popupBaseRect, onBase ? palette::PressedColor : palette::LatchedColor,
-                  FACE_CORNER);
-    drawIn(dc, fonts.labelFont, onBase ? palette::White : palette::Black, &paintIn->popupBaseChar, 1,
+    fillFace(dc, paintIn->popupBaseRect, onBase ? pal().pressedFace : pal().latchedFace, FACE_CORNER);
+    drawIn(dc, fonts.labelFont, onBase ? pal().pressedText : pal().latchedText, &paintIn->popupBaseChar, 1,
            paintIn->popupBaseRect, FORMAT_CENTRED);
-    fillRoundRect(dc, paintIn->popupAltRect, onAlt ? palette::PressedColor : palette::AccentColor,
-                  FACE_CORNER);
-    drawIn(dc, fonts.labelFont, palette::White, &paintIn->popupAltChar, 1, paintIn->popupAltRect,
-           FORMAT_CENTRED);
+    fillFace(dc, paintIn->popupAltRect, onAlt ? pal().pressedFace : pal().accentFace, FACE_CORNER);
+    drawIn(dc, fonts.labelFont, onAlt ? pal().pressedText : pal().accentText, &paintIn->popupAltChar, 1,
+           paintIn->popupAltRect, FORMAT_CENTRED);
 }
 
 } // namespace
@@ -430,8 +441,8 @@ int paintSurface(const PaintInput& input) {
     Rect client = {};
     plat::clientRect(app.mainWindow, &client);
     // The whole background every time, so a window grown by a relayout shows no stale area.
-    fillSolid(dc, client, palette::Background);
-    fillSolid(dc, Rect{0, 0, client.right, bandHeight()}, palette::BandColor);
+    fillSolid(dc, client, input.colors.background);
+    fillSolid(dc, Rect{0, 0, client.right, bandHeight()}, input.colors.band);
     plat::setTransparentBackground(dc);
     paintToolbar(dc);
     paintKeys(dc);

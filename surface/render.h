@@ -5,21 +5,7 @@
 
 #include "platform/keys.h"
 #include "platform/platform.h"
-
-namespace palette {
-constexpr plat::Color Background = 0x1E1E1E;
-constexpr plat::Color BandColor = 0x262525;
-constexpr plat::Color CharKeyColor = 0x2D2D2D;
-constexpr plat::Color FuncKeyColor = 0x383333;
-constexpr plat::Color PressedColor = 0x4A4A4A;
-constexpr plat::Color AccentColor = 0xD47800;
-constexpr plat::Color LatchedColor = 0xFFC24C;
-constexpr plat::Color White = 0xFFFFFF;
-constexpr plat::Color Black = 0x000000;
-constexpr plat::Color DimTextColor = 0x808080;
-constexpr plat::Color AlertTextColor = 0x6E6EFF;
-constexpr plat::Color FailedColor = 0x2A2AA8; // a clipboard tile whose paste failed
-} // namespace palette
+#include "surface/palette.h"
 
 // The three fonts of the current scale, made again at every resize.
 struct Fonts {
@@ -51,6 +37,7 @@ struct PaintInput {
     plat::Rect popupBounds = {};
     char16_t popupBaseChar = 0;
     char16_t popupAltChar = 0;
+    Palette colors = darkPalette(); // the system's own while high contrast is on
 };
 
 int paintSurface(const PaintInput& input);

@@ -8,6 +8,8 @@
 
 // The project headers come before <windows.h>: input/target.h declares its own
 // EVENT_SYSTEM_FOREGROUND, which winuser.h defines as a macro.
+#include "app/access.h"
+#include "app/appearance.h"
 #include "app/metrics.h"
 #include "app/window.h"
 #include "input/target.h"
@@ -16,6 +18,7 @@
 #endif
 
 #include "platform/win32/win32.h"
+#include "platform/win32/win32_access.h"
 #include "platform/win32/win32_pointer.h"
 
 #include <windowsx.h>
@@ -48,7 +51,19 @@ LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LP
         return 0;
     case WM_PAINT:
         onPaint();
+        noteAccessTreeChange();
         return 0;
+    case WM_GETOBJECT: {
+        LRESULT answer = 0;
+        if (answerAccessibleObject(window, wParam, lParam, &answer)) return answer;
+        break;
+    }
+    case ACCESS_INVOKE_MESSAGE:
+        onAccessInvoke(static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
+        return 0;
+    case WM_SYSCOLORCHANGE: // high contrast comes and goes with it and WM_SETTINGCHANGE
+        onSystemColorsChanged();
+        break;
     case WM_ERASEBKGND: // the paint handler fills every pixel itself
     case WM_NCACTIVATE:
         return 1;
@@ -99,6 +114,7 @@ LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LP
         return 0;
     case WM_SETTINGCHANGE: // the taskbar moved or grew: the work area changed
         if (wParam == SPI_SETWORKAREA) onDisplayChange();
+        onSystemColorsChanged();
         break;
     }
 #ifdef QP_TEST_HOOKS

@@ -184,6 +184,12 @@ extern int paintsOpen;
 // The text draw operations, in order.
 std::vector<DrawOp> texts();
 
+// Windows' high-contrast mode and the system colours, as highContrastOn answers.
+extern bool highContrast;
+extern plat::SystemColors systemColors;
+// notifyAccessTreeChanged calls: assistive technology told the keys changed.
+extern int accessTreeChanges;
+
 // Back to a clean machine: empty registry, no windows, time 0.
 void reset();
 

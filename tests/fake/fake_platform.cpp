@@ -90,6 +90,9 @@ std::map<plat::Gdi, std::string> gdiLive;
 std::map<plat::Gdi, plat::Color> brushColors;
 std::map<plat::Gdi, int> fontHeights;
 int gdiCreated = 0, gdiDeleted = 0, gdiBadDeletes = 0;
+bool highContrast = false;
+plat::SystemColors systemColors = {};
+int accessTreeChanges = 0;
 int paintsOpen = 0;
 static plat::Gdi selectedFont = nullptr;
 static plat::Color lastBrushColor = 0;
@@ -319,6 +322,9 @@ void reset() {
     paintsOpen = 0;
     selectedFont = nullptr;
     lastBrushColor = 0;
+    highContrast = false;
+    systemColors = {};
+    accessTreeChanges = 0;
 }
 
 } // namespace fake
@@ -915,5 +921,12 @@ void drawBitmap(Surface, Bitmap b, int, int, const Rect& dest) {
     op.color = bitmaps.count(b) ? 1 : 0;
     drawOps.push_back(op);
 }
+
+bool highContrastOn(SystemColors* colors) {
+    *colors = fake::systemColors;
+    return fake::highContrast;
+}
+
+void notifyAccessTreeChanged(Window) { ++fake::accessTreeChanges; }
 
 } // namespace plat

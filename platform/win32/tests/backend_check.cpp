@@ -4,8 +4,11 @@
 
 #include "platform/platform.h"
 
+#include "app/access.h"
+#include "app/appearance.h"
 #include "app/window.h"
 #include "input/target.h"
+#include "surface/access.h"
 
 #include "platform/win32/win32.h"
 
@@ -77,6 +80,10 @@ void onMouseUp(int x, int y) { record("up", x, y); }
 void onClipboardUpdate() { record("clipboard"); }
 void onEndSession(bool ending, bool closeApp) { record("endsession", ending, closeApp); }
 void onCaptureLost() { record("capturelost"); }
+void onSystemColorsChanged() { record("syscolors"); }
+void onAccessTree(AccessTree* out) { out->count = 0; }
+void onAccessInvoke(int32_t key, int32_t button) { record("accessinvoke", key, button); }
+void noteAccessTreeChange() {}
 void onContactDown(uint32_t id, int x, int y, int, int) { record("contactdown", int(id), x + y); }
 void onContactMove(uint32_t id, int x, int y, int, int) { record("contactmove", int(id), x + y); }
 void onContactUp(uint32_t id, int x, int y) { record("contactup", int(id), x + y); }

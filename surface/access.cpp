@@ -1,0 +1,197 @@
+// The accessible elements of the current view and their names.
+#include "surface/access.h"
+
+#include "base/text.h"
+#include "clipboard/history.h"
+#include "predict/suggest.h"
+#include "shortcuts/slots.h"
+#include "surface/state.h"
+#include "surface/view.h"
+
+namespace {
+
+// Labels drawn as symbols, said in words. A symbol can mean one thing on a
+// key of its own and another on a panel, so commands are looked at first.
+struct CommandName {
+    Command command;
+    const char16_t* name;
+};
+const CommandName commandNames[] = {
+    // command                     name
+    {Command::ToggleQuickRow,      u"Quick actions"},
+    {Command::CloseKeyboard,       u"Close"},
+    {Command::ToggleSettingsRow,   u"Settings"},
+    {Command::OpacityDown,         u"Opacity down"},
+    {Command::OpacityUp,           u"Opacity up"},
+    {Command::TogglePinBar,        u"Pin bar"},
+    {Command::PreviousClipPage,    u"Previous page"},
+    {Command::NextClipPage,        u"Next page"},
+    {Command::ToggleSlotPinMode,   u"Pin slots"},
+    {Command::ToggleSlotDeleteMode, u"Delete slots"},
+};
+
+struct KeyName {
+    int32_t vk;
+    const char16_t* name;
+};
+const KeyName keyNames[] = {
+    // virtual key   name
+    {vk::BACK,       u"Backspace"},
+    {vk::TAB,        u"Tab"},
+    {vk::RETURN,     u"Enter"},
+    {vk::UP,         u"Up"},
+    {vk::DOWN,       u"Down"},
+    {vk::LEFT,       u"Left"},
+    {vk::RIGHT,      u"Right"},
+    {vk::APPS,       u"Menu"},
+};
+
+const char16_t* commandName(Command c) {
+    for (const CommandName& n : commandNames)
+        if (n.command == c) return n.name;
+    return nullptr;
+}
+
+const char16_t* keyName(const KeyRecord& k) {
+    if (k.kind == VirtualKey)
+        for (const KeyName& n : keyNames)
+            if (n.vk == k.value) return n.name;
+    if (k.kind == ShiftCaps) return u"Shift";
+    if (k.command == Command::None || k.command == Command::SendCombination) return nullptr;
+    // Words on a panel key name it already; only symbols need a name of their own.
+    return k.label[0] > 0x7F ? commandName(k.command) : nullptr;
+}
+
+int boundedLength(const char16_t* s, int cap) {
+    int n = 0;
+    while (n < cap && s[n]) ++n;
+    return n;
+}
+
+void setName(AccessElement& e, const char16_t* text, int length) {
+    int n = length < ACCESS_NAME_UNITS - 1 ? length : ACCESS_NAME_UNITS - 1;
+    for (int i = 0; i < n; ++i) e.name[i] = (text[i] == u'\r' || text[i] == u'\n') ? u' ' : text[i];
+    e.name[n] = 0;
+}
+
+// A tile's text, or its picture's size; false for an empty tile.
+bool clipName(const KeyRecord& k, AccessElement& e) {
+    long long i = (long long)k.value + clips.clipboardPageOffset;
+    if (i < 0 || i >= clips.clipCount || i >= CLIP_HISTORY_CAPACITY) return false;
+    const ClipEntry& c = clips.clipEntries[i];
+    if (c.isPicture) {
+        char16_t caption[40] = u"Picture ";
+        u16appendInt(caption, 40, c.pictureWidth);
+        u16append(caption, 40, u" by ");
+        u16appendInt(caption, 40, c.pictureHeight);
+        setName(e, caption, u16len(caption));
+    } else {
+        if (!c.text) return false;
+        setName(e, c.text, boundedLength(c.text, ACCESS_NAME_UNITS - 1));
+    }
+    return true;
+}
+
+void slotName(const KeyRecord& k, AccessElement& e) {
+    int32_t s = k.value;
+    if (s >= 0 && s < SHORTCUT_SLOT_COUNT && shortcutSlots[s].inUse && shortcutSlots[s].name[0]) {
+        setName(e, shortcutSlots[s].name, boundedLength(shortcutSlots[s].name, SLOT_NAME_UNITS));
+        return;
+    }
+    // Slots are shown to the user counted from 1.
+    char16_t text[24] = u"Empty slot ";
+    u16appendInt(text, 24, (long long)s + 1);
+    setName(e, text, u16len(text));
+}
+
+// Fills in the element's name and state; false for keys that show nothing to press.
+bool describeKey(const KeyRecord& k, const AccessInput& in, AccessElement& e) {
+    switch (k.kind) {
+    case Banner: return false; // a prompt, not a control
+    case Suggestion: {
+        if (k.value < 0 || k.value >= SUGGESTION_COUNT) return false;
+        const char16_t* word = suggestionTexts[k.value];
+        int n = boundedLength(word, WORD_SLOT_UNITS - 1);
+        if (n == 0) return false;
+        setName(e, word, n);
+        return true;
+    }
+    case ClipTile: return clipName(k, e);
+    case SlotKey: slotName(k, e); return true;
+    case Modifier:
+        if (k.aux >= 0 && k.aux < STICKY_MODIFIER_COUNT) e.on = in.modifierStates[k.aux] != Off;
+        break;
+    case CapsLock: e.on = app.capsLockShown > 0; break;
+    case ShiftCaps: e.on = app.capsLockShown > 0 || in.modifierStates[Shift] != Off; break;
+    default: break;
+    }
+    if (const char16_t* spoken = keyName(k)) setName(e, spoken, u16len(spoken));
+    else setName(e, k.label, boundedLength(k.label, KEY_LABEL_UNITS));
+    return e.name[0] != 0;
+}
+
+AccessElement blank() {
+    AccessElement e{};
+    e.key = -1;
+    e.button = 0;
+    e.on = false;
+    return e;
+}
+
+} // namespace
+
+void buildAccessTree(const AccessInput& in, AccessTree* out) {
+    out->count = 0;
+    for (const ToolbarButton& b : toolbarButtons) {
+        if (!b.visible || plat::rectEmpty(b.rect) || out->count >= ACCESS_ELEMENT_CAPACITY) continue;
+        AccessElement e = blank();
+        const char16_t* spoken = b.label[0] > 0x7F ? commandName(b.command) : nullptr;
+        if (spoken) setName(e, spoken, u16len(spoken));
+        else setName(e, b.label, boundedLength(b.label, TOOLBAR_LABEL_UNITS));
+        e.rect = b.rect;
+        e.button = b.id;
+        out->elements[out->count++] = e;
+    }
+    int32_t count = keyTable.keyCount < KEY_TABLE_CAPACITY ? keyTable.keyCount : KEY_TABLE_CAPACITY;
+    const VisibleRows rows = visibleRows(currentViewFacts());
+    for (int32_t i = 0; i < count && out->count < ACCESS_ELEMENT_CAPACITY; ++i) {
+        const KeyRecord& k = keyTable.keys[i];
+        if (!isClassVisible(rows, k.rowClass) || plat::rectEmpty(k.rect)) continue;
+        AccessElement e = blank();
+        if (!describeKey(k, in, e)) continue;
+        e.rect = k.rect;
+        e.key = i;
+        out->elements[out->count++] = e;
+    }
+}
+
+uint64_t accessFingerprint(const AccessTree& t) {
+    // FNV-1a over what a client can read.
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            h ^= (v >> (8 * i)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    };
+    mix(uint64_t(t.count));
+    for (int32_t i = 0; i < t.count; ++i) {
+        const AccessElement& e = t.elements[i];
+        for (int j = 0; j < ACCESS_NAME_UNITS && e.name[j]; ++j) mix(e.name[j]);
+        mix(uint64_t(uint32_t(e.rect.left)) | uint64_t(uint32_t(e.rect.top)) << 32);
+        mix(uint64_t(uint32_t(e.rect.right)) | uint64_t(uint32_t(e.rect.bottom)) << 32);
+        mix(uint64_t(uint32_t(e.key)) | uint64_t(uint32_t(e.button)) << 32 | uint64_t(e.on) << 63);
+    }
+    return h;
+}
+
+bool accessTargetShown(int32_t key, int32_t button) {
+    if (button) {
+        for (const ToolbarButton& b : toolbarButtons)
+            if (b.id == button) return b.visible && !plat::rectEmpty(b.rect);
+        return false;
+    }
+    if (key < 0 || key >= keyTable.keyCount || key >= KEY_TABLE_CAPACITY) return false;
+    const KeyRecord& k = keyTable.keys[key];
+    return isClassVisible(k.rowClass) && !plat::rectEmpty(k.rect);
+}
