@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "input/prediction.h"
 #include "input/privacy.h"
+#include "predict/engine.h"
 #include "surface/state.h"
 
 // --------------------------------------------------------------- [tables]
@@ -227,6 +228,11 @@ void focusTarget() {
     handFocusBack();
     // The control that now gets the input decides whether typing is private;
     // the suggestions of a word typed on the other side must not stay on show.
+    // Another window: its field's first letter starts a sentence.
+    if (target.targetWindow != target.typingWindow) {
+        target.typingWindow = target.targetWindow;
+        startField();
+    }
     if (notePasswordFocus(target.targetWindow)) {
         refreshSuggestions();
         repaintSuggestionKeys();

@@ -11,6 +11,7 @@ constexpr uint32_t EVENT_SYSTEM_FOREGROUND = 3;
 struct TargetState {
     plat::Window targetWindow = nullptr;      // the application being typed into
     plat::Window startupForeground = nullptr; // foreground at start-up, while not taken directly
+    plat::Window typingWindow = nullptr;      // the window the last stroke went to
 };
 
 extern TargetState target;

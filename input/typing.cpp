@@ -7,6 +7,7 @@
 // repaints the suggestion row once.
 #include "input/typing.h"
 
+#include "base/text.h"
 #include "input/inject.h"
 #include "input/layoutkeys.h"
 #include "input/prediction.h"
@@ -57,6 +58,8 @@ void typeCharacter(char16_t base, char16_t out) {
     }
     handSettingsToEngine();
     focusTarget();
+    // The first letter of a sentence comes out as a capital without a Shift.
+    if (modifierStates[Shift] == Off && applyAutoCapital(&out)) one[0] = out;
     CharacterKey key{vk::SPACE, modifierStates[Shift] != Off};
     if (out != u' ') {
         // The key of the target's own layout: what the user sees on the key arrives.
@@ -90,7 +93,7 @@ void pressVirtualKey(int key) {
         tapKey(key);
         switch (key) {
         case vk::BACK: eraseTypedChar(); break;
-        case vk::RETURN: endWord(); break;
+        case vk::RETURN: endLine(); break;
         case vk::SHIFT:
         case vk::CONTROL:
         case vk::MENU:
@@ -137,7 +140,7 @@ void typeWordSpace() {
     discardAutocorrectUndo();
     if (typedWord.typedLength > 0) correctTypedWord();
     tapKey(vk::SPACE);
-    endWord();
+    feedTypedChar(u' ');
     releaseLatchedModifiers();
     repaintSuggestionKeys();
 }

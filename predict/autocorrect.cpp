@@ -107,14 +107,6 @@ int32_t chooseCorrection(const char16_t* w, int n) {
     return bestCost <= MOST_UNLIKELY ? best : -1;
 }
 
-// The English pronoun I and its contractions, as the word list holds them.
-bool isPronounI(const char16_t* w) {
-    static const char16_t* const forms[] = {u"i", u"i'm", u"i'll", u"i've", u"i'd"};
-    for (const char16_t* f : forms)
-        if (u16eq(w, f)) return true;
-    return false;
-}
-
 // A capitalised word that either language's list holds is a name (Boston in
 // Indonesian text, Jakarta in English) and is left alone.
 bool isNameOfEitherList(const char16_t* folded) {
@@ -135,7 +127,9 @@ void replaceTypedWord(const char16_t* r, int32_t separatorCount, TypingDecision*
     u16copy(out->text, WORD_SLOT_UNITS, r);
     typedWord.typedLength = 0;
     typedWord.typedChars[0] = 0;
+    const bool startsSentence = typedWord.wordStartsSentence;
     feedTypedText(r);
+    typedWord.wordStartsSentence = startsSentence;
 }
 
 // English "i" and its contractions come out as I when the capitals are on.

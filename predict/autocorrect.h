@@ -24,4 +24,5 @@ TypingDecision undoAutocorrect();
 inline bool correctionUndoable() { return autocorrectUndo.undoPending; }
 void discardAutocorrectUndo();
 
+
 void resetAutocorrect();

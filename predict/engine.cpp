@@ -1,6 +1,7 @@
 // The prediction engine's events: the record follows, then the suggestions.
 #include "predict/engine.h"
 
+#include "base/text.h"
 #include "predict/settings.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
@@ -23,13 +24,44 @@ void endWord() {
     updateSuggestions();
 }
 
-void clearTypedWord() {
-    clearTypedRecord();
+void endLine() {
+    recordWordEnd();
+    typedWord.sentencePlace = SentenceStart;
     updateSuggestions();
 }
 
+void clearTypedWord() {
+    clearTypedRecord();
+    typedWord.sentencePlace = SentenceUnknown;
+    updateSuggestions();
+}
+
+void startField() {
+    clearTypedRecord();
+    typedWord.sentencePlace = SentenceStart;
+    updateSuggestions();
+}
+
+bool applyAutoCapital(char16_t* c) {
+    if (!isAsciiLower(*c) || !capitalComesNext()) return false;
+    *c = char16_t(*c - 32);
+    typedWord.autoCapital = true;
+    return true;
+}
+
 void eraseTypedChar() {
-    if (typedWord.typedLength > 0) typedWord.typedChars[--typedWord.typedLength] = 0;
+    // A word erased back to nothing leaves the place it began at; an erased
+    // separator leaves no telling what came before it.
+    if (typedWord.typedLength > 0) {
+        typedWord.typedChars[--typedWord.typedLength] = 0;
+        if (typedWord.typedLength == 0) {
+            typedWord.sentencePlace = typedWord.wordStartsSentence ? SentenceStart : SentenceUnknown;
+            typedWord.capitalDeclined = typedWord.autoCapital;
+            typedWord.autoCapital = false;
+        }
+    } else {
+        typedWord.sentencePlace = SentenceUnknown;
+    }
     updateSuggestions();
 }
 

@@ -13,7 +13,16 @@ void feedTypedChar(char16_t c);
 // The same for each unit of text.
 void feedTypedText(const char16_t* text);
 void endWord();
+// Enter: the word ends and a sentence starts.
+void endLine();
+// The caret may have moved: the word ends and its sentence place is unknown.
 void clearTypedWord();
+// Typing goes to another field: its first letter starts a sentence.
+void startField();
+// A lower-case letter about to be typed becomes that capital; true when it did.
+// Backspace right after it declines the capital: the letter typed again stays
+// lower case.
+bool applyAutoCapital(char16_t* c);
 // A Backspace reached the application; the word before an empty one is not
 // brought back.
 void eraseTypedChar();

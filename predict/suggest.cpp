@@ -48,9 +48,22 @@ bool suggestionsShown() {
 static void makeBuiltInSuggestions();
 static void addLearnedSuggestions();
 
+// Each word is shown as taking it would type it: with the typed word's
+// capital, with a capital at the start of a sentence, and English I as one.
+static void followTypedCase() {
+    const bool capital =
+        typedWord.typedLength > 0 ? isAsciiUpper(typedWord.typedChars[0]) : capitalComesNext();
+    const bool pronoun = engineSettings.autoCaps && engineSettings.language == 1;
+    for (auto& slot : suggestions.suggestionTexts) {
+        if (capital && isAsciiLower(slot[0])) slot[0] = char16_t(slot[0] - 32);
+        else if (pronoun && isPronounI(slot)) slot[0] = u'I';
+    }
+}
+
 void updateSuggestions() {
     makeBuiltInSuggestions();
     addLearnedSuggestions();
+    followTypedCase();
 }
 
 static void makeBuiltInSuggestions() {

@@ -14,6 +14,7 @@
 TypedWord typedWord;
 
 void clearTypedRecord() {
+    typedWord.autoCapital = false;
     typedWord.typedLength = 0;
     typedWord.typedChars[0] = 0;
 }
@@ -32,14 +33,47 @@ void recordWordEnd() {
     clearTypedRecord();
 }
 
+void recordSentenceChar(char16_t c) {
+    int32_t& place = typedWord.sentencePlace;
+    if (isWordChar(c)) {
+        if (typedWord.typedLength == 0) {
+            typedWord.wordStartsSentence = place == SentenceStart;
+            typedWord.capitalDeclined = false;
+        }
+        place = SentenceInside;
+    } else if (c == u'.' || c == u'!' || c == u'?') {
+        place = SentenceMark;
+    } else if (c == u' ') {
+        if (place == SentenceMark) place = SentenceStart;
+    } else if (c == u'\n') {
+        place = SentenceStart;
+    } else if (!(place == SentenceMark && (c == u'"' || c == u')' || c == u']'))) {
+        place = SentenceInside;
+    }
+}
+
+bool capitalComesNext() {
+    return engineSettings.autoCaps && !engineSettings.privateTyping && typedWord.typedLength == 0 &&
+           typedWord.sentencePlace == SentenceStart && !typedWord.capitalDeclined;
+}
+
+bool isPronounI(const char16_t* w) {
+    static const char16_t* const forms[] = {u"i", u"i'm", u"i'll", u"i've", u"i'd"};
+    for (const char16_t* f : forms)
+        if (u16eq(w, f)) return true;
+    return false;
+}
+
 bool recordTypedChar(char16_t c) {
     if (engineSettings.privateTyping) return false; // nothing typed into a password field is kept
+    recordSentenceChar(c);
     if (!isWordChar(c)) {
         recordWordEnd();
         return true;
     }
     // A 32nd character reaches the application but not the record.
     if (typedWord.typedLength < TYPED_WORD_MAX) typedWord.typedChars[typedWord.typedLength++] = c;
+    if (typedWord.typedLength > 1) typedWord.autoCapital = false; // only right after it is it declined
     typedWord.typedChars[typedWord.typedLength] = 0;
     return true;
 }

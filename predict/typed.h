@@ -7,11 +7,24 @@
 
 constexpr int TYPED_WORD_MAX = 31;
 
+// Where the next character falls in its sentence, as far as what was sent
+// tells: the keyboard cannot read the application's text.
+enum SentencePlace : int32_t {
+    SentenceUnknown, // the caret may have moved, or a separator was erased
+    SentenceStart,   // a new field, after Enter, or after . ! ? and a space
+    SentenceMark,    // right after . ! ? (and closing quotes or brackets)
+    SentenceInside,
+};
+
 // The word being typed and the previous word, as the engine records them.
 struct TypedWord {
     char16_t typedChars[TYPED_WORD_MAX + 1] = {}; // as typed, NUL-terminated
     int32_t typedLength = 0;
     int32_t previousWordIndex = -1; // last finished dictionary word, -1 none
+    int32_t sentencePlace = SentenceStart;
+    bool wordStartsSentence = false; // the word being typed began at a sentence start
+    bool autoCapital = false;        // ...with a capital the keyboard gave it
+    bool capitalDeclined = false;    // that capital was erased: the next letter stays lower case
 };
 
 extern TypedWord typedWord;
@@ -27,5 +40,13 @@ bool recordTypedChar(char16_t c);
 void recordWordEnd();
 void clearTypedRecord();
 void resetWordContext();
+// What a sent character does to the sentence place.
+void recordSentenceChar(char16_t c);
+// The next letter comes out as a capital without a Shift: it starts a
+// sentence, and the capitals are on.
+bool capitalComesNext();
+// The English pronoun I and its contractions in lower case, as the word list
+// holds them: with the capitals on they come out as I, I'm, I'll, I've, I'd.
+bool isPronounI(const char16_t* w);
 
 void resetTypedWord();

@@ -34,4 +34,8 @@ inline void resetProgramState() {
     fake::reset();
     for (int i = 0; i < PROGRAM_STATE_COUNT; ++i)
         if (!programStates[i].releases) programStates[i].reset();
+    // Automatic capitals change the letters a test types at the start of a
+    // field; the tests of other behaviours type without them, those of the
+    // capitals switch them on.
+    app.autoCapsEnabled = 0;
 }

@@ -480,6 +480,7 @@ TEST_F(AutocorrectTest, NamesAbbreviationsAndTheCapitalI) {
     pressVirtualKey(vk::BACK);
     resetProgramState();
     app.language = 1;
+    app.autoCapsEnabled = 1;
     loadTestWords(1, "i\n");
     typeWord(u"x i");
     space();

@@ -57,7 +57,7 @@ TEST_F(SuggestTest, CompletionsAreTheThreeMostFrequentWithThePrefix) {
 
     resetTypedWord();
     typeLetters(u"Th");
-    EXPECT_EQ(slots(), (Slots{u"the", u"that", u"this"}));
+    EXPECT_EQ(slots(), (Slots{u"The", u"That", u"This"})); // as taking one would type it
 }
 
 TEST_F(SuggestTest, AcceptingReplacesTheTypedPartAndKeepsTheCapital) {

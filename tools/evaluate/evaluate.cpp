@@ -7,15 +7,19 @@
 // "application" holds, so a correction the user did not want shows up as a
 // difference from the intended text.
 //
-//   qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] [--text FILE]
-//               [--checked FILE] [--show]
-//   qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] --typos FILE
+//   qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] [--no-autocaps]
+//               [--text FILE] [--checked FILE] [--show]
+//   qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] --typos FILE [--show]
 //
 // Text mode replays a UTF-8 text: each character typed as from its key (Shift
-// tapped first for capitals and shifted symbols, counted as a keystroke), a
+// tapped first for capitals and shifted symbols, counted as a keystroke; at
+// the start of a sentence the automatic capital needs none, and a lower-case
+// letter there costs two more: the capital erased and the letter again), a
 // suggestion accepted as soon as it offers the intended word, and
 // Space otherwise. Typo mode reads "typo<TAB>intended" lines, types each typo
-// and a Space, and sorts the outcome: fixed, another word, or left alone.
+// (within a sentence) and a Space, and sorts the outcome: fixed, another
+// word, or left alone; --show lists those not fixed. A text whose output
+// does not have its number of words is an error (exit status 3), not figures.
 // The defaults are the built-in data files and the development texts under
 // data/. Output: one "name value" line per figure. Correct words changed are
 // also split into those typed all in lower case and those typed with a
@@ -45,7 +49,8 @@
 
 namespace {
 
-bool showChanges = false; // --show: each changed word on stderr
+bool showChanges = false; // --show: each changed word, or each typo not fixed, on stderr
+bool autoCaps = true;     // --no-autocaps: without the automatic capitals
 std::set<std::u16string> checkedWords; // --checked: the spelling dictionary's verdicts
 
 // ---------------------------------------------------------------- keyboard
@@ -87,7 +92,7 @@ void pressEnter() {
     discardAutocorrectUndo();
     if (typedWord.typedLength > 0) correctTypedWord();
     application += u'\n';
-    endWord();
+    endLine();
 }
 
 void pressTab() {
@@ -123,8 +128,19 @@ void acceptSuggestion(int slot) {
 int typeOne(char16_t c) {
     if (c == u'\n') { pressEnter(); return 1; }
     if (c == u'\t') { pressTab(); return 1; }
+    // At the start of a sentence the keyboard gives the capital; a lower-case
+    // letter there is typed, erased (which declines the capital) and typed again.
+    const bool capitalNext = capitalComesNext();
+    if (isAsciiLower(c) && capitalNext) {
+        char16_t capital = c;
+        applyAutoCapital(&capital);
+        typeText(std::u16string(1, capital));
+        pressBackspace();
+        typeText(std::u16string(1, c));
+        return 3;
+    }
     typeText(std::u16string(1, c));
-    if (isAsciiUpper(c)) return 2;
+    if (isAsciiUpper(c)) return capitalNext ? 1 : 2;
     for (const auto& p : symbolPairs) {
         if (p[0] == c) return 1;
         if (p[1] == c) return 2;
@@ -272,6 +288,20 @@ int evaluateText(const std::u16string& text) {
 
     std::u16string out = application;
     std::vector<std::u16string> want = wordsOf(text), got = wordsOf(out);
+    // The figures compare the texts word by word, which needs as many words
+    // on each side.
+    if (want.size() != got.size()) {
+        size_t k = 0;
+        while (k < want.size() && k < got.size() && want[k] == got[k]) ++k;
+        auto ascii = [](const std::vector<std::u16string>& v, size_t i) {
+            return i < v.size() ? std::string(v[i].begin(), v[i].end()) : std::string("(end)");
+        };
+        std::fprintf(stderr,
+                     "qp_evaluate: the output has %zu words where the text has %zu; they part at word %zu "
+                     "(text \"%s\", output \"%s\")\n",
+                     got.size(), want.size(), k + 1, ascii(want, k).c_str(), ascii(got, k).c_str());
+        return 3;
+    }
     // Changed words split by how they were typed: all lower case (the list
     // lacks the word or ranks a neighbour above it) against a capital first
     // (mostly names). A word with a capital inside only is in neither.
@@ -334,6 +364,7 @@ int evaluateTypos(const std::string& data) {
         ++pairs;
         if (isKnown(typo)) ++typoKnown;
         resetState();
+        clearTypedWord(); // typed within a sentence, where nothing is capitalised for it
         for (char16_t c : typo) typeOne(c);
         typeOne(u' ');
         std::u16string out = application;
@@ -341,6 +372,9 @@ int evaluateTypos(const std::string& data) {
         if (out == intended) ++fixed;
         else if (out == typo) ++unchanged;
         else ++other;
+        if (showChanges && out != intended)
+            std::fprintf(stderr, "%s %s %s %s\n", out == typo ? "unchanged" : "other", line.substr(0, tab).c_str(),
+                         line.substr(tab + 1).c_str(), std::string(out.begin(), out.end()).c_str());
     }
     std::printf("typos %ld\n", pairs);
     std::printf("typos_fixed %ld\n", fixed);
@@ -356,7 +390,7 @@ int evaluateTypos(const std::string& data) {
 void usage() {
     std::fprintf(stderr,
                  "usage: qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE]\n"
-                 "                   [--text FILE [--checked FILE] [--show] | --typos FILE]\n");
+                 "                   [--no-autocaps] [--text FILE [--checked FILE] [--show] | --typos FILE [--show]]\n");
 }
 
 } // namespace
@@ -366,6 +400,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--show") { showChanges = true; continue; }
+        if (a == "--no-autocaps") { autoCaps = false; continue; }
         if (i + 1 >= argc) { usage(); return 2; }
         std::string v = argv[++i];
         if (a == "--lang") lang = v;
@@ -384,6 +419,7 @@ int main(int argc, char** argv) {
 
     engineSettings = EngineSettings{};
     engineSettings.language = lang == "en" ? 1 : 0;
+    engineSettings.autoCaps = autoCaps;
     if (!loadDictionary(engineSettings.language, wordsPath, bigramsPath)) return 1;
 
     bool ok;

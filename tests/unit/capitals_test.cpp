@@ -1,0 +1,143 @@
+// Automatic capitals: the first letter of a sentence and English I, what
+// ends and what loses the sentence context, the declined capital, and the
+// suggestions' case.
+#include <string>
+
+#include "app/state.h"
+#include "base/text.h"
+#include "input/inject.h"
+#include "input/target.h"
+#include "input/typing.h"
+#include "platform/keys.h"
+#include "predict/engine.h"
+#include "predict/settings.h"
+#include "predict/suggest.h"
+#include "predict/typed.h"
+#include "tests/fake/fixture.h"
+
+namespace {
+
+// The text the application holds after the key events sent so far: letter
+// keys read through the Shift held with them, Unicode input as it is.
+std::u16string applicationText() {
+    std::u16string out;
+    bool shift = false;
+    for (const plat::KeyEvent& e : fake::keyEvents) {
+        const bool up = (e.flags & plat::KEY_UP) != 0;
+        if (e.flags & plat::KEY_UNICODE) {
+            if (!up) out += char16_t(e.scan);
+            continue;
+        }
+        if (e.vk == vk::SHIFT) {
+            shift = !up;
+            continue;
+        }
+        if (up) continue;
+        if (e.vk >= 'A' && e.vk <= 'Z') out += char16_t(shift ? e.vk : e.vk + 32);
+        else if (e.vk == vk::SPACE) out += u' ';
+        else if (e.vk == vk::RETURN) out += u'\n';
+        else if (e.vk == vk::BACK && !out.empty()) out.pop_back();
+        else if (e.vk == 0xBE) out += shift ? u'>' : u'.';
+        else if (e.vk == 0xBC) out += shift ? u'<' : u',';
+        else if (e.vk == '1' && shift) out += u'!';
+        else if (e.vk == 0xBF) out += shift ? u'?' : u'/';
+        else if (e.vk == 0xDE) out += shift ? u'"' : u'\'';
+    }
+    return out;
+}
+
+class CapitalsTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        app.language = 1;
+        app.autoCapsEnabled = 1;
+        app.autocorrectEnabled = 0; // the capitals alone
+        loadTestWords(1, "the\nhello\nhow\ni\ni'm\nin\nis\n");
+    }
+    // Types s as key presses: '\n' is Enter, '<' Backspace, '~' the Left arrow;
+    // ! and ? with Shift as their keys need it.
+    void type(const char16_t* s) {
+        for (; *s; ++s) {
+            switch (*s) {
+            case u'\n': pressVirtualKey(vk::RETURN); break;
+            case u'<': pressVirtualKey(vk::BACK); break;
+            case u'~': pressVirtualKey(vk::LEFT); break;
+            case u'!':
+            case u'?':
+                tapStickyModifier(Shift);
+                typeCharacter(*s == u'!' ? u'1' : u'/', *s);
+                break;
+            default:
+                if (isAsciiUpper(*s)) tapStickyModifier(Shift);
+                typeCharacter(isAsciiLetter(*s) ? char16_t(*s | 0x20) : *s, *s);
+            }
+        }
+    }
+};
+
+TEST_F(CapitalsTest, SentenceStartsAndEnglishIComeOutCapitalised) {
+    struct Case { const char16_t* typed; const char16_t* arrives; int language = 1; };
+    const Case cases[] = {
+        {u"hello. how",          u"Hello. How"},
+        {u"hello.how",           u"Hello.how"},        // a mark with no space after it
+        {u"hello, how",          u"Hello, how"},
+        {u"hi! ok? yes",         u"Hi! Ok? Yes"},
+        {u"hello.  how",         u"Hello.  How"},
+        {u"one\ntwo",            u"One\nTwo"},         // Enter
+        {u"so i think i'm in",   u"So I think I'm in"},
+        {u"Hello. How",          u"Hello. How"},       // a capital typed stays one
+        {u"x~y",                 u"Xy"},              // the caret may have moved
+        {u"x. ~y",               u"X. y"},
+        {u"x. <<y",              u"Xy"},              // erased separators: no telling
+        {u"ab<<cd",              u"Cd"},              // a word erased back to the start
+        {u"h<hello",             u"hello"},           // an erased capital is declined
+        {u"h<hello. how",        u"hello. How"},
+        {u"saya. i",             u"Saya. I", 0},       // no English I in Indonesian
+    };
+    for (const Case& c : cases) {
+        resetProgramState();
+        app.language = c.language;
+        app.autoCapsEnabled = 1;
+        app.autocorrectEnabled = 0;
+        loadTestWords(0, "saya\n");
+        loadTestWords(1, "the\nhello\nhow\ni\ni'm\nin\n");
+        type(c.typed);
+        EXPECT_EQ(applicationText(), std::u16string(c.arrives) + u"") << std::string(c.typed, c.typed + u16len(c.typed));
+        type(u" ");
+    }
+}
+
+TEST_F(CapitalsTest, SwitchedOffOrInAPasswordFieldNothingIsCapitalised) {
+    app.autoCapsEnabled = 0;
+    type(u"hello. i");
+    type(u" ");
+    EXPECT_EQ(applicationText(), u"hello. i ");
+    resetProgramState();
+    engineSettings.autoCaps = true;
+    engineSettings.privateTyping = true;
+    EXPECT_FALSE(capitalComesNext()); // a password is typed as it is
+}
+
+TEST_F(CapitalsTest, AnotherWindowStartsAField) {
+    plat::Window first = fake::addWindow(u"Edit"), second = fake::addWindow(u"Edit");
+    fake::foreground = target.targetWindow = first;
+    type(u"hello");
+    fake::foreground = target.targetWindow = second;
+    type(u"how");
+    EXPECT_EQ(applicationText(), u"HelloHow");
+}
+
+TEST_F(CapitalsTest, SuggestionsShowTheCaseTheyWouldType) {
+    type(u"h");
+    EXPECT_EQ(std::u16string(suggestionTexts[0]), u"Hello");
+    type(u"ello i");
+    EXPECT_EQ(std::u16string(suggestionTexts[0]), u"I");
+    EXPECT_EQ(std::u16string(suggestionTexts[1]), u"I'm");
+    acceptSuggestion(1);
+    EXPECT_EQ(applicationText(), u"Hello I'm ");
+    type(u"h");
+    EXPECT_EQ(std::u16string(suggestionTexts[0]), u"hello");
+}
+
+} // namespace
