@@ -164,6 +164,13 @@ static void forgetLearned() {
     relayoutWindow();
 }
 
+// The suggestions' case follows the capitals.
+static void toggleAutoCaps() {
+    app.autoCapsEnabled = !app.autoCapsEnabled;
+    refreshSuggestions();
+    if (suggestionRowOn() && keyTable.keyCount > 0) invalidateKeysOfKind(Suggestion);
+}
+
 static void toggleLearning() {
     app.learnEnabled = !app.learnEnabled;
     saveLearnedWords();
@@ -254,6 +261,7 @@ void runCommand(Command command, int32_t value, int32_t aux) {
     case Command::TogglePinWindow: togglePinnedWindow(); break;
     case Command::ToggleBigram: toggleBigram(); break;
     case Command::TogglePinBar: app.pinBarEnabled = !app.pinBarEnabled; after = After::ResizeAndSave; break;
+    case Command::ToggleAutoCaps: toggleAutoCaps(); break;
     case Command::ToggleLearning: toggleLearning(); break;
     case Command::ForgetLearned: forgetLearned(); after = After::Nothing; break;
     case Command::FlipSettingsPage: app.settingsPage = !app.settingsPage; after = After::ResizeAndSave; break;

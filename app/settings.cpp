@@ -135,6 +135,7 @@ void loadSettings() {
     app.bigramEnabled = readFlag(key, u"Bigram", app.bigramEnabled);
     app.pinBarEnabled = readFlag(key, u"PinBar", app.pinBarEnabled);
     app.learnEnabled = readFlag(key, u"Learn", app.learnEnabled);
+    app.autoCapsEnabled = readFlag(key, u"AutoCaps", app.autoCapsEnabled);
     app.hoverMs = readTimed(key, u"HoverMs", app.hoverMs);
     app.scanMs = readTimed(key, u"ScanMs", app.scanMs);
     // A switch key is a keyboard key; mouse buttons and nonsense mean a click.
@@ -194,6 +195,7 @@ void saveSettings() {
     writeDword(key, u"Bigram", app.bigramEnabled != 0 ? 1 : 0);
     writeDword(key, u"PinBar", app.pinBarEnabled != 0 ? 1 : 0);
     writeDword(key, u"Learn", app.learnEnabled != 0 ? 1 : 0);
+    writeDword(key, u"AutoCaps", app.autoCapsEnabled != 0 ? 1 : 0);
     writeDword(key, u"HoverMs", app.hoverMs);
     writeDword(key, u"ScanMs", app.scanMs);
     writeDword(key, u"ScanKey", app.scanKey);

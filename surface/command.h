@@ -28,6 +28,7 @@ enum class Command : int32_t {
     TogglePinWindow,
     ToggleBigram,
     TogglePinBar,
+    ToggleAutoCaps,
     // Learning: its switch, and clearing what it learned (pressed twice).
     ToggleLearning,
     ForgetLearned,

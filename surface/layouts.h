@@ -27,6 +27,7 @@ enum SettingsActionCode : int32_t {
     ActionScan = 15,
     ActionLearn = 16,
     ActionForget = 17, // its label asks before it clears
+    ActionAutoCaps = 20,
 };
 
 // `value` of the PanelCommand keys of the clipboard and shortcut panels, likewise.

@@ -162,6 +162,7 @@ bool commandIsOn(Command command) {
     case Command::ToggleBigram: return app.bigramEnabled != 0;
     case Command::TogglePinBar: return app.pinBarEnabled != 0;
     case Command::ToggleLearning: return app.learnEnabled != 0;
+    case Command::ToggleAutoCaps: return app.autoCapsEnabled != 0;
     case Command::ForgetLearned: return app.forgetArmed != 0;
     case Command::CycleHoverDwell: return app.hoverMs > 0;
     case Command::CycleScanInterval: return app.scanMs > 0;

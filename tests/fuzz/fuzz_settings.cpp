@@ -45,7 +45,8 @@ const uint32_t edgeValues[] = {0, 1, 2, 7, 50, 70, 74, 75, 76, 101, 102, 103, 15
 
 std::vector<std::string> valueNames() {
     std::vector<std::string> names = {"Scale", "Opacity", "Compact", "ShowFn", "Lang", "Predict",
-                                      "Autocorrect", "Highlight", "Bigram", "PinBar", "Learn"};
+                                      "Autocorrect", "Highlight", "Bigram", "PinBar", "Learn",
+                                      "AutoCaps"};
     for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n)
         for (char c : {'M', 'V', 'N', 'S'}) names.push_back(rules::slotValueName(n, c));
     names.push_back("X");

@@ -69,6 +69,7 @@ inline std::string checkSavedRegistry() {
         {"Bigram",       0,    1},
         {"PinBar",       0,    1},
         {"Learn",        0,    1},
+        {"AutoCaps",     0,    1},
     };
     for (const Range& r : dwords) {
         uint32_t v = 0;

@@ -55,7 +55,8 @@ TEST_F(CommandsTest, EveryPanelKeyCarriesItsCommand) {
         {SettingsAction, u"More", 13, C::FlipSettingsPage},
         {SettingsAction, u"\u25C0", 13, C::FlipSettingsPage},  {SettingsAction, u"Hover", 14, C::CycleHoverDwell},
         {SettingsAction, u"Scan", 15, C::CycleScanInterval},   {SettingsAction, u"Learn", 16, C::ToggleLearning},
-        {SettingsAction, u"Forget", 17, C::ForgetLearned},     {SettingsAction, u"Done", 5, C::CloseSettingsRow},
+        {SettingsAction, u"Forget", 17, C::ForgetLearned},     {SettingsAction, u"Caps", 20, C::ToggleAutoCaps},
+        {SettingsAction, u"Done", 5, C::CloseSettingsRow},
     };
     buildKeyTable();
     std::vector<Row> found;

@@ -40,18 +40,18 @@ TEST_F(LayoutsTest, CountsAndEndsOfEveryLayout) {
         int withFullPinBar;
     };
     const Case cases[] = {
-        {"full", 0, 0, 81, u"Esc", u"\u25B6", 139},
-        {"full ignores the page", 0, 1, 81, u"Esc", u"\u25B6", 139},
-        {"compact letters", 1, 0, 46, u"Esc", u"\u25B6", 104},
-        {"compact symbols", 1, 1, 41, u"`", u"\u25B6", 99},
-        {"any other page is symbols", 1, 2, 41, u"`", u"\u25B6", 99},
+        {"full", 0, 0, 81, u"Esc", u"\u25B6", 140},
+        {"full ignores the page", 0, 1, 81, u"Esc", u"\u25B6", 140},
+        {"compact letters", 1, 0, 46, u"Esc", u"\u25B6", 105},
+        {"compact symbols", 1, 1, 41, u"`", u"\u25B6", 100},
+        {"any other page is symbols", 1, 2, 41, u"`", u"\u25B6", 100},
     };
     for (const Case& c : cases) {
         resetProgramState();
         useLayout(c.compact, c.page);
         buildKeyTable();
         EXPECT_EQ(mainKeyCount(), c.mainKeys) << c.name;
-        EXPECT_EQ(keyTable.keyCount, c.mainKeys + 55) << c.name; // no pin bar yet
+        EXPECT_EQ(keyTable.keyCount, c.mainKeys + 56) << c.name; // no pin bar yet
         EXPECT_EQ(label(0), c.first) << c.name;
         EXPECT_EQ(label(c.mainKeys - 1), c.last) << c.name;
         // Main keys come first, row by row, never interleaved with panel keys.
@@ -268,7 +268,8 @@ TEST_F(LayoutsTest, PanelKeysFollowInOrderWithTheirRowsAndCodes) {
         {SettingsAction, 13, 10, 1.5f, u"More"},
         {SettingsAction, 13, 15, 1.5f, u"\u25C0"}, {SettingsAction, 14, 15, 2.0f, u"Hover"},
         {SettingsAction, 15, 15, 2.0f, u"Scan"}, {SettingsAction, 16, 15, 1.5f, u"Learn"},
-        {SettingsAction, 17, 15, 1.5f, u"Forget"}, {SettingsAction, 5, 15, 1.5f, u"Done"},
+        {SettingsAction, 17, 15, 1.5f, u"Forget"}, {SettingsAction, 20, 15, 1.5f, u"Caps"},
+        {SettingsAction, 5, 15, 1.5f, u"Done"},
     };
     ASSERT_EQ(keyTable.keyCount, p + int(std::size(expected)));
     for (int i = 0; i < int(std::size(expected)); ++i) {

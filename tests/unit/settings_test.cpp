@@ -50,6 +50,8 @@ TEST_F(SettingsTest, StoredNumbersAreClampedOrFoldedOnReading) {
         {u"PinBar",  0,           [] { return app.pinBarEnabled; },  0},
         {u"Learn",   0,           [] { return app.learnEnabled; },   0},
         {u"Learn",   9,           [] { return app.learnEnabled; },   1},
+        {u"AutoCaps", 1,          [] { return app.autoCapsEnabled; }, 1},
+        {u"AutoCaps", 0,          [] { return app.autoCapsEnabled; }, 0},
         // 0 is off; a time is pulled into 0.5..3 s, also when it reads as negative.
         {u"HoverMs", 0,           [] { return app.hoverMs; },        0},
         {u"HoverMs", 1,           [] { return app.hoverMs; },        500},
@@ -184,7 +186,7 @@ TEST_F(SettingsTest, SaveWritesTheWholeSetInOrderAndLoadsBackTheSame) {
 
     std::vector<std::u16string> order = {u"Scale", u"Opacity", u"Compact", u"ShowFn", u"Lang",
                                          u"Predict", u"Autocorrect", u"Highlight", u"Bigram", u"PinBar",
-                                         u"Learn", u"HoverMs", u"ScanMs", u"ScanKey"};
+                                         u"Learn", u"AutoCaps", u"HoverMs", u"ScanMs", u"ScanKey"};
     // A slot's key is cleared first and, when the slot is filled, written again last.
     for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) {
         for (char16_t s : {u'V', u'M', u'N', u'S'})
@@ -236,7 +238,7 @@ TEST_F(SettingsTest, SaveWithoutAWindowLeavesThePositionOut) {
     saveSettings();
     EXPECT_EQ(fake::registry.count(u"X"), 0u);
     EXPECT_EQ(fake::registry.count(u"Y"), 0u);
-    EXPECT_EQ(fake::regWriteOrder.size(), 54u);
+    EXPECT_EQ(fake::regWriteOrder.size(), 55u);
 
     resetProgramState();
     fake::regCreateFails = true;
@@ -304,3 +306,17 @@ TEST_F(SettingsTest, SaveCutShortLeavesEachSlotOldNewOrEmpty) {
     }
     for (int i : {0, 1, 2, 3, 4}) EXPECT_TRUE(sawEmpty[i]) << "slot " << i << " was never cleared first";
 }
+
+namespace {
+
+TEST(SettingsDefaults, OlderSettingsWithoutAutoCapsKeepTheCapitalsOn) {
+    resetProgramState();
+    app.autoCapsEnabled = KeyboardApp{}.autoCapsEnabled; // the shipped default, which the tests' reset turns off
+    fake::regSetDword(u"Predict", 0);
+    loadSettings();
+    EXPECT_EQ(app.autoCapsEnabled, 1);
+    EXPECT_EQ(app.predictEnabled, 0);
+    resetProgramState();
+}
+
+} // namespace
