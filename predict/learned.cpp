@@ -24,8 +24,11 @@ namespace {
 constexpr uint32_t KEPT_BONUS = KNOWN_AFTER_TYPINGS;
 // The typed-word record keeps 31 units; a word that fills it may have been cut.
 constexpr int32_t LEARNED_WORD_MAX = WORD_SLOT_UNITS - 1;
-constexpr uint64_t AGE_HALF = 4000;   // word ends after which a count weighs half
-constexpr uint32_t SUGGEST_PAIR_MIN = 1;
+// Word ends after which a count weighs half: in the suggestions, where the
+// words of the text at hand matter most, and when a full table drops one.
+constexpr uint64_t RANK_AGE = 500;
+constexpr uint64_t KEEP_AGE = 4000;
+constexpr uint32_t SUGGEST_PAIR_MIN = 2; // a pair typed once may be chance
 
 // ---------------------------------------------------------------- [tables]
 
@@ -40,13 +43,13 @@ bool foldedEqual(const char16_t* a, const char16_t* b) {
     return foldAscii(*a) == foldAscii(*b);
 }
 
-uint64_t weight(uint32_t count, uint32_t lastUse, uint32_t clock) {
-    return (uint64_t(count) << 24) / (AGE_HALF + (clock - lastUse));
+uint64_t weight(uint32_t count, uint32_t lastUse, uint32_t clock, uint64_t age) {
+    return (uint64_t(count) << 24) / (age + (clock - lastUse));
 }
 
-uint64_t wordWeight(const LearnedTables& t, int32_t i) {
+uint64_t wordWeight(const LearnedTables& t, int32_t i, uint64_t age) {
     const LearnedWord& w = t.words[i];
-    return weight(w.count + (w.kept ? KEPT_BONUS : 0), w.lastUse, t.clock);
+    return weight(w.count + (w.kept ? KEPT_BONUS : 0), w.lastUse, t.clock, age);
 }
 
 LearnedTables* tablesFor(int language, bool create) {
@@ -137,7 +140,7 @@ void evictWord(LearnedTables& t, int32_t spare) {
     uint64_t least = 0;
     for (int32_t i = 0; i < t.wordCount; ++i) {
         if (i == spare) continue;
-        uint64_t w = wordWeight(t, i);
+        uint64_t w = wordWeight(t, i, KEEP_AGE);
         if (victim < 0 || w < least || (w == least && t.words[i].lastUse < t.words[victim].lastUse)) {
             victim = i;
             least = w;
@@ -150,7 +153,7 @@ void evictPair(LearnedTables& t) {
     int32_t victim = -1;
     uint64_t least = 0;
     for (int32_t p = 0; p < t.pairCount; ++p) {
-        uint64_t w = weight(t.pairs[p].count, t.pairs[p].lastUse, t.clock);
+        uint64_t w = weight(t.pairs[p].count, t.pairs[p].lastUse, t.clock, KEEP_AGE);
         if (victim < 0 || w < least || (w == least && t.pairs[p].lastUse < t.pairs[victim].lastUse)) {
             victim = p;
             least = w;
@@ -165,21 +168,26 @@ void halveCounts(LearnedTables& t) {
     for (int32_t p = 0; p < t.pairCount; ++p) t.pairs[p].count = (t.pairs[p].count + 1) / 2;
 }
 
-// The word's entry, made (evicting the weakest when full) when absent; -1
-// when there is no memory for it.
-int32_t wordEntry(LearnedTables& t, const char16_t* text) {
+bool isFoldedListWord(int language, const char16_t* text);
+
+// The word's entry, made (evicting the weakest when full) when absent.
+int32_t wordEntry(LearnedTables& t, int language, const char16_t* text) {
     int32_t i = findWord(t, text);
     if (i >= 0) {
         // A form typed all in lower case is the one shown from then on.
         bool lower = true;
         for (const char16_t* c = text; *c; ++c) lower = lower && !isAsciiUpper(*c);
-        if (lower) u16copy(t.words[i].text, WORD_SLOT_UNITS, text);
+        if (lower && !t.words[i].listed) u16copy(t.words[i].text, WORD_SLOT_UNITS, text);
         return i;
     }
     if (t.wordCount >= LEARNED_WORD_CAPACITY) evictWord(t, -1);
     i = t.wordCount++;
     LearnedWord& w = t.words[i];
     u16copy(w.text, WORD_SLOT_UNITS, text);
+    // A word of the list is shown as the list has it.
+    w.listed = isFoldedListWord(language, text);
+    if (w.listed)
+        for (char16_t* c = w.text; *c; ++c) *c = foldAscii(*c);
     w.count = 0;
     w.lastUse = t.clock;
     w.kept = 0;
@@ -207,7 +215,8 @@ bool isLearnableText(const char16_t* w, int32_t n) {
     return true;
 }
 
-bool isKnownEntry(const LearnedWord& w) { return w.kept || w.count >= KNOWN_AFTER_TYPINGS; }
+// A word of the list counts from its first use; another from its second.
+bool isKnownEntry(const LearnedWord& w) { return w.kept || w.listed || w.count >= KNOWN_AFTER_TYPINGS; }
 
 void changed(int language) { ++learning.changes[language]; }
 
@@ -231,7 +240,7 @@ void learnFinishedWord(const char16_t* typed, int32_t n) {
     }
     LearnedTables* t = tablesFor(language, true);
     if (!t) return;
-    int32_t i = wordEntry(*t, typed);
+    int32_t i = wordEntry(*t, language, typed);
     // Read after the entry is made, which may have pushed out or moved the previous word.
     const int32_t before = learning.previousWord;
     ++t->clock;
@@ -262,7 +271,7 @@ void learnKeptWord(const char16_t* typed) {
     if (!learningOn() || !isLearnableText(typed, u16len(typed))) return;
     LearnedTables* t = tablesFor(language, true);
     if (!t) return;
-    int32_t i = wordEntry(*t, typed);
+    int32_t i = wordEntry(*t, language, typed);
     if (i < 0) return;
     t->words[i].kept = 1;
     t->words[i].lastUse = t->clock;
@@ -350,6 +359,17 @@ int32_t findLearnedCompletions(int language, const char16_t* typed, int32_t n, c
     *anyKnown = false;
     const LearnedTables* t = engineSettings.learn ? tablesFor(language, false) : nullptr;
     if (!t || n <= 0) return 0;
+    // The words that followed the previous word rank above every other.
+    constexpr int32_t FOLLOWER_CAPACITY = 64;
+    Ranked followers[FOLLOWER_CAPACITY];
+    int32_t followerCount = 0;
+    const int32_t p = learning.previousWord;
+    for (int32_t k = 0; p >= 0 && k < t->pairCount && followerCount < FOLLOWER_CAPACITY; ++k)
+        if (t->pairs[k].previous == p)
+            followers[followerCount++] =
+                Ranked{t->pairs[k].next, weight(t->pairs[k].count, t->pairs[k].lastUse, t->clock, RANK_AGE)};
+    constexpr uint64_t FOLLOWS = uint64_t(1) << 60; // above any weight of a count
+
     Ranked best[LEARNED_SLOTS];
     int32_t kept = 0;
     for (int32_t i = 0; i < t->wordCount; ++i) {
@@ -359,7 +379,10 @@ int32_t findLearnedCompletions(int language, const char16_t* typed, int32_t n, c
         while (k < n && w.text[k] && foldAscii(w.text[k]) == foldAscii(typed[k])) ++k;
         if (k < n || !isKnownEntry(w)) continue;
         *anyKnown = true;
-        keepBest(best, &kept, Ranked{i, wordWeight(*t, i)});
+        uint64_t rank = wordWeight(*t, i, RANK_AGE);
+        for (int32_t f = 0; f < followerCount; ++f)
+            if (followers[f].word == i) rank = FOLLOWS + followers[f].weight;
+        keepBest(best, &kept, Ranked{i, rank});
     }
     return textsOf(*t, best, kept, out);
 }
@@ -373,9 +396,8 @@ int32_t findLearnedSuccessors(int language, const char16_t* out[LEARNED_SLOTS]) 
     for (int32_t k = 0; k < t->pairCount; ++k) {
         const LearnedPair& pair = t->pairs[k];
         if (pair.previous != p || pair.count < SUGGEST_PAIR_MIN) continue;
-        const LearnedWord& next = t->words[pair.next];
-        if (!isKnownEntry(next) && !isFoldedListWord(language, next.text)) continue;
-        keepBest(best, &kept, Ranked{pair.next, weight(pair.count, pair.lastUse, t->clock)});
+        if (!isKnownEntry(t->words[pair.next])) continue;
+        keepBest(best, &kept, Ranked{pair.next, weight(pair.count, pair.lastUse, t->clock, RANK_AGE)});
     }
     return textsOf(*t, best, kept, out);
 }
@@ -486,6 +508,7 @@ LearnedRead readLearnedWords(int language, const uint8_t* data, size_t size) {
         w.count = count;
         w.lastUse = lastUse;
         w.kept = flags;
+        w.listed = isFoldedListWord(language, w.text);
         t->wordCount = int32_t(i + 1);
         hashInsert(*t, int32_t(i));
     }

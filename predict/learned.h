@@ -53,6 +53,7 @@ struct LearnedWord {
     uint32_t count;                 // times typed and kept
     uint32_t lastUse;               // the clock at its last use
     uint8_t kept;                   // kept by the user against a correction or the mark
+    uint8_t listed;                 // in the built-in list (not stored: the list may change)
 };
 
 struct LearnedPair {

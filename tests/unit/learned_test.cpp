@@ -105,12 +105,20 @@ TEST_F(LearnedTest, CountsAndPairsComeBeforeTheBuiltInOrder) {
     typeLetters(u"th");
     EXPECT_EQ(slots(), (Slots{u"they", u"the", u"that"}));
 
-    // No bigram table at all: the pair typed is offered after its first word.
+    // No bigram table at all: a pair typed twice is offered after its first
+    // word, and ranks first among the completions there.
     resetTypedWord();
     typeWord(u"good");
     typeWord(u"night");
     typeWord(u"good");
+    EXPECT_EQ(slots()[0], u"");
+    typeWord(u"night");
+    typeWord(u"the");
+    typeWord(u"good");
     EXPECT_EQ(slots()[0], u"night");
+    typeLetters(u"n");
+    EXPECT_EQ(slots()[0], u"night");
+    typeCharacter(u' ', u' ');
     // The bigram switch covers learned pairs too.
     app.bigramEnabled = 0;
     refreshSuggestions();
@@ -175,8 +183,10 @@ TEST_F(LearnedTest, TheFileFormReadsBackWhatWasLearned) {
     typeWord(u"helo");
     pressVirtualKey(vk::BACK); // kept
     typeCharacter(u' ', u' ');
-    typeWord(u"good");
-    typeWord(u"night");
+    for (int i = 0; i < 2; ++i) {
+        typeWord(u"good");
+        typeWord(u"night");
+    }
     typeWord(u"Zorb");
     typeWord(u"Zorb");
     const std::vector<uint8_t> bytes = serializeLearnedWords(1);

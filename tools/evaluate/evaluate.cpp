@@ -8,7 +8,7 @@
 // difference from the intended text.
 //
 //   qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] [--no-autocaps]
-//               [--text FILE] [--checked FILE] [--show]
+//               [--text FILE] [--checked FILE] [--show] [--learn]
 //   qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] --typos FILE [--show]
 //
 // Text mode replays a UTF-8 text: each character typed as from its key (Shift
@@ -43,6 +43,7 @@
 #include "predict/dictionary.h"
 #include "predict/engine.h"
 #include "predict/index.h"
+#include "predict/learned.h"
 #include "predict/settings.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
@@ -51,6 +52,9 @@ namespace {
 
 bool showChanges = false; // --show: each changed word, or each typo not fixed, on stderr
 bool autoCaps = true;     // --no-autocaps: without the automatic capitals
+// --learn: the personal dictionary learns from the text as it is typed, in
+// order, so that its second half shows what the first half taught.
+bool learnFromText = false;
 std::set<std::u16string> checkedWords; // --checked: the spelling dictionary's verdicts
 
 // ---------------------------------------------------------------- keyboard
@@ -189,6 +193,7 @@ void resetState() {
     resetTypedWord();
     suggestions = SuggestionState{}; // its reset would drop the word index too
     resetAutocorrect();
+    resetLearning();
 }
 
 bool loadDictionary(int language, const std::string& wordsPath, const std::string& bigramsPath) {
@@ -243,7 +248,13 @@ int evaluateText(const std::u16string& text) {
     resetState();
     long keystrokes = 0, words = 0, offeredFirst = 0, accepted = 0;
     size_t pos = 0;
+    size_t halfPos = text.size(); // where the second half's first word starts
+    long halfKeystrokes = 0;
     while (pos < text.size()) {
+        if (halfPos == text.size() && pos >= text.size() / 2) {
+            halfPos = pos;
+            halfKeystrokes = keystrokes;
+        }
         if (!isWordChar(text[pos])) {
             keystrokes += typeOne(text[pos++]);
             continue;
@@ -330,6 +341,11 @@ int evaluateText(const std::u16string& text) {
     std::printf("characters %zu\n", text.size());
     std::printf("keystrokes %ld\n", keystrokes);
     std::printf("keystroke_savings_rate %.4f\n", chars > 0 ? 1.0 - keystrokes / chars : 0.0);
+    const double secondHalf = double(text.size() - halfPos);
+    std::printf("second_half_keystroke_savings_rate %.4f\n",
+                secondHalf > 0 ? 1.0 - (keystrokes - halfKeystrokes) / secondHalf : 0.0);
+    std::printf("learning %d\n", learnFromText ? 1 : 0);
+    std::printf("learned_words %d\n", learnedWordCount(engineSettings.language));
     std::printf("words %ld\n", words);
     std::printf("suggestions_accepted %ld\n", accepted);
     std::printf("next_word_offered_share %.4f\n", words ? double(offeredFirst) / words : 0.0);
@@ -390,7 +406,8 @@ int evaluateTypos(const std::string& data) {
 void usage() {
     std::fprintf(stderr,
                  "usage: qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE]\n"
-                 "                   [--no-autocaps] [--text FILE [--checked FILE] [--show] | --typos FILE [--show]]\n");
+                 "                   [--no-autocaps] [--text FILE [--checked FILE] [--show] [--learn] |\n"
+                 "                    --typos FILE [--show]]\n");
 }
 
 } // namespace
@@ -401,6 +418,7 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--show") { showChanges = true; continue; }
         if (a == "--no-autocaps") { autoCaps = false; continue; }
+        if (a == "--learn") { learnFromText = true; continue; }
         if (i + 1 >= argc) { usage(); return 2; }
         std::string v = argv[++i];
         if (a == "--lang") lang = v;
@@ -420,6 +438,7 @@ int main(int argc, char** argv) {
     engineSettings = EngineSettings{};
     engineSettings.language = lang == "en" ? 1 : 0;
     engineSettings.autoCaps = autoCaps;
+    engineSettings.learn = learnFromText;
     if (!loadDictionary(engineSettings.language, wordsPath, bigramsPath)) return 1;
 
     bool ok;
