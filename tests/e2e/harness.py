@@ -406,8 +406,9 @@ class Target(Proc):
 # ---------------------------------------------------------------- session
 
 class Session:
-    def __init__(self, prefix=None, artifacts=None):
+    def __init__(self, prefix=None, artifacts=None, xkb_layout=None):
         self.prefix = prefix or prefix_path()
+        self.xkb_layout = xkb_layout  # the X keyboard layout ("gb", "de"), None for the default
         self.tools = tools_dir()
         self.exe = exe_path()
         self.display = None
@@ -530,8 +531,9 @@ class Session:
                 continue
             r, w = os.pipe()
             log = open(os.path.join(self.workdir, "xvfb.log"), "wb")
+            xkb = ["-xkbdir", self._xkb_dir()] if self.xkb_layout else []
             p = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
-                                  "-nolisten", "tcp", "-displayfd", str(w)],
+                                  "-nolisten", "tcp", "-displayfd", str(w)] + xkb,
                                  stdout=log, stderr=log, pass_fds=(w,))
             os.close(w)
             log.close()
@@ -547,6 +549,26 @@ class Session:
             p.kill()
             p.wait(5)
         raise HarnessError("no free X display number from 90 to 199")
+
+    def _xkb_dir(self, system="/usr/share/X11/xkb"):
+        """The system's XKB tree with its default layout standing for
+        xkb_layout. Xvfb here keeps its first keymap whatever setxkbmap or
+        xkbcomp send it, so the layout must be there when it starts; Wine
+        reads it when each program starts."""
+        root = os.path.join(self.workdir, "xkb-%s" % self.xkb_layout)
+        symbols = os.path.join(root, "symbols")
+        if not os.path.isdir(symbols):
+            os.makedirs(symbols)
+            for entry in os.listdir(system):
+                if entry != "symbols":
+                    os.symlink(os.path.join(system, entry), os.path.join(root, entry))
+            for entry in os.listdir(os.path.join(system, "symbols")):
+                if entry != "us":
+                    os.symlink(os.path.join(system, "symbols", entry), os.path.join(symbols, entry))
+            with open(os.path.join(symbols, "us"), "w") as f:
+                f.write('default partial alphanumeric_keys\nxkb_symbols "basic" {\n    include "%s(basic)"\n};\n'
+                        % self.xkb_layout)
+        return root
 
     def _ensure_prefix(self):
         stamp = os.path.join(self.prefix, ".qp-e2e-ready")
@@ -866,12 +888,13 @@ class E2ETest(unittest.TestCase):
 
     h = None
     session_error = None
+    xkb_layout = None  # a class's X keyboard layout, set before its wineserver starts
 
     @classmethod
     def setUpClass(cls):
         out = os.path.join(REPO, "build", "e2e", "out", "%s.%s" % (cls.__module__, cls.__name__))
         shutil.rmtree(out, ignore_errors=True)
-        cls.h = Session(artifacts=out)
+        cls.h = Session(artifacts=out, xkb_layout=cls.xkb_layout)
         try:
             cls.h.open()
             print("session %s.%s: %s" % (cls.__module__, cls.__name__, ", ".join(
