@@ -3,7 +3,6 @@
 #include "app/states.h"
 
 #include "app/learnstore.h"
-#include "app/modes.h"
 #include "app/access.h"
 #include "app/appearance.h"
 #include "app/window.h"
@@ -40,7 +39,6 @@ const ProgramState programStates[] = {
     {"learning",                     resetLearning,          true},  // predict/learned.h
     {"app",                          resetApp,               false}, // surface/state.h
     {"pointer",                      resetPointerState,      false}, // input/press.h
-    {"modes",                        resetModesState,        false}, // app/modes.h
     {"keyTable",                     resetKeyTable,          false}, // surface/keytable.h
     {"toolbarButtons",               resetToolbarButtons,    false}, // surface/toolbar.h
     {"target",                       resetTargetState,       false}, // input/target.h
@@ -57,4 +55,4 @@ const ProgramState programStates[] = {
     {"accessNotes",                  resetAccessNotes,       false}, // app/access.h
 };
 const int PROGRAM_STATE_COUNT = int(sizeof programStates / sizeof programStates[0]);
-static_assert(sizeof programStates / sizeof programStates[0] == 21); // 22 variables: the dictionaries share a row
+static_assert(sizeof programStates / sizeof programStates[0] == 20); // 21 variables: the dictionaries share a row
