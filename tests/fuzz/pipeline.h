@@ -587,7 +587,10 @@ private:
         plat::Window w = m.all[1 + b % 2]; // the console or the file browser
         fake::FakeWindow& f = fake::windows[w];
         switch ((b >> 1) % 4) {
-        case 0: f.alive = !f.alive; break;     // closed, or a new window in its place
+        case 0: // closed, or a new window in its place, which starts without topmost
+            f.alive = !f.alive;
+            if (f.alive) f.topmost = false;
+            break;
         case 1: f.iconic = !f.iconic; break;
         case 2: f.topmost = false; break;      // another program took topmost away
         default: f.visible = !f.visible; break;
