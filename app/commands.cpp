@@ -13,6 +13,7 @@
 
 #include "app/learnstore.h"
 #include "app/metrics.h"
+#include "app/modes.h"
 #include "app/settings.h"
 #include "app/state.h"
 #include "base/text.h"
@@ -133,14 +134,10 @@ static void stepScale(float step) {
     }
 }
 
-// Off, then the default, longer steps up to the longest, the shorter ones
-// below the default, and off again: one key reaches every time.
+// Longer by a step up to the longest, then the shortest again.
 int32_t nextTimedSetting(int32_t ms) {
-    if (ms <= 0) return DEFAULT_TIMED_MS;
-    if (ms >= MAX_TIMED_MS) return MIN_TIMED_MS;
-    int32_t next = MIN_TIMED_MS + (ms - MIN_TIMED_MS) / TIMED_STEP_MS * TIMED_STEP_MS + TIMED_STEP_MS;
-    if (ms < DEFAULT_TIMED_MS && next >= DEFAULT_TIMED_MS) return 0;
-    return next;
+    if (ms < MIN_TIMED_MS || ms >= MAX_TIMED_MS) return MIN_TIMED_MS;
+    return MIN_TIMED_MS + (ms - MIN_TIMED_MS) / TIMED_STEP_MS * TIMED_STEP_MS + TIMED_STEP_MS;
 }
 
 static void toggleBigram() {
@@ -265,8 +262,10 @@ void runCommand(Command command, int32_t value, int32_t aux) {
     case Command::ToggleLearning: toggleLearning(); break;
     case Command::ForgetLearned: forgetLearned(); after = After::Nothing; break;
     case Command::FlipSettingsPage: app.settingsPage = !app.settingsPage; after = After::ResizeAndSave; break;
-    case Command::CycleHoverDwell: app.hoverMs = nextTimedSetting(app.hoverMs); break;
-    case Command::CycleScanInterval: app.scanMs = nextTimedSetting(app.scanMs); break;
+    case Command::ToggleHover: app.hoverEnabled = !app.hoverEnabled; modesChanged(); break;
+    case Command::CycleHoverDwell: app.hoverDwellMs = nextTimedSetting(app.hoverDwellMs); break;
+    case Command::ToggleScan: app.scanEnabled = !app.scanEnabled; modesChanged(); break;
+    case Command::CycleScanInterval: app.scanStepMs = nextTimedSetting(app.scanStepMs); modesChanged(); break;
 
     case Command::SendCombination: sendCombination(uint32_t(aux), value); after = After::Nothing; break;
 

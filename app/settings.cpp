@@ -71,13 +71,15 @@ static void writeString(plat::RegKey key, const char16_t* name, const char16_t* 
     plat::setValue(key, name, plat::REGTYPE_SZ, data, uint32_t(n + 1) * 2);
 }
 
-// 0 stays off; any other stored time is pulled inside the range.
-static int32_t readTimed(plat::RegKey key, const char16_t* name, int32_t current) {
+// 0 is off and keeps the time; any other stored time switches the mode on,
+// pulled inside the range.
+static void readTimed(plat::RegKey key, const char16_t* name, int32_t* enabled, int32_t* ms) {
     int32_t v = 0;
-    if (!readDword(key, name, &v)) return current;
-    uint32_t ms = uint32_t(v);
-    if (ms == 0) return 0;
-    return ms < uint32_t(MIN_TIMED_MS) ? MIN_TIMED_MS : ms > uint32_t(MAX_TIMED_MS) ? MAX_TIMED_MS : int32_t(ms);
+    if (!readDword(key, name, &v)) return;
+    uint32_t u = uint32_t(v);
+    *enabled = u != 0;
+    if (u == 0) return;
+    *ms = u < uint32_t(MIN_TIMED_MS) ? MIN_TIMED_MS : u > uint32_t(MAX_TIMED_MS) ? MAX_TIMED_MS : int32_t(u);
 }
 
 // ------------------------------------------------------------------ [load]
@@ -136,8 +138,8 @@ void loadSettings() {
     app.pinBarEnabled = readFlag(key, u"PinBar", app.pinBarEnabled);
     app.learnEnabled = readFlag(key, u"Learn", app.learnEnabled);
     app.autoCapsEnabled = readFlag(key, u"AutoCaps", app.autoCapsEnabled);
-    app.hoverMs = readTimed(key, u"HoverMs", app.hoverMs);
-    app.scanMs = readTimed(key, u"ScanMs", app.scanMs);
+    readTimed(key, u"HoverMs", &app.hoverEnabled, &app.hoverDwellMs);
+    readTimed(key, u"ScanMs", &app.scanEnabled, &app.scanStepMs);
     // A switch key is a keyboard key; mouse buttons and nonsense mean a click.
     if (readDword(key, u"ScanKey", &v))
         app.scanKey = v >= 8 && v <= SLOT_VK_MAX ? v : 0;
@@ -196,8 +198,8 @@ void saveSettings() {
     writeDword(key, u"PinBar", app.pinBarEnabled != 0 ? 1 : 0);
     writeDword(key, u"Learn", app.learnEnabled != 0 ? 1 : 0);
     writeDword(key, u"AutoCaps", app.autoCapsEnabled != 0 ? 1 : 0);
-    writeDword(key, u"HoverMs", app.hoverMs);
-    writeDword(key, u"ScanMs", app.scanMs);
+    writeDword(key, u"HoverMs", app.hoverEnabled ? app.hoverDwellMs : 0);
+    writeDword(key, u"ScanMs", app.scanEnabled ? app.scanStepMs : 0);
     writeDword(key, u"ScanKey", app.scanKey);
 
     for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) saveSlot(key, n);

@@ -2,9 +2,10 @@
 // owns each one.
 #include "app/states.h"
 
-#include "app/learnstore.h"
 #include "app/access.h"
 #include "app/appearance.h"
+#include "app/learnstore.h"
+#include "app/modes.h"
 #include "app/window.h"
 #include "clipboard/history.h"
 #include "input/inject.h"
@@ -39,6 +40,7 @@ const ProgramState programStates[] = {
     {"learning",                     resetLearning,          true},  // predict/learned.h
     {"app",                          resetApp,               false}, // surface/state.h
     {"pointer",                      resetPointerState,      false}, // input/press.h
+    {"modes",                        resetModesState,        false}, // app/modes.h
     {"keyTable",                     resetKeyTable,          false}, // surface/keytable.h
     {"toolbarButtons",               resetToolbarButtons,    false}, // surface/toolbar.h
     {"target",                       resetTargetState,       false}, // input/target.h
@@ -55,4 +57,4 @@ const ProgramState programStates[] = {
     {"accessNotes",                  resetAccessNotes,       false}, // app/access.h
 };
 const int PROGRAM_STATE_COUNT = int(sizeof programStates / sizeof programStates[0]);
-static_assert(sizeof programStates / sizeof programStates[0] == 20); // 21 variables: the dictionaries share a row
+static_assert(sizeof programStates / sizeof programStates[0] == 21); // 22 variables: the dictionaries share a row

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "app/modes.h"
+#include "app/appearance.h"
 #include "app/state.h"
 #include "clipboard/history.h"
 #include "input/inject.h"
@@ -79,6 +81,19 @@ intptr_t onTestHook(uintptr_t command, intptr_t argument) {
         return clips.clipCount;
     case TEST_VIEW:
         return testView();
+    case TEST_HIGH_CONTRAST: {
+        // Wine keeps the mode off whatever is set, though it takes the
+        // colours: the picture in high contrast is made with this.
+        plat::SystemColors system{};
+        plat::highContrastOn(&system);
+        appearance.highContrast = argument != 0;
+        appearance.colors = argument ? highContrastPalette(system) : darkPalette();
+        plat::invalidateRect(app.mainWindow, nullptr, false);
+        return 1;
+    }
+    case TEST_SCAN:
+        if (!modes.scanning) return -1;
+        return intptr_t(modes.scan.inRow) << 16 | intptr_t(modes.scan.row & 0xFF) << 8 | (modes.scan.item & 0xFF);
     default:
         return 0;
     }

@@ -17,6 +17,8 @@ enum TestHookCommand : uintptr_t {
     TEST_PRIVATE_TYPING = 8,   // answers 1 while the input goes to a password field
     TEST_CLIP_COUNT = 9,       // answers the number of entries in the clipboard history
     TEST_VIEW = 10,            // answers the view: flags in the low 32 bits (testViewFlags), the scale's float bits above
+    TEST_HIGH_CONTRAST = 20,   // argument 1: paints as in high contrast with the system's colours now, 0: as before
+    TEST_SCAN = 11,            // answers the scan's highlight: inRow << 16 | row << 8 | item; -1 while off
 };
 
 // Bits of the TEST_VIEW answer, so a test can lay out the keys the user sees.

@@ -15,6 +15,7 @@
 #include "app/commands.h"
 #include "app/learnstore.h"
 #include "app/metrics.h"
+#include "app/modes.h"
 #include "app/settings.h"
 #include "app/state.h"
 #include "clipboard/history.h"
@@ -91,6 +92,8 @@ void onTimer(int id) {
         break;
     case TIMER_SHIFT_TAP: shiftDoubleTapTimeout(); break;
     case TIMER_TOPMOST: keepPinnedOnTop(); break;
+    case TIMER_HOVER: onHoverTimer(); break;
+    case TIMER_SCAN: onScanTimer(); break;
     default: onContactTimer(id); break;
     }
 }
@@ -110,6 +113,7 @@ void onCreate(plat::Window window) {
     plat::disableTouchGestures(window);
     app.foregroundHook = plat::installForegroundHook();
     onForegroundChanged(plat::foregroundWindow());
+    startModes(window, ModePresses{[](int32_t key) { runKeyPress(key); }, onToolbarButton, cancelPress});
 }
 
 // A held modifier must not outlive the keyboard, or the system is left with
@@ -135,6 +139,7 @@ void onDestroy() {
         plat::removeForegroundHook(app.foregroundHook);
         app.foregroundHook = nullptr;
     }
+    stopModes();
     for (int32_t i = 0; i < app.pinnedWindowCount; ++i)
         if (plat::isWindow(app.pinnedWindows[i])) plat::setWindowTopmost(app.pinnedWindows[i], false);
     app.pinnedWindowCount = 0;
@@ -180,6 +185,7 @@ void onPaint() {
     in.popupBaseChar = shown->popupBaseChar;
     in.popupAltChar = shown->popupAltChar;
     in.colors = appearance.colors;
+    fillModeMarks(in);
     paintSurface(in);
 }
 
@@ -239,6 +245,8 @@ static int32_t hitTarget(int x, int y) {
 }
 
 void onMouseDown(int x, int y) {
+    if (scanTakesMouseDown()) return; // the click is the scan's switch
+    hoverPressed();
     PressTarget t;
     t.target = hitTarget(x, y);
     if (t.target == PRESSED_DRAG_BAND) {
@@ -256,6 +264,7 @@ void onMouseMove(int x, int y) {
     pointer.order = contacts.nextOrder++;
     plat::cursorPos(&p.cursorX, &p.cursorY);
     applyPress(pressMove(pointer, p, plat::tickCount()));
+    hoverPointerMoved(x, y);
 }
 
 // The key table's facts at a release of the press s.

@@ -42,6 +42,12 @@ static bool repeats(int key) {
     return false;
 }
 
+bool keyAutoRepeats(int32_t index) {
+    if (index < 0 || index >= keyTable.keyCount) return false;
+    const KeyRecord& k = keyTable.keys[index];
+    return k.kind == VirtualKey && repeats(k.value);
+}
+
 // ------------------------------------------------------------- [character]
 
 static bool isKeyIndex(int32_t k) { return k >= 0 && k < keyTable.keyCount; }

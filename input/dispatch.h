@@ -37,6 +37,8 @@ void dropFlashes();
 void dropLongPresses();
 // The character a Char key types under the Shift latch and Caps Lock.
 char16_t chooseCharacter(int32_t index);
+// Whether a hold of the key repeats it (the editing and navigation keys).
+bool keyAutoRepeats(int32_t index);
 // Types a Char key's character as a plain tap would.
 void typeKeyCharacter(int32_t index);
 // Carries out one step of the press lifecycle (input/press.h); false for the

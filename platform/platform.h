@@ -187,6 +187,13 @@ void removeForegroundHook(Hook h);
 void addClipboardListener(Window w);
 // Tells assistive technology that the keys it sees have changed.
 void notifyAccessTreeChanged(Window w);
+// One WM_MOUSELEAVE when the pointer next leaves the window.
+void trackMouseLeave(Window w);
+// A low-level keyboard hook that takes every press and release of one key of
+// the physical keyboard (the scan's switch), so no program sees it; each
+// press reaches the window's onSwitchKey. Keys that programs inject pass.
+Hook installSwitchKeyHook(Window w, int virtualKey);
+void removeSwitchKeyHook(Hook h);
 // Press-and-hold, flicks and the touch and pen feedback off for the window.
 void disableTouchGestures(Window w);
 // The touch or pen contact is still on the screen; true when the system cannot say.

@@ -34,7 +34,9 @@ enum class Command : int32_t {
     ForgetLearned,
     // The settings row's second page.
     FlipSettingsPage,
+    ToggleHover,
     CycleHoverDwell,
+    ToggleScan,
     CycleScanInterval,
     // The quick-action row: the row's virtual key and modifier mask.
     SendCombination,

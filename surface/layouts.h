@@ -27,6 +27,8 @@ enum SettingsActionCode : int32_t {
     ActionScan = 15,
     ActionLearn = 16,
     ActionForget = 17, // its label asks before it clears
+    ActionDwell = 18,
+    ActionScanStep = 19,
     ActionAutoCaps = 20,
 };
 

@@ -164,8 +164,8 @@ bool commandIsOn(Command command) {
     case Command::ToggleLearning: return app.learnEnabled != 0;
     case Command::ToggleAutoCaps: return app.autoCapsEnabled != 0;
     case Command::ForgetLearned: return app.forgetArmed != 0;
-    case Command::CycleHoverDwell: return app.hoverMs > 0;
-    case Command::CycleScanInterval: return app.scanMs > 0;
+    case Command::ToggleHover: return app.hoverEnabled != 0;
+    case Command::ToggleScan: return app.scanEnabled != 0;
     case Command::ToggleClipPinMode: return clips.clipboardPinMode;
     case Command::ToggleSlotDeleteMode: return recording.slotDeleteMode;
     default: return false;
@@ -228,20 +228,17 @@ void drawCharKey(Surface dc, const KeyRecord& k, plat::Color color) {
            FORMAT_CENTRED);
 }
 
-// The hover and scan keys: the name small at the top, the time or "off" below.
+// The dwell and scan step keys: the name small at the top, the time below.
 void drawTimedSetting(Surface dc, const KeyRecord& k, int32_t ms, plat::Color color) {
-    char16_t text[16] = u"off";
-    if (ms > 0) {
-        text[0] = 0;
-        u16appendInt(text, 16, ms / 1000);
-        if (ms % 1000) {
-            u16append(text, 16, u".");
-            int32_t hundredths = ms % 1000 / 10;
-            if (hundredths % 10 == 0) hundredths /= 10;
-            u16appendInt(text, 16, hundredths);
-        }
-        u16append(text, 16, u" s");
+    char16_t text[16] = {};
+    u16appendInt(text, 16, ms / 1000);
+    if (ms % 1000) {
+        u16append(text, 16, u".");
+        int32_t hundredths = ms % 1000 / 10;
+        if (hundredths % 10 == 0) hundredths /= 10;
+        u16appendInt(text, 16, hundredths);
     }
+    u16append(text, 16, u" s");
     drawIn(dc, fonts.smallFont, color, k.label, boundedLength(k.label, KEY_LABEL_UNITS), k.rect,
            FORMAT_TOP_CENTRED);
     Rect valueRect = k.rect;
@@ -365,8 +362,8 @@ void drawKeyContent(Surface dc, const KeyRecord& k, plat::Color color) {
                   color);
         break;
     case SettingsAction:
-        if (k.command == Command::CycleHoverDwell) drawTimedSetting(dc, k, app.hoverMs, color);
-        else if (k.command == Command::CycleScanInterval) drawTimedSetting(dc, k, app.scanMs, color);
+        if (k.command == Command::CycleHoverDwell) drawTimedSetting(dc, k, app.hoverDwellMs, color);
+        else if (k.command == Command::CycleScanInterval) drawTimedSetting(dc, k, app.scanStepMs, color);
         else drawLabel(dc, k, fonts.labelFont, color);
         break;
     case Modifier:
@@ -448,6 +445,7 @@ int paintSurface(const PaintInput& input) {
     paintToolbar(dc);
     paintKeys(dc);
     paintPopup(dc);
+    paintModeMarks(dc, input);
     plat::endPaint(app.mainWindow, dc);
     paintIn = nullptr;
     return 0;

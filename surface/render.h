@@ -37,10 +37,18 @@ struct PaintInput {
     plat::Rect popupBounds = {};
     char16_t popupBaseChar = 0;
     char16_t popupAltChar = 0;
+    plat::Rect hoverRect = {};           // what the pointer dwells on, empty for nothing
+    int32_t hoverProgress = 0;           // the dwell gone by, in thousandths
+    plat::Rect scanRect = {};            // what the scan highlights, empty while it is off
     Palette colors = darkPalette(); // the system's own while high contrast is on
 };
 
 int paintSurface(const PaintInput& input);
+
+// The scan highlight's outline, drawn in the gaps around what it marks.
+constexpr int SCAN_OUTLINE = 4;
+// The hover mark and the scan highlight over what the paint drew (surface/marks.cpp).
+void paintModeMarks(plat::Surface dc, const PaintInput& input);
 
 // Deletes the fonts (start-up never does; tests do).
 void resetFonts();

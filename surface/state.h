@@ -29,8 +29,8 @@ constexpr float MIN_SCALE = 0.75f;
 constexpr float MAX_SCALE = 1.5f;
 constexpr int32_t MIN_OPACITY = 102;
 constexpr int32_t MAX_OPACITY = 255;
-// Hover typing's dwell and switch scanning's step: off (0) or a time in this
-// range, stepped by the settings page and pulled inside it by a load.
+// Hover typing's dwell and switch scanning's step: a time in this range,
+// stepped by the settings page and pulled inside it by a load.
 constexpr int32_t MIN_TIMED_MS = 500;
 constexpr int32_t MAX_TIMED_MS = 3000;
 constexpr int32_t TIMED_STEP_MS = 250;
@@ -51,8 +51,10 @@ struct KeyboardApp {
     int32_t autoCapsEnabled = 1;  // sentence starts and English I capitalised without Shift
     int32_t pinBarEnabled = 1;
     int32_t learnEnabled = 1;    // the personal dictionary (predict/learned.h)
-    int32_t hoverMs = 0;         // hover typing's dwell, 0 off (input/hover.h)
-    int32_t scanMs = 0;          // switch scanning's step, 0 off (input/scan.h)
+    int32_t hoverEnabled = 0;    // hover typing (input/hover.h); "HoverMs" 0 when off
+    int32_t hoverDwellMs = DEFAULT_TIMED_MS; // "HoverMs" while on
+    int32_t scanEnabled = 0;     // switch scanning (input/scan.h); "ScanMs" 0 when off
+    int32_t scanStepMs = DEFAULT_TIMED_MS;   // "ScanMs" while on
     int32_t scanKey = 0;         // the switch's virtual key, 0: a click is the switch
     uint8_t hasSavedPosition = 0; // both "X" and "Y" were read
     int32_t savedX = 0;

@@ -11,6 +11,7 @@
 #include "app/access.h"
 #include "app/appearance.h"
 #include "app/metrics.h"
+#include "app/modes.h"
 #include "app/window.h"
 #include "input/target.h"
 #ifdef QP_TEST_HOOKS
@@ -19,6 +20,7 @@
 
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_access.h"
+#include "platform/win32/win32_modes.h"
 #include "platform/win32/win32_pointer.h"
 
 #include <windowsx.h>
@@ -103,6 +105,12 @@ LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LP
         return 0;
     case WM_CLIPBOARDUPDATE:
         onClipboardUpdate();
+        return 0;
+    case WM_MOUSELEAVE:
+        onMouseLeave();
+        return 0;
+    case SWITCH_KEY_MESSAGE:
+        onSwitchKey();
         return 0;
     case WM_DPICHANGED: {
         const RECT* r = reinterpret_cast<const RECT*>(lParam);

@@ -94,6 +94,8 @@ extern int alpha;
 extern int quitCode;                    // -1 until postQuit
 extern bool hookInstalled;
 extern bool clipboardListener;
+extern int mouseLeaveTracks;            // trackMouseLeave calls
+extern int switchHookKey;               // the key the switch hook takes, 0 without one
 extern plat::Window touchGesturesOff;   // the window disableTouchGestures was given
 extern std::set<uint32_t> liftedContacts; // pointerInContact answers false for these
 extern std::map<plat::Metric, int> metrics;

@@ -46,6 +46,8 @@ int quitCode = -1;
 bool hookInstalled = false;
 bool clipboardListener = false;
 std::map<plat::Metric, int> metrics;
+int mouseLeaveTracks = 0;
+int switchHookKey = 0;
 plat::Window touchGesturesOff = nullptr;
 std::set<uint32_t> liftedContacts;
 bool dpiAwareCalled = false;
@@ -277,6 +279,8 @@ void reset() {
     quitCode = -1;
     hookInstalled = false;
     clipboardListener = false;
+    mouseLeaveTracks = 0;
+    switchHookKey = 0;
     metrics = {{plat::Metric::ScreenWidth, 1280},   {plat::Metric::ScreenHeight, 800},
                {plat::Metric::VirtualLeft, 0},      {plat::Metric::VirtualTop, 0},
                {plat::Metric::VirtualWidth, 1280},  {plat::Metric::VirtualHeight, 800}};
@@ -569,6 +573,12 @@ void invalidateRect(Window, const Rect* r, bool erase) {
 Hook installForegroundHook() { hookInstalled = true; return reinterpret_cast<Hook>(0x77); }
 void removeForegroundHook(Hook) { hookInstalled = false; }
 void addClipboardListener(Window) { clipboardListener = true; }
+void trackMouseLeave(Window) { ++mouseLeaveTracks; }
+Hook installSwitchKeyHook(Window, int virtualKey) {
+    switchHookKey = virtualKey;
+    return reinterpret_cast<Hook>(0x5C);
+}
+void removeSwitchKeyHook(Hook) { switchHookKey = 0; }
 void disableTouchGestures(Window w) { touchGesturesOff = w; }
 bool pointerInContact(uint32_t id) { return !liftedContacts.count(id); }
 

@@ -258,24 +258,28 @@ TEST_F(MetricsTest, SettingsPagesTurnInPlaceAndTheRowOpensOnTheFirst) {
     EXPECT_TRUE(shown(SettingsRow));
 }
 
-// One key reaches every time: off, the default 1 s, up to 3 s, then the
-// shorter ones and off again. A stored time between the steps goes to the next.
-TEST_F(MetricsTest, TimedSettingsCycleFromTheDefault) {
-    int32_t ms = 0;
+// The times step from the default 1 s up to 3 s and round to 0.5 s; a stored
+// time between the steps goes to the next one. The switches keep the time.
+TEST_F(MetricsTest, TimedSettingsStepRoundAndOutliveTheirSwitch) {
+    int32_t ms = DEFAULT_TIMED_MS;
     std::vector<int32_t> seen;
-    for (int i = 0; i < 12; ++i) seen.push_back(ms = nextTimedSetting(ms));
-    EXPECT_EQ(seen, (std::vector<int32_t>{1000, 1250, 1500, 1750, 2000, 2250, 2500, 2750, 3000, 500, 750, 0}));
+    for (int i = 0; i < 11; ++i) seen.push_back(ms = nextTimedSetting(ms));
+    EXPECT_EQ(seen, (std::vector<int32_t>{1250, 1500, 1750, 2000, 2250, 2500, 2750, 3000, 500, 750, 1000}));
     EXPECT_EQ(nextTimedSetting(1100), 1250);
     EXPECT_EQ(nextTimedSetting(2999), 3000);
-    EXPECT_EQ(nextTimedSetting(900), 0);
+    EXPECT_EQ(nextTimedSetting(0), 500);
 
     const int before = writes();
     runCommand(Command::CycleHoverDwell);
     runCommand(Command::CycleScanInterval);
     runCommand(Command::CycleScanInterval);
-    EXPECT_EQ(app.hoverMs, 1000);
-    EXPECT_EQ(app.scanMs, 1250);
+    EXPECT_EQ(app.hoverDwellMs, 1250);
+    EXPECT_EQ(app.scanStepMs, 1500);
     expectSaved(before);
+    runCommand(Command::ToggleHover);
+    runCommand(Command::ToggleHover);
+    EXPECT_EQ(app.hoverEnabled, 0);
+    EXPECT_EQ(app.hoverDwellMs, 1250);
 }
 
 TEST_F(MetricsTest, ClipboardPanelResetsItsPageAndPinModeOnlyThroughItsButton) {

@@ -206,23 +206,28 @@ TEST_F(RenderTest, SettingsKeysLightWhileTheirSwitchIsOn) {
     for (int code = 7; code <= 12; ++code) EXPECT_EQ(face(keys[code]).color, palette::FuncKeyColor) << code;
 }
 
-// The hover and scan keys show their name and time, lit while on.
-TEST_F(RenderTest, TimedSettingKeysShowTheirTime) {
-    int hover = key(u"Hover", SettingsAction, 14, 0, 0, 0, MoreSettingsRow, Command::CycleHoverDwell);
-    int scan = key(u"Scan", SettingsAction, 15, 0, 0, 0, MoreSettingsRow, Command::CycleScanInterval);
+// The mode switches light while on; the time keys show their name and time.
+TEST_F(RenderTest, ModeKeysLightAndTimeKeysShowTheirTime) {
+    int hover = key(u"Hover", SettingsAction, 14, 0, 0, 0, MoreSettingsRow, Command::ToggleHover);
+    int dwell = key(u"Dwell", SettingsAction, 18, 0, 0, 0, MoreSettingsRow, Command::CycleHoverDwell);
+    int scan = key(u"Scan", SettingsAction, 15, 0, 0, 0, MoreSettingsRow, Command::ToggleScan);
+    int step = key(u"Step", SettingsAction, 19, 0, 0, 0, MoreSettingsRow, Command::CycleScanInterval);
     app.view = View::SettingsRow;
     app.settingsPage = 1;
     struct Case { int32_t ms; std::u16string shown; };
-    const Case cases[] = {{0, u"off"}, {500, u"0.5 s"}, {1000, u"1 s"}, {1250, u"1.25 s"}, {2750, u"2.75 s"}};
+    const Case cases[] = {{500, u"0.5 s"}, {1000, u"1 s"}, {1250, u"1.25 s"}, {2750, u"2.75 s"}, {3000, u"3 s"}};
     for (const Case& c : cases) {
-        app.hoverMs = c.ms;
-        app.scanMs = c.ms ? 0 : 3000;
+        app.hoverDwellMs = app.scanStepMs = c.ms;
+        app.hoverEnabled = c.ms < 2000;
+        app.scanEnabled = !app.hoverEnabled;
         paint();
-        std::vector<std::u16string> texts;
-        for (const auto& op : textsIn(keyTable.keys[hover].rect)) texts.push_back(op.text);
-        EXPECT_EQ(texts, (std::vector<std::u16string>{u"Hover", c.shown})) << c.ms;
-        EXPECT_EQ(face(hover).color, c.ms ? palette::AccentColor : palette::FuncKeyColor) << c.ms;
-        EXPECT_EQ(textsIn(keyTable.keys[scan].rect).back().text, c.ms ? u"off" : u"3 s") << c.ms;
+        for (int k : {dwell, step}) {
+            std::vector<std::u16string> texts;
+            for (const auto& op : textsIn(keyTable.keys[k].rect)) texts.push_back(op.text);
+            EXPECT_EQ(texts, (std::vector<std::u16string>{keyTable.keys[k].label, c.shown})) << c.ms;
+        }
+        EXPECT_EQ(face(hover).color, app.hoverEnabled ? palette::AccentColor : palette::FuncKeyColor) << c.ms;
+        EXPECT_EQ(face(scan).color, app.scanEnabled ? palette::AccentColor : palette::FuncKeyColor) << c.ms;
     }
 }
 

@@ -52,14 +52,16 @@ TEST_F(SettingsTest, StoredNumbersAreClampedOrFoldedOnReading) {
         {u"Learn",   9,           [] { return app.learnEnabled; },   1},
         {u"AutoCaps", 1,          [] { return app.autoCapsEnabled; }, 1},
         {u"AutoCaps", 0,          [] { return app.autoCapsEnabled; }, 0},
-        // 0 is off; a time is pulled into 0.5..3 s, also when it reads as negative.
-        {u"HoverMs", 0,           [] { return app.hoverMs; },        0},
-        {u"HoverMs", 1,           [] { return app.hoverMs; },        500},
-        {u"HoverMs", 1250,        [] { return app.hoverMs; },        1250},
-        {u"HoverMs", 60000,       [] { return app.hoverMs; },        3000},
-        {u"HoverMs", 0xFFFFFFFF,  [] { return app.hoverMs; },        3000},
-        {u"ScanMs",  200,         [] { return app.scanMs; },         500},
-        {u"ScanMs",  3000,        [] { return app.scanMs; },         3000},
+        // 0 is off with the default time; a time switches on, pulled into
+        // 0.5..3 s, also when it reads as negative.
+        {u"HoverMs", 0,           [] { return app.hoverEnabled * 10000 + app.hoverDwellMs; }, 1000},
+        {u"HoverMs", 1,           [] { return app.hoverEnabled * 10000 + app.hoverDwellMs; }, 10500},
+        {u"HoverMs", 1250,        [] { return app.hoverEnabled * 10000 + app.hoverDwellMs; }, 11250},
+        {u"HoverMs", 60000,       [] { return app.hoverEnabled * 10000 + app.hoverDwellMs; }, 13000},
+        {u"HoverMs", 0xFFFFFFFF,  [] { return app.hoverEnabled * 10000 + app.hoverDwellMs; }, 13000},
+        {u"ScanMs",  0,           [] { return app.scanEnabled * 10000 + app.scanStepMs; },    1000},
+        {u"ScanMs",  200,         [] { return app.scanEnabled * 10000 + app.scanStepMs; },    10500},
+        {u"ScanMs",  3000,        [] { return app.scanEnabled * 10000 + app.scanStepMs; },    13000},
         // A switch key is a keyboard key; the mouse buttons and beyond 254 mean a click.
         {u"ScanKey", 0x7B,        [] { return app.scanKey; },        0x7B},
         {u"ScanKey", 1,           [] { return app.scanKey; },        0},

@@ -1,0 +1,43 @@
+// The marks of the pointer-free modes, painted over everything else: hover
+// typing's progress along the key dwelt on, and switch scanning's outline.
+#include "surface/render.h"
+
+namespace {
+
+// Yellow over black reads on the dark faces and on light high-contrast ones.
+constexpr plat::Color OUTLINE_COLOR = 0x00FFFF;
+constexpr plat::Color OUTLINE_EDGE = 0x000000;
+constexpr plat::Color PROGRESS_COLOR = 0x00FFFF;
+
+void fill(plat::Surface dc, const plat::Rect& r, plat::Color color) {
+    if (plat::rectEmpty(r)) return;
+    plat::Gdi brush = plat::createSolidBrush(color);
+    plat::fillRect(dc, r, brush);
+    if (brush) plat::deleteObject(brush);
+}
+
+// A ring of the given width around r, outside it.
+void ring(plat::Surface dc, const plat::Rect& r, int outside, int width, plat::Color color) {
+    const plat::Rect o = {r.left - outside, r.top - outside, r.right + outside, r.bottom + outside};
+    fill(dc, plat::Rect{o.left, o.top, o.right, o.top + width}, color);
+    fill(dc, plat::Rect{o.left, o.bottom - width, o.right, o.bottom}, color);
+    fill(dc, plat::Rect{o.left, o.top + width, o.left + width, o.bottom - width}, color);
+    fill(dc, plat::Rect{o.right - width, o.top + width, o.right, o.bottom - width}, color);
+}
+
+} // namespace
+
+void paintModeMarks(plat::Surface dc, const PaintInput& in) {
+    const plat::Rect& h = in.hoverRect;
+    if (!plat::rectEmpty(h) && in.hoverProgress > 0) {
+        // A bar along the key's foot grows to its full width as the dwell ends.
+        int height = (h.bottom - h.top) / 6;
+        if (height < 4) height = 4;
+        const int width = int((long long)(h.right - h.left) * in.hoverProgress / 1000);
+        fill(dc, plat::Rect{h.left, h.bottom - height, h.left + width, h.bottom}, PROGRESS_COLOR);
+    }
+    if (!plat::rectEmpty(in.scanRect)) {
+        ring(dc, in.scanRect, SCAN_OUTLINE, SCAN_OUTLINE - 1, OUTLINE_COLOR);
+        ring(dc, in.scanRect, 1, 1, OUTLINE_EDGE);
+    }
+}

@@ -1,0 +1,265 @@
+// Hover typing and switch scanning in the keyboard window: the dwell types
+// through the same press as a click, the popup's two dwells, the switch by
+// click or by key, and the marks the painter is handed.
+#include "tests/unit/pointer_fixture.h"
+
+#include "app/commands.h"
+#include "app/metrics.h"
+#include "app/modes.h"
+#include "surface/geometry.h"
+#include "surface/layouts.h"
+#include "surface/render.h"
+#include "surface/toolbar.h"
+
+namespace {
+
+// The window's own steps, as its creation hands them in.
+const ModePresses WINDOW_PRESSES{[](int32_t key) { runKeyPress(key); }, onToolbarButton, cancelPress};
+
+class HoverWindowTest : public PointerTest {
+protected:
+    void SetUp() override {
+        PointerTest::SetUp();
+        modes.presses = WINDOW_PRESSES;
+        app.hoverEnabled = 1;
+        app.hoverDwellMs = 1000;
+    }
+    // The pointer rests at a client point: the move, and the cursor the timer reads.
+    void restAt(int x, int y) {
+        fake::cursorX = fake::ownRect.left + x;
+        fake::cursorY = fake::ownRect.top + y;
+        onMouseMove(x, y);
+    }
+    void restOn(int32_t k) { restAt(cx(k), cy(k)); }
+    // The hover timer's ticks over ms milliseconds.
+    void wait(uint32_t ms) {
+        for (uint32_t t = 0; t < ms; t += HOVER_TICK_MS) {
+            fake::tick += HOVER_TICK_MS;
+            if (fake::timers.count(TIMER_HOVER)) onTimer(TIMER_HOVER);
+        }
+    }
+};
+
+TEST_F(HoverWindowTest, ADwellTypesTheKeyOnceUntilThePointerLeavesIt) {
+    int32_t a = key(Char, 0, 0, u'a', u'A');
+    int32_t b = key(Char, 0, 0, u'b', u'B');
+    restOn(a);
+    EXPECT_EQ(fake::timers[TIMER_HOVER], HOVER_TICK_MS);
+    EXPECT_GT(fake::mouseLeaveTracks, 0); // WM_MOUSELEAVE ends the dwell at the edge
+    wait(950);
+    EXPECT_EQ(fake::keyText(), "");
+    wait(50);
+    EXPECT_EQ(fake::keyText(), "down 41, up 41");
+    EXPECT_EQ(fake::timers.count(TIMER_HOVER), 0u);
+    EXPECT_FALSE(fake::captured); // a dwell never takes the mouse
+    wait(5000);
+    restAt(cx(a) + 3, cy(a)); // still on the key
+    wait(2000);
+    EXPECT_EQ(fake::keyText(), "down 41, up 41");
+
+    restOn(b);
+    wait(500);
+    restOn(a); // moving off cancels; back on, the dwell starts again
+    wait(950);
+    EXPECT_EQ(fake::keyText(), "down 41, up 41");
+    wait(50);
+    EXPECT_EQ(fake::keyText(), "down 41, up 41, down 41, up 41");
+}
+
+TEST_F(HoverWindowTest, RepeatingKeysPressAgainEveryDwellAndTheToolbarClicks) {
+    int32_t bs = key(VirtualKey, vk::BACK);
+    restOn(bs);
+    wait(3000);
+    EXPECT_EQ(fake::keyText(), "down 08, up 08, down 08, up 08, down 08, up 08");
+    onMouseLeave();
+    wait(3000);
+    EXPECT_EQ(fake::timers.count(TIMER_HOVER), 0u);
+
+    buildKeyTable();
+    updateToolbarButtons();
+    layoutSurface(720, 416);
+    const ToolbarButton* found = nullptr;
+    for (const ToolbarButton& b : toolbarButtons)
+        if (b.command == Command::ToggleSettingsRow) found = &b;
+    ASSERT_NE(found, nullptr);
+    const ToolbarButton& gear = *found;
+    restAt((gear.rect.left + gear.rect.right) / 2, (gear.rect.top + gear.rect.bottom) / 2);
+    wait(1000);
+    EXPECT_EQ(app.view, View::SettingsRow);
+}
+
+TEST_F(HoverWindowTest, TheFirstDwellShowsTheAlternateAndTheSecondPicks) {
+    int32_t q = key(Char, 0, 0, u'q', u'Q');
+    keyTable.keys[q].altChar = u'1';
+    fake::ownRect = plat::Rect{100, 200, 820, 616};
+    restOn(q);
+    wait(1000);
+    EXPECT_EQ(pointer.popupKey, q);
+    EXPECT_EQ(fake::keyText(), "");
+    EXPECT_EQ(fake::timers.count(TIMER_LONG_PRESS), 0u); // no button to wait for
+    const plat::Rect alt = pointer.popupAltRect;
+    restAt((alt.left + alt.right) / 2, (alt.top + alt.bottom) / 2);
+    wait(950);
+    EXPECT_EQ(fake::keyText(), "");
+    wait(50);
+    EXPECT_EQ(fake::keyText(), "uni down 0031, uni up 0031");
+    EXPECT_EQ(pointer.popupKey, -1);
+    EXPECT_EQ(pointer.pressedTarget, PRESSED_NOTHING);
+
+    // Two dwells without moving give the key's own character; moving away
+    // from the popup gives nothing.
+    fake::clearTrace();
+    restOn(q);
+    wait(2000);
+    EXPECT_EQ(fake::keyText(), "down 51, up 51");
+    fake::clearTrace();
+    int32_t w = key(Char, 0, 0, u'w', u'W');
+    restAt(cx(q) + 2, cy(q)); // a new dwell on the same key
+    restOn(w);
+    restOn(q);
+    wait(1000);
+    ASSERT_EQ(pointer.popupKey, q);
+    restOn(w);
+    EXPECT_EQ(pointer.popupKey, -1);
+    EXPECT_EQ(fake::keyText(), "");
+}
+
+TEST_F(HoverWindowTest, AClickStillPressesAndTheDwellDoesNotPressItAgain) {
+    int32_t a = key(Char, 0, 0, u'a', u'A');
+    restOn(a);
+    wait(500);
+    tap(a);
+    EXPECT_EQ(fake::keyText(), "down 41, up 41");
+    wait(3000);
+    EXPECT_EQ(fake::keyText(), "down 41, up 41");
+}
+
+TEST_F(HoverWindowTest, TheMarkFillsOnTheKeyAndSwitchingOffClearsIt) {
+    int32_t a = key(Char, 0, 0, u'a', u'A');
+    restOn(a);
+    wait(250);
+    PaintInput in;
+    fillModeMarks(in);
+    EXPECT_EQ(in.hoverRect.left, keyTable.keys[a].rect.left);
+    EXPECT_EQ(in.hoverProgress, 250);
+    EXPECT_TRUE(invalidated(keyTable.keys[a].rect));
+
+    runCommand(Command::ToggleHover);
+    EXPECT_EQ(fake::timers.count(TIMER_HOVER), 0u);
+    PaintInput off;
+    fillModeMarks(off);
+    EXPECT_TRUE(plat::rectEmpty(off.hoverRect));
+    restOn(a);
+    wait(3000);
+    EXPECT_EQ(fake::keyText(), "");
+}
+
+// ------------------------------------------------------------------- scan
+
+class ScanWindowTest : public PointerTest {
+protected:
+    void SetUp() override {
+        PointerTest::SetUp();
+        modes.presses = WINDOW_PRESSES;
+        loadTestWords(0, "aku\nkamu\n");
+        buildKeyTable();
+        updateToolbarButtons();
+        layoutSurface(720, 416);
+        app.scanStepMs = 1000;
+    }
+    void start() {
+        app.scanEnabled = 1;
+        modesChanged();
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) onTimer(TIMER_SCAN);
+    }
+    int32_t labelled(const char16_t* label) {
+        for (int32_t i = 0; i < keyTable.keyCount; ++i)
+            if (std::u16string(keyTable.keys[i].label) == label && isClassVisible(keyTable.keys[i].rowClass))
+                return i;
+        return -1;
+    }
+};
+
+TEST_F(ScanWindowTest, TheToolbarThenEachRowAndAClickAnywhereSelects) {
+    start();
+    EXPECT_EQ(fake::timers[TIMER_SCAN], 1000u);
+    const ScanRows rows = currentScanRows();
+    // Toolbar, suggestions, then the six rows of the full layout.
+    ASSERT_EQ(rows.rowCount, 8);
+    EXPECT_EQ(rows.target(0, 0), PRESSED_TOOLBAR + 5); // the gear, alone at the left
+    EXPECT_EQ(rows.itemCounts[1], 3);
+    EXPECT_EQ(rows.itemCounts[2], 15);
+
+    // "a": the fourth row of keys, its second key.
+    steps(5);
+    PaintInput in;
+    fillModeMarks(in);
+    const int32_t a = labelled(u"A");
+    EXPECT_EQ(in.scanRect.top, keyTable.keys[a].rect.top);
+    EXPECT_EQ(in.scanRect.left, MARGIN);
+    clearLogs();
+    onMouseDown(5, 5); // a click anywhere, even on the band, is the switch
+    onMouseUp(5, 5);
+    EXPECT_TRUE(timerLogHas("set 8 1000")); // the first key gets a whole step
+    EXPECT_FALSE(fake::captured);
+    steps(1);
+    fillModeMarks(in);
+    EXPECT_EQ(in.scanRect.left, keyTable.keys[a].rect.left);
+    EXPECT_EQ(in.scanRect.right, keyTable.keys[a].rect.right);
+    onMouseDown(700, 400);
+    onMouseUp(700, 400);
+    EXPECT_EQ(fake::keyText(), "down 41, up 41");
+    EXPECT_FALSE(modes.scan.inRow); // back to the rows, from the top
+    EXPECT_EQ(modes.scan.row, 0);
+    EXPECT_EQ(pointer.pressedTarget, PRESSED_NOTHING);
+}
+
+TEST_F(ScanWindowTest, ASwitchKeyIsHookedOnlyWhileScanningAndClicksThenPress) {
+    app.scanKey = 0x7B; // F12
+    start();
+    EXPECT_EQ(fake::switchHookKey, 0x7B);
+    const int32_t q = labelled(u"Q");
+    tap(q); // the mouse is not the switch: it types
+    EXPECT_EQ(fake::keyText(), "down 51, up 51");
+    fake::clearTrace();
+    steps(4);
+    onSwitchKey();
+    steps(1);
+    onSwitchKey();
+    EXPECT_EQ(fake::keyText(), "down 51, up 51");
+
+    runCommand(Command::ToggleScan);
+    EXPECT_EQ(fake::switchHookKey, 0);
+    EXPECT_EQ(fake::timers.count(TIMER_SCAN), 0u);
+    start();
+    stopModes(); // the window goes
+    EXPECT_EQ(fake::switchHookKey, 0);
+}
+
+TEST_F(ScanWindowTest, ARowOpenedByMistakeGoesBackUpAndAViewChangeRestartsAtTheTop) {
+    start();
+    steps(1); // the suggestions
+    onSwitchKey();
+    steps(6); // twice through the three
+    EXPECT_FALSE(modes.scan.inRow);
+    EXPECT_EQ(modes.scan.row, 1);
+
+    // The gear opens the settings row: one row more, the scan from the top.
+    steps(7);
+    onSwitchKey();
+    onSwitchKey();
+    EXPECT_EQ(app.view, View::SettingsRow);
+    EXPECT_EQ(currentScanRows().rowCount, 9);
+    EXPECT_EQ(modes.scan.row, 0);
+    EXPECT_FALSE(modes.scan.inRow);
+}
+
+TEST_F(ScanWindowTest, AChangedStepRearmsTheTimer) {
+    start();
+    runCommand(Command::CycleScanInterval);
+    EXPECT_EQ(fake::timers[TIMER_SCAN], 1250u);
+}
+
+} // namespace
