@@ -266,6 +266,16 @@ static void checkInput() {
     plat::sendKeyEvent(plat::KeyEvent{F20, 0, plat::KEY_UP});
     bool upSeen = (GetAsyncKeyState(F20) & 0x8000) == 0;
     CHECK(downSeen && upSeen);
+
+    // The layout's answers for this thread (the suite's display has the US
+    // layout): letters shift with Caps Lock, digits and symbols do not.
+    const plat::LayoutKey a = plat::layoutKey(0, u'a');
+    CHECK(a.scan == 0x41 && !a.dead && a.capsLockShifts);
+    CHECK(plat::layoutKey(0, u'A').scan == 0x141);
+    const plat::LayoutKey one = plat::layoutKey(0, u'1');
+    CHECK(one.scan == 0x31 && !one.capsLockShifts);
+    CHECK(plat::layoutKey(0, u'!').scan == 0x131);
+    CHECK(plat::layoutKey(0, u'\u00E9').scan == -1);
 }
 
 // ------------------------------------------------------------ processes
