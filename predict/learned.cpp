@@ -162,6 +162,18 @@ void evictPair(LearnedTables& t) {
     if (victim >= 0) removePair(t, victim);
 }
 
+// The clock never wraps (an age would turn huge): near its limit every use
+// moves back by half of it, which keeps the order of the uses.
+void tickClock(LearnedTables& t) {
+    if (t.clock >= LEARNED_CLOCK_MAX) {
+        const uint32_t back = t.clock / 2;
+        for (int32_t i = 0; i < t.wordCount; ++i) t.words[i].lastUse = t.words[i].lastUse > back ? t.words[i].lastUse - back : 0;
+        for (int32_t p = 0; p < t.pairCount; ++p) t.pairs[p].lastUse = t.pairs[p].lastUse > back ? t.pairs[p].lastUse - back : 0;
+        t.clock -= back;
+    }
+    ++t.clock;
+}
+
 // Counts stay far from overflow and keep their proportions.
 void halveCounts(LearnedTables& t) {
     for (int32_t i = 0; i < t.wordCount; ++i) t.words[i].count = (t.words[i].count + 1) / 2;
@@ -243,7 +255,7 @@ void learnFinishedWord(const char16_t* typed, int32_t n) {
     int32_t i = wordEntry(*t, language, typed);
     // Read after the entry is made, which may have pushed out or moved the previous word.
     const int32_t before = learning.previousWord;
-    ++t->clock;
+    tickClock(*t);
     LearnedWord& w = t->words[i];
     if (w.count >= LEARNED_COUNT_MAX) halveCounts(*t);
     ++w.count;
@@ -480,7 +492,7 @@ LearnedRead readLearnedWords(int language, const uint8_t* data, size_t size) {
     if (get16(data + 4) != LEARNED_FILE_VERSION || data[6] != language) return LearnedRead::Foreign;
     if (get32(data + size - 4) != crc32(data, size - 4)) return LearnedRead::Damaged;
     const uint32_t clock = get32(data + 8), wordCount = get16(data + 12), pairCount = get16(data + 14);
-    if (data[7] != 0 || wordCount > LEARNED_WORD_CAPACITY || pairCount > LEARNED_PAIR_CAPACITY)
+    if (data[7] != 0 || clock > LEARNED_CLOCK_MAX || wordCount > LEARNED_WORD_CAPACITY || pairCount > LEARNED_PAIR_CAPACITY)
         return LearnedRead::Damaged;
 
     LearnedTables* t = tablesFor(language, true);

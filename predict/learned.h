@@ -18,7 +18,7 @@
 //   4       2     version, LEARNED_FILE_VERSION
 //   6       1     language (0 Indonesian, 1 English)
 //   7       1     0
-//   8       4     clock: word ends counted so far
+//   8       4     clock: word ends counted so far (<= LEARNED_CLOCK_MAX)
 //   12      2     word count W (<= LEARNED_WORD_CAPACITY)
 //   14      2     pair count P (<= LEARNED_PAIR_CAPACITY)
 //   16            W words: flags (1 byte, bit 0 kept), length L (1 byte,
@@ -38,6 +38,7 @@ constexpr int LEARNED_WORD_CAPACITY = 2048; // per language
 constexpr int LEARNED_PAIR_CAPACITY = 4096; // per language
 constexpr int LEARNED_HASH_SLOTS = 4096;    // twice the words, a power of two
 constexpr uint32_t LEARNED_COUNT_MAX = 1000000; // counts are halved when one gets here
+constexpr uint32_t LEARNED_CLOCK_MAX = 1u << 30; // uses move back by half when the clock gets here
 constexpr uint32_t KNOWN_AFTER_TYPINGS = 2;
 constexpr int LEARNED_SLOTS = 2; // of the three suggestion slots, at most two go to learned words
 constexpr uint16_t LEARNED_FILE_VERSION = 1;

@@ -238,6 +238,7 @@ TEST_F(LearnedTest, AFaultyFileIsRefusedWhole) {
     cases.push_back({"a flag unknown", sealed(with(firstWord, 4)), LearnedRead::Damaged});
     cases.push_back({"a pair past the words", sealed(with(pairsAt, 0x30)), LearnedRead::Damaged});
     cases.push_back({"used after the clock", sealed(with(firstWord + 9, 0x7F)), LearnedRead::Damaged});
+    cases.push_back({"a clock past its limit", sealed(with(11, 0x41)), LearnedRead::Damaged});
     std::vector<uint8_t> twice = good; // the first word's text copied onto the second
     const size_t second = firstWord + LEARNED_WORD_BYTES + 2 * good[firstWord + 1];
     twice[second + 1] = good[firstWord + 1];
@@ -253,6 +254,22 @@ TEST_F(LearnedTest, AFaultyFileIsRefusedWhole) {
         EXPECT_EQ(learnedWordCount(1), 0) << c.what;
         EXPECT_FALSE(isLearnedWord(1, u"zorb")) << c.what;
     }
+}
+
+// A clock read at its limit moves back rather than wrap, and keeps the order of the uses.
+TEST_F(LearnedTest, TheClockNeverWraps) {
+    typeWord(u"zorb");
+    typeWord(u"quux");
+    std::vector<uint8_t> b = serializeLearnedWords(1);
+    for (int k = 0; k < 4; ++k) b[8 + k] = uint8_t(LEARNED_CLOCK_MAX >> (8 * k));
+    const uint32_t c = crc32(b.data(), b.size() - 4);
+    for (int k = 0; k < 4; ++k) b[b.size() - 4 + k] = uint8_t(c >> (8 * k));
+    ASSERT_EQ(readLearnedWords(1, b.data(), b.size()), LearnedRead::Ok);
+    typeWord(u"quux");
+    const LearnedTables& t = *learning.tables[1];
+    EXPECT_LT(t.clock, LEARNED_CLOCK_MAX);
+    for (int i = 0; i < t.wordCount; ++i) EXPECT_LE(t.words[i].lastUse, t.clock);
+    EXPECT_LT(t.words[0].lastUse, t.words[1].lastUse); // zorb before quux
 }
 
 TEST_F(LearnedTest, ForgetClearsEveryLanguage) {
