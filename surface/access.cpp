@@ -24,6 +24,7 @@ const CommandName commandNames[] = {
     {Command::OpacityDown,         u"Opacity down"},
     {Command::OpacityUp,           u"Opacity up"},
     {Command::TogglePinBar,        u"Pin bar"},
+    {Command::FlipSettingsPage,    u"Back"},
     {Command::PreviousClipPage,    u"Previous page"},
     {Command::NextClipPage,        u"Next page"},
     {Command::ToggleSlotPinMode,   u"Pin slots"},

@@ -83,11 +83,7 @@ TEST_F(AccessTest, EveryShownKeyAndButtonIsNamedAsItIsSaid) {
                               u"Backspace", u"Enter", u"Tab", u"Up", u"Left", u"Menu", u"Settings", u"Close",
                               u"Quick actions"})
         EXPECT_TRUE(has(n)) << std::string(n, n + std::char_traits<char16_t>::length(n));
-    for (int i = 0; i < t.count; ++i) {
-        const AccessElement& e = t.elements[i];
-        EXPECT_FALSE(plat::rectEmpty(e.rect)) << i;
-        EXPECT_LT(e.name[0] == 0 ? 0x80 : e.name[0], 0x2000) << "a symbol left unnamed at " << i;
-    }
+    for (int i = 0; i < t.count; ++i) EXPECT_FALSE(plat::rectEmpty(t.elements[i].rect)) << i;
     AccessElement a = element(u"A");
     ASSERT_GE(a.key, 0);
     EXPECT_EQ(keyTable.keys[a.key].normalChar, u'a');
@@ -125,6 +121,38 @@ TEST_F(AccessTest, TheTreeFollowsTheView) {
     EXPECT_TRUE(has(u"Backspace"));
     EXPECT_FALSE(has(u"F1"));
     EXPECT_TRUE(has(u"Full"));
+}
+
+// A label drawn as a symbol is read out as its code point's name, if at all.
+TEST_F(AccessTest, NoViewLeavesASymbolUnnamed) {
+    struct Case {
+        const char* what;
+        View view;
+        int32_t compact, page, settingsPage;
+    } cases[] = {
+        {"full", View::Keys, 0, 0, 0},
+        {"compact letters", View::Keys, 1, 0, 0},
+        {"compact symbols", View::Keys, 1, 1, 0},
+        {"settings row", View::SettingsRow, 0, 0, 0},
+        {"more settings", View::SettingsRow, 0, 0, 1},
+        {"quick row", View::QuickRow, 0, 0, 0},
+        {"clipboard panel", View::ClipboardPanel, 0, 0, 0},
+        {"shortcut panel", View::ShortcutPanel, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.view = c.view;
+        app.compactMode = c.compact;
+        app.layoutPage = c.page;
+        app.settingsPage = c.settingsPage;
+        relayout();
+        AccessTree t = tree();
+        EXPECT_GT(t.count, 0);
+        for (int i = 0; i < t.count; ++i) {
+            const char16_t* n = t.elements[i].name;
+            EXPECT_TRUE(n[0] != 0 && n[0] < 0x2000) << std::string(n, n + std::char_traits<char16_t>::length(n));
+        }
+    }
 }
 
 TEST_F(AccessTest, ModifiersSayWhetherTheyAreOn) {
