@@ -6,6 +6,7 @@
 
 #include "app/modes.h"
 #include "app/appearance.h"
+#include "app/learnstore.h"
 #include "app/state.h"
 #include "clipboard/history.h"
 #include "input/inject.h"
@@ -33,6 +34,7 @@ static intptr_t testView() {
         {app.highlightEnabled,   VIEW_HIGHLIGHT},
         {app.language == 1,      VIEW_ENGLISH},
         {app.pinBarEnabled && pinnedSlotCount() > 0, VIEW_PIN_BAR},
+        {app.view == View::SettingsRow && app.settingsPage != 0, VIEW_MORE_SETTINGS},
     };
     for (const auto& x : flags)
         if (x.on) f |= x.bit;
@@ -81,6 +83,12 @@ intptr_t onTestHook(uintptr_t command, intptr_t argument) {
         return clips.clipCount;
     case TEST_VIEW:
         return testView();
+    case TEST_SAVE_LEARNED_SLOWLY:
+        // Long enough for the suite to kill the program with the new file written and not yet renamed.
+        learnStore.betweenWriteAndRename = [] { plat::sleepMs(30000); };
+        saveLearnedWords();
+        learnStore.betweenWriteAndRename = nullptr;
+        return 1;
     case TEST_HIGH_CONTRAST: {
         // Wine keeps the mode off whatever is set, though it takes the
         // colours: the picture in high contrast is made with this.

@@ -17,6 +17,7 @@ enum TestHookCommand : uintptr_t {
     TEST_PRIVATE_TYPING = 8,   // answers 1 while the input goes to a password field
     TEST_CLIP_COUNT = 9,       // answers the number of entries in the clipboard history
     TEST_VIEW = 10,            // answers the view: flags in the low 32 bits (testViewFlags), the scale's float bits above
+    TEST_SAVE_LEARNED_SLOWLY = 40, // saves the learned words, waiting 30 s between the write and the rename
     TEST_HIGH_CONTRAST = 20,   // argument 1: paints as in high contrast with the system's colours now, 0: as before
     TEST_SCAN = 11,            // answers the scan's highlight: inRow << 16 | row << 8 | item; -1 while off
 };
@@ -35,6 +36,7 @@ enum TestViewFlag : uint32_t {
     VIEW_PIN_BAR = 1u << 9,       // the pin bar row is shown
     VIEW_PAGE_SHIFT = 10,         // 3 bits: layoutPage
     VIEW_RECORDING_SHIFT = 13,    // 4 bits: recordingSlot + 1
+    VIEW_MORE_SETTINGS = 1u << 17, // the settings row shows its second page
 };
 
 // The message the window procedure of a test build hands to onTestHook (WM_APP + 0x100).
