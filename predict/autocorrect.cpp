@@ -127,9 +127,10 @@ void replaceTypedWord(const char16_t* r, int32_t separatorCount, TypingDecision*
     u16copy(out->text, WORD_SLOT_UNITS, r);
     typedWord.typedLength = 0;
     typedWord.typedChars[0] = 0;
-    const bool startsSentence = typedWord.wordStartsSentence;
+    const bool startsSentence = typedWord.wordStartsSentence, placeUnknown = typedWord.wordPlaceUnknown;
     feedTypedText(r);
     typedWord.wordStartsSentence = startsSentence;
+    typedWord.wordPlaceUnknown = placeUnknown;
 }
 
 // English "i" and its contractions come out as I when the capitals are on.
@@ -165,6 +166,8 @@ bool autocorrectWord(int32_t separatorCount, TypingDecision* out) {
     w[n] = 0;
     if (isKnownWord(w, n)) return false;
     if (isAsciiUpper(typed[0]) && isNameOfEitherList(w)) return false;
+    if (isAsciiUpper(typed[0]) && !typedWord.wordStartsSentence && !typedWord.wordPlaceUnknown)
+        return false; // a capital within a sentence: a name the lists lack
     if (looksLikeAbbreviation(w, n)) return false;
 
     int32_t found = chooseCorrection(w, n);

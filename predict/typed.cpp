@@ -38,6 +38,7 @@ void recordSentenceChar(char16_t c) {
     if (isWordChar(c)) {
         if (typedWord.typedLength == 0) {
             typedWord.wordStartsSentence = place == SentenceStart;
+            typedWord.wordPlaceUnknown = place == SentenceUnknown;
             typedWord.capitalDeclined = false;
         }
         place = SentenceInside;

@@ -23,6 +23,7 @@ struct TypedWord {
     int32_t previousWordIndex = -1; // last finished dictionary word, -1 none
     int32_t sentencePlace = SentenceStart;
     bool wordStartsSentence = false; // the word being typed began at a sentence start
+    bool wordPlaceUnknown = false;   // ...or where the sentence place was unknown
     bool autoCapital = false;        // ...with a capital the keyboard gave it
     bool capitalDeclined = false;    // that capital was erased: the next letter stays lower case
 };

@@ -688,12 +688,15 @@ class Session:
         t.win = self.wait_window("QPTarget", title, timeout)
         return t
 
-    def start_quillpane(self, clean_registry=False, timeout=30):
-        """Starts the keyboard; returns (proc, window fields)."""
+    def start_quillpane(self, clean_registry=False, timeout=30, auto_caps=False):
+        """Starts the keyboard; returns (proc, window fields). The automatic
+        capitals change the first letter a test types into a field, so they
+        are off unless the test asks for them."""
         if not os.path.exists(self.exe):
             raise HarnessError("Quillpane.exe not found at %s (QP_EXE)" % self.exe)
         if clean_registry:
             self.reg_delete_key(APP_KEY)
+        self.reg_add(APP_KEY, "AutoCaps", "REG_DWORD", 1 if auto_caps else 0)
         proc = self.start(self.exe, name="Quillpane")
         try:
             win = self.wait_window("Quillpane", "Quillpane", timeout)

@@ -445,11 +445,17 @@ TEST_F(AutocorrectTest, TheKeyRowsAreTheLayoutsLetterRows) {
 }
 
 TEST_F(AutocorrectTest, NamesAbbreviationsAndTheCapitalI) {
-    struct Case { int language; const char16_t* typed; const char16_t* sent; bool autoCaps = true; };
+    struct Case {
+        int language; const char16_t* typed; const char16_t* sent; bool autoCaps = true;
+        const char16_t* before = u"x "; // within a sentence
+    };
+    const char16_t* start = u"x. ";
     const Case cases[] = {
-        {0, u"Boston", u""},        // a name the other list holds
+        {1, u"Teh",    u""},        // a capital within a sentence: a name
+        {1, u"Teh",    u"The", true, start},
+        {0, u"Boston", u"", true, start}, // a name the other list holds
         {0, u"boston", u"bosan"},   // ...only when written as one
-        {1, u"Bosan",  u""},
+        {1, u"Bosan",  u"", true, start},
         {1, u"bosanx", u"bosan"},
         {0, u"dgn",    u""},        // consonants only: a chat abbreviation
         {0, u"dgnx",   u""},
@@ -470,7 +476,7 @@ TEST_F(AutocorrectTest, NamesAbbreviationsAndTheCapitalI) {
         app.autoCapsEnabled = c.autoCaps ? 1 : 0;
         loadTestWords(0, "dan\nbosan\ndengan\n");
         loadTestWords(1, "the\ni\ni'm\ni'll\ni've\ni'd\nin\nboston\nbosan\n");
-        typeWord(u"x "); // not at the start of a sentence
+        typeWord(c.before);
         typeWord(c.typed);
         fake::clearTrace();
         space();
