@@ -59,8 +59,12 @@ class _LayoutTyping:
         # Shift latched before each: @ " # as the US labels show them.
         t, win, lay = self.open()
         start = t.mark()
-        self.h.clicks(win, lay.points("Shift", "2", "Shift", "'", "Shift", "3"))
-        self.wait_text(t, '@"#', start)
+        typed = ""
+        for key, shown in (("2", "@"), ("'", '"'), ("3", "#")):
+            # One at a time: each Shift latches for the key after it.
+            self.h.clicks(win, lay.points("Shift", key))
+            typed += shown
+            self.wait_text(t, typed, start)
         self.assertEqual(t.held_modifiers(), [])
 
 
