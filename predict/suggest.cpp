@@ -3,9 +3,9 @@
 //
 // The slots are derived state, recomputed from scratch from the typed word,
 // the previous word, the settings and the dictionaries. Completions are the
-// three most frequent words with the typed prefix (found through the word
-// index, predict/index.h), with those that usually follow the previous word
-// moved to the front.
+// words with the typed prefix that usually follow the previous word, then
+// the most frequent words with it (found through the word index,
+// predict/index.h), three in all.
 #include "predict/suggest.h"
 
 #include "base/text.h"
@@ -18,21 +18,30 @@ SuggestionState suggestions;
 
 namespace {
 
-// Moves, stably, the candidates that follow the previous word to the front.
-void promoteSuccessors(const int32_t* candidates, int32_t count) {
+bool beginsWith(const char16_t* word, const char16_t* prefix, int n) {
+    for (int i = 0; i < n; ++i)
+        if (word[i] != prefix[i]) return false;
+    return true;
+}
+
+// The words that usually follow the previous word and begin with the prefix
+// (n units) come first, in the table's order, even those less frequent than
+// the three most frequent completions; those fill the slots left.
+void preferSuccessors(const char16_t* prefix, int n, const int32_t* completions, int32_t count) {
     int32_t successors[MAX_SUCCESSORS];
-    int32_t successorCount = findSuccessors(engineSettings.language, typedWord.previousWordIndex, successors);
-    if (successorCount == 0) return;
+    const int32_t successorCount = findSuccessors(engineSettings.language, typedWord.previousWordIndex, successors);
     const WordList& words = wordLists[engineSettings.language];
-    bool follows[SUGGESTION_COUNT] = {};
-    for (int k = 0; k < count; ++k)
-        for (int s = 0; s < successorCount && !follows[k]; ++s)
-            follows[k] = u16eq(words.word(candidates[k]), words.word(successors[s]));
-    int slot = 0;
-    for (int pass = 0; pass < 2; ++pass)
-        for (int k = 0; k < count; ++k)
-            if (follows[k] == (pass == 0))
-                u16copy(suggestions.suggestionTexts[slot++], WORD_SLOT_UNITS, words.word(candidates[k]));
+    int32_t chosen[SUGGESTION_COUNT];
+    int32_t kept = 0;
+    auto keep = [&](int32_t w) {
+        for (int32_t k = 0; k < kept; ++k)
+            if (u16eq(words.word(chosen[k]), words.word(w))) return;
+        chosen[kept++] = w;
+    };
+    for (int32_t s = 0; s < successorCount && kept < SUGGESTION_COUNT; ++s)
+        if (words.length(successors[s]) >= n && beginsWith(words.word(successors[s]), prefix, n)) keep(successors[s]);
+    for (int32_t k = 0; k < count && kept < SUGGESTION_COUNT; ++k) keep(completions[k]);
+    for (int32_t k = 0; k < kept; ++k) u16copy(suggestions.suggestionTexts[k], WORD_SLOT_UNITS, words.word(chosen[k]));
 }
 
 } // namespace
@@ -89,8 +98,8 @@ static void makeBuiltInSuggestions() {
     int32_t count = findCompletions(engineSettings.language, prefix, n, candidates);
     for (int k = 0; k < count; ++k)
         u16copy(suggestions.suggestionTexts[k], WORD_SLOT_UNITS, words.word(candidates[k]));
-    if (count >= 2 && engineSettings.bigram && typedWord.previousWordIndex >= 0)
-        promoteSuccessors(candidates, count);
+    if (count >= 1 && engineSettings.bigram && typedWord.previousWordIndex >= 0)
+        preferSuccessors(prefix, n, candidates, count);
     // A single unknown character is not flagged.
     if (typedWord.typedLength >= 2 && count == 0) suggestions.unknownWord = true;
 }

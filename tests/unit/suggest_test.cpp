@@ -76,13 +76,14 @@ TEST_F(SuggestTest, AcceptingReplacesTheTypedPartAndKeepsTheCapital) {
 }
 
 TEST_F(SuggestTest, SuccessorsOfThePreviousWordMoveToTheFront) {
-    // 0 the, 1 cat, 2 car, 3 cab
-    loadTestWords(1, "the\ncat\ncar\ncab\n");
+    // 0 the, 1 cat, 2 car, 3 cab, 4 can
+    loadTestWords(1, "the\ncat\ncar\ncab\ncan\n");
     struct Case { std::vector<std::pair<int, int>> pairs; Slots expected; };
     const Case cases[] = {
         {{{0, 2}},         {u"car", u"cat", u"cab"}},
         {{{0, 2}, {0, 3}}, {u"car", u"cab", u"cat"}},
-        {{{0, 3}, {0, 2}}, {u"car", u"cab", u"cat"}}, // table order plays no part
+        {{{0, 3}, {0, 2}}, {u"cab", u"car", u"cat"}}, // in the table's order
+        {{{0, 4}},         {u"can", u"cat", u"car"}}, // though less frequent than the three
         {{{1, 2}},         {u"cat", u"car", u"cab"}}, // successors of another word
     };
     for (const Case& c : cases) {
