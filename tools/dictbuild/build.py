@@ -632,6 +632,7 @@ ID_STEM_COUNT = 5     # unseen plain stems of the checker: above most rule-made 
 ID_NAME_COUNT = 6     # names, places and calendar words no source counted
 ID_COLLOQUIAL_SHARE = 0.2    # a colloquial form's count against its standard word's
 ID_ABBREVIATION_SHARE = 0.05   # a chat abbreviation's
+ID_IN_SHARE = 0.05   # a colloquial -in form against its -kan or -i form
 SUBTITLE_FREE_RANK = 3000   # subtitle words this frequent may skip the spelling check
 ROMANISED = re.compile(r"eo|eu|yeo|hy[eou]|byu|chul|joon|tae|qing|hwa|kyu")
 ID_SCRAPS = {"ltu", "lni", "mmm", "hah", "aigoo", "oppa"}
@@ -922,10 +923,11 @@ def indonesian(src, out, report):
              or w not in en_low and (
                  w in world["places"] or w in world["calendar"] or w.capitalize() not in en_cap_bad)}
     # The encyclopedia's names of people, places and bodies that no checker
-    # has (Jokowi, Banten, Yudhoyono), as terms: kept, not pushed forward.
+    # has (Jokowi, Banten, Yudhoyono), and the English words it uses (album,
+    # online), as terms: kept, not pushed forward.
     wiki_named = {w for w in ranked_rejected
                   if w not in named and w not in sub_rank and wiki_rank[w] < ID_WIKI_NAME_RANK
-                  and w not in en_low and not TAXON.search(w)}
+                  and not TAXON.search(w)}
     named |= wiki_named
     report["id_wiki_names"] = len(wiki_named)
     # short romanised syllables (soo, jae, han) are more often typos than names
@@ -992,6 +994,19 @@ def indonesian(src, out, report):
             added += form not in scores
             scores[form] = n
     report["id_chat_added"] = added
+    # Chat writes -in for -kan and -i (kabarin, siapin, dikumpulin): such a
+    # form of a listed word counts that word's count at the abbreviations'
+    # share.
+    in_forms = {}
+    for w, n in sorted(scores.items()):
+        for suf in ("kan", "i"):
+            if w.endswith(suf) and len(w) - len(suf) >= 4:
+                form = w[:-len(suf)] + "in"
+                m = int(n * ID_IN_SHARE)
+                if valid(form) and m >= ID_NAME_COUNT and form not in scores:
+                    in_forms[form] = max(in_forms.get(form, 0), m)
+    scores.update(in_forms)
+    report["id_in_forms_added"] = len(in_forms)
     ranked = rank(scores)
     write_list(os.path.join(out, "words_id.txt"), ranked)
     index = {w: i for i, (w, _) in enumerate(ranked)}
