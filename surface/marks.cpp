@@ -4,11 +4,6 @@
 
 namespace {
 
-// Yellow over black reads on the dark faces and on light high-contrast ones.
-constexpr plat::Color OUTLINE_COLOR = 0x00FFFF;
-constexpr plat::Color OUTLINE_EDGE = 0x000000;
-constexpr plat::Color PROGRESS_COLOR = 0x00FFFF;
-
 void fill(plat::Surface dc, const plat::Rect& r, plat::Color color) {
     if (plat::rectEmpty(r)) return;
     plat::Gdi brush = plat::createSolidBrush(color);
@@ -34,10 +29,11 @@ void paintModeMarks(plat::Surface dc, const PaintInput& in) {
         int height = (h.bottom - h.top) / 6;
         if (height < 4) height = 4;
         const int width = int((long long)(h.right - h.left) * in.hoverProgress / 1000);
-        fill(dc, plat::Rect{h.left, h.bottom - height, h.left + width, h.bottom}, PROGRESS_COLOR);
+        fill(dc, plat::Rect{h.left, h.bottom - height, h.left + width, h.bottom}, in.colors.mark);
     }
     if (!plat::rectEmpty(in.scanRect)) {
-        ring(dc, in.scanRect, SCAN_OUTLINE, SCAN_OUTLINE - 1, OUTLINE_COLOR);
-        ring(dc, in.scanRect, 1, 1, OUTLINE_EDGE);
+        // The palette's mark colours: the system's selection colour in high contrast.
+        ring(dc, in.scanRect, SCAN_OUTLINE, SCAN_OUTLINE - 1, in.colors.mark);
+        ring(dc, in.scanRect, 1, 1, in.colors.markEdge);
     }
 }

@@ -21,6 +21,9 @@ Palette darkPalette() {
     p.failedText = White;
     p.outlined = false;
     p.outline = Black;
+    // Yellow over black reads on every face of this palette.
+    p.mark = 0x00FFFF;
+    p.markEdge = Black;
     return p;
 }
 
@@ -44,5 +47,8 @@ Palette highContrastPalette(const plat::SystemColors& s) {
     p.failedText = s.window;
     p.outlined = true;
     p.outline = s.buttonText;
+    // What the scan or the dwell is on is, in the system's words, selected.
+    p.mark = s.highlight;
+    p.markEdge = s.window;
     return p;
 }

@@ -40,6 +40,8 @@ struct Palette {
     plat::Color failedText;
     bool outlined;            // faces carry a rim of the text colour
     plat::Color outline;
+    plat::Color mark;         // hover typing's progress bar and the scan outline
+    plat::Color markEdge;     // the thin edge inside the scan outline
 };
 
 Palette darkPalette();

@@ -140,6 +140,7 @@ TEST_F(AppearanceTest, EveryStateStaysDistinguishableInBothSchemes) {
             {"latched", p.latchedFace, p.latchedText}, {"locked", p.accentFace, p.accentText},
             {"hint", p.charFace, p.dimText},      {"mark", p.charFace, p.alertText},
             {"failed tile", p.failedFace, p.failedText}, {"rim", p.background, p.outline},
+            {"scan outline", p.background, p.mark},   {"its edge", p.markEdge, p.mark},
         };
         for (const Pair& q : pairs) EXPECT_NE(q.face, q.text) << q.what;
         EXPECT_NE(p.alertText, p.text) << "the unknown-word mark stands out from a word";
