@@ -6,6 +6,8 @@
 
 #include "app/access.h"
 #include "app/appearance.h"
+#include "app/metrics.h"
+#include "app/modes.h"
 #include "app/window.h"
 #include "input/target.h"
 #include "surface/access.h"
@@ -80,6 +82,10 @@ void onMouseUp(int x, int y) { record("up", x, y); }
 void onClipboardUpdate() { record("clipboard"); }
 void onEndSession(bool ending, bool closeApp) { record("endsession", ending, closeApp); }
 void onCaptureLost() { record("capturelost"); }
+void onDpiChanged(int dpi, const plat::Rect& r) { record("dpichanged", dpi, r.right - r.left); }
+void onDisplayChange() { record("displaychange"); }
+void onMouseLeave() { record("leave"); }
+void onSwitchKey() { record("switchkey"); }
 void onSystemColorsChanged() { record("syscolors"); }
 void onAccessTree(AccessTree* out) { out->count = 0; }
 void onAccessInvoke(int32_t key, int32_t button) { record("accessinvoke", key, button); }
