@@ -30,11 +30,13 @@ const IID IID_Accessible = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa,
 
 using LresultFromObjectFn = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
 using SysAllocStringFn = BSTR(WINAPI*)(const OLECHAR*);
+using CreateStdAccessibleObjectFn = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
 
 struct Oleacc {
     bool tried = false;
     LresultFromObjectFn lresultFromObject = nullptr;
     SysAllocStringFn sysAllocString = nullptr;
+    CreateStdAccessibleObjectFn createStdAccessibleObject = nullptr;
 };
 Oleacc ole;
 
@@ -47,12 +49,14 @@ bool loadOleacc() {
     ole.tried = true;
     // Marshalling the object needs COM on this thread, single-threaded: the
     // calls then arrive through the window's own message loop.
-    HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    if (FAILED(hr) && hr != RPC_E_CHANGED_MODE) return false;
+    // A thread already in the multithreaded apartment would take the calls
+    // on other threads, beside the window's: then nothing is served.
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return false;
     HMODULE oleacc = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     HMODULE oleaut = LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     ole.lresultFromObject = procOf<LresultFromObjectFn>(oleacc, "LresultFromObject");
     ole.sysAllocString = procOf<SysAllocStringFn>(oleaut, "SysAllocString");
+    ole.createStdAccessibleObject = procOf<CreateStdAccessibleObjectFn>(oleacc, "CreateStdAccessibleObject");
     return ole.lresultFromObject && ole.sysAllocString;
 }
 
@@ -115,7 +119,11 @@ public:
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
         if (!parent) return E_POINTER;
         *parent = nullptr;
-        return S_FALSE;
+        // The system's object of the window frame, as for any window's client.
+        if (!ole.createStdAccessibleObject ||
+            FAILED(ole.createStdAccessibleObject(window_, OBJID_WINDOW, IID_IDispatch, reinterpret_cast<void**>(parent))))
+            return S_FALSE;
+        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override {
         if (!count) return E_POINTER;

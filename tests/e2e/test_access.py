@@ -42,6 +42,7 @@ class AccessClient:
         rc, lines = self.run("list")
         if rc != 0:
             raise AssertionError("access list failed (%d): %s" % (rc, lines))
+        self.object = parse_kv(lines[0].split(" name=", 1)[0]) if lines else {}
         kids = [parse_kv(l.split(" name=", 1)[0]) | {"name": l.split(" name=", 1)[1]}
                 for l in lines if l.startswith("child ")]
         first = {}
@@ -68,6 +69,8 @@ class AccessibleKeys(E2ETest):
         for name in ("A", "Q", "Shift", "Space", "Backspace", "Enter", "Up", "Settings", "Clip", "Close"):
             self.assertIn(name, named)
         self.assertTrue(all(k["role"] == ROLE_PUSHBUTTON for k in kids))
+        self.assertEqual(acc.object.get("count"), len(kids))
+        self.assertEqual(acc.object.get("parent"), 1, "the window's frame object above the keys")
         # The places are on the screen, inside the keyboard window.
         a = named["A"]
         self.assertGreaterEqual(a["left"], win["left"])

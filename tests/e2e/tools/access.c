@@ -95,7 +95,10 @@ static int cmdList(int argc, wchar_t **argv)
     char line[160];
     wchar_t name[256];
     childName(acc, CHILDID_SELF, name, 256);
-    snprintf(line, sizeof line, "object count=%ld name=", count);
+    IDispatch *parent = NULL;
+    int hasParent = SUCCEEDED(IAccessible_get_accParent(acc, &parent)) && parent;
+    if (parent) IDispatch_Release(parent);
+    snprintf(line, sizeof line, "object count=%ld parent=%d name=", count, hasParent);
     out(line);
     outWide(name);
     out("\n");
