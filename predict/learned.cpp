@@ -371,17 +371,18 @@ int32_t findLearnedCompletions(int language, const char16_t* typed, int32_t n, c
     *anyKnown = false;
     const LearnedTables* t = engineSettings.learn ? tablesFor(language, false) : nullptr;
     if (!t || n <= 0) return 0;
-    // The words that followed the previous word rank above every other.
-    constexpr int32_t FOLLOWER_CAPACITY = 64;
-    Ranked followers[FOLLOWER_CAPACITY];
-    int32_t followerCount = 0;
-    const int32_t p = learning.previousWord;
-    for (int32_t k = 0; p >= 0 && k < t->pairCount && followerCount < FOLLOWER_CAPACITY; ++k)
-        if (t->pairs[k].previous == p)
-            followers[followerCount++] =
-                Ranked{t->pairs[k].next, weight(t->pairs[k].count, t->pairs[k].lastUse, t->clock, RANK_AGE)};
+    // The words that followed the previous word rank above every other: a bit
+    // marks each, and its pair's weight is read only where the bit is set.
     constexpr uint64_t FOLLOWS = uint64_t(1) << 60; // above any weight of a count
-
+    uint64_t follows[LEARNED_WORD_CAPACITY / 64] = {};
+    uint64_t followWeight[LEARNED_WORD_CAPACITY];
+    const int32_t p = learning.previousWord;
+    for (int32_t k = 0; p >= 0 && k < t->pairCount; ++k) {
+        const LearnedPair& pair = t->pairs[k];
+        if (pair.previous != p) continue;
+        follows[pair.next >> 6] |= uint64_t(1) << (pair.next & 63);
+        followWeight[pair.next] = weight(pair.count, pair.lastUse, t->clock, RANK_AGE);
+    }
     Ranked best[LEARNED_SLOTS];
     int32_t kept = 0;
     for (int32_t i = 0; i < t->wordCount; ++i) {
@@ -391,10 +392,8 @@ int32_t findLearnedCompletions(int language, const char16_t* typed, int32_t n, c
         while (k < n && w.text[k] && foldAscii(w.text[k]) == foldAscii(typed[k])) ++k;
         if (k < n || !isKnownEntry(w)) continue;
         *anyKnown = true;
-        uint64_t rank = wordWeight(*t, i, RANK_AGE);
-        for (int32_t f = 0; f < followerCount; ++f)
-            if (followers[f].word == i) rank = FOLLOWS + followers[f].weight;
-        keepBest(best, &kept, Ranked{i, rank});
+        const bool follower = follows[i >> 6] >> (i & 63) & 1;
+        keepBest(best, &kept, Ranked{i, follower ? FOLLOWS + followWeight[i] : wordWeight(*t, i, RANK_AGE)});
     }
     return textsOf(*t, best, kept, out);
 }

@@ -709,12 +709,20 @@ class Session:
             raise TimeoutError("%s\nprogram running: %s, output:\n%s" % (e, proc.running(), proc.output()))
         return proc, win
 
+    def learned_folder(self):
+        """Where the keyboard keeps what it learned: %LOCALAPPDATA%\\Quillpane
+        of the prefix's user (Wine names the user's folder after the Linux user)."""
+        import getpass
+        return os.path.join(self.prefix, "drive_c", "users", getpass.getuser(), "AppData", "Local", "Quillpane")
+
     def reset(self):
-        """Between tests: ends the programs of the previous test and turns
-        Caps Lock off (its state outlives the programs)."""
+        """Between tests: ends the programs of the previous test, forgets what
+        the keyboard learned and turns Caps Lock off (its state outlives the
+        programs)."""
         for p in reversed(self.procs):
             p.kill()
         self.procs = []
+        shutil.rmtree(self.learned_folder(), ignore_errors=True)
         for p in self.helpers:
             if p.poll() is None:
                 p.kill()
