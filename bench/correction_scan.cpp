@@ -2,9 +2,16 @@
 // made-up words of 3 to 16 letters (common letters more often) and a variant
 // of every seventh list word are searched as autocorrect would search them,
 // each timed as the fastest of five runs so that other work on the machine
-// does not make a word look slow. Prints the slowest words and the median.
+// does not make a word look slow. Prints the slowest words and the median,
+// of the search for the nearest word alone and, beside it, of the whole
+// keystroke that ends the word: the correction's choice among all the
+// candidates (slip costs, frequency, the previous word's successors), the
+// record's update and the next suggestions.
 //
-//   correction_scan [en|id]
+//   correction_scan [en|id] [--learn]
+//
+// With --learn the personal dictionary learns every word ended, so that it
+// fills to its bound as the scan goes on.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,8 +23,12 @@
 #include <vector>
 
 #include "base/text.h"
+#include "predict/autocorrect.h"
 #include "predict/dictionary.h"
+#include "predict/engine.h"
 #include "predict/index.h"
+#include "predict/settings.h"
+#include "predict/typed.h"
 
 namespace {
 
@@ -42,6 +53,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "correction_scan: no word list for %s\n", lang.c_str());
         return 1;
     }
+    std::string bigrams = readFile(data + "bigrams_" + lang + ".bin");
+    parseBigramTable(1, reinterpret_cast<const uint8_t*>(bigrams.data()), bigrams.size());
+    engineSettings = EngineSettings{};
+    engineSettings.language = 1;
+    engineSettings.learn = argc > 2 && std::string(argv[2]) == "--learn";
     auto start = std::chrono::steady_clock::now();
     findNearestWord(1, u"teh", 1); // builds the index
     std::printf("index built in %.1f ms\n", microseconds(std::chrono::steady_clock::now() - start) / 1000);
@@ -65,22 +81,40 @@ int main(int argc, char** argv) {
         if (w.size() >= 3) probes.push_back(w + u"s" + w.substr(0, 1));
     }
 
-    std::vector<std::pair<double, std::u16string>> times;
+    std::vector<std::pair<double, std::u16string>> times, whole;
     for (const std::u16string& p : probes) {
         if (p.size() < 3 || p.size() > 31 || findExactWord(1, p.c_str()) >= 0) continue;
         const int maxDistance = p.size() <= 5 ? 1 : 2;
-        double best = 1e18;
+        double best = 1e18, bestWhole = 1e18;
         for (int run = 0; run < 5; ++run) {
             auto t0 = std::chrono::steady_clock::now();
             findNearestWord(1, p.c_str(), maxDistance);
             best = std::min(best, microseconds(std::chrono::steady_clock::now() - t0));
         }
+        for (int run = 0; run < 5; ++run) {
+            resetTypedWord();
+            typedWord.previousWordIndex = 0; // the most frequent word: the most successors to weigh
+            typedWord.sentencePlace = SentenceInside;
+            feedTypedText(p.c_str());
+            TypingDecision d;
+            auto t0 = std::chrono::steady_clock::now();
+            autocorrectWord(1, &d);
+            feedTypedChar(u' ');
+            bestWhole = std::min(bestWhole, microseconds(std::chrono::steady_clock::now() - t0));
+            discardAutocorrectUndo();
+        }
         times.emplace_back(best, p);
+        whole.emplace_back(bestWhole, p);
     }
     std::sort(times.rbegin(), times.rend());
+    std::sort(whole.rbegin(), whole.rend());
     std::printf("words searched %zu\n", times.size());
+    std::printf("  nearest word alone            the keystroke that ends the word\n");
     for (size_t i = 0; i < 5 && i < times.size(); ++i)
-        std::printf("%8.1f us  %s\n", times[i].first, std::string(times[i].second.begin(), times[i].second.end()).c_str());
-    std::printf("median %.2f us\n", times[times.size() / 2].first);
+        std::printf("%8.1f us  %-20s  %8.1f us  %s\n", times[i].first,
+                    std::string(times[i].second.begin(), times[i].second.end()).c_str(), whole[i].first,
+                    std::string(whole[i].second.begin(), whole[i].second.end()).c_str());
+    std::printf("median %.2f us                   median %.2f us\n", times[times.size() / 2].first,
+                whole[whole.size() / 2].first);
     return 0;
 }

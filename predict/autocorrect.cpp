@@ -28,7 +28,6 @@ constexpr float FREQUENCY_WEIGHT = 0.7f;  // per natural-log step of the frequen
 constexpr float FARTHER = 1.0f;           // added for a word two edits away
 constexpr float FOLLOWS_PREVIOUS = 3.0f;  // taken off for a usual successor of the previous word
 constexpr float SUCCESSOR_STEP = 0.25f;   // ...less for each place further down its successors
-constexpr float MOST_UNLIKELY = 1e9f;     // a best cost above this leaves the word alone
 
 namespace {
 
@@ -90,21 +89,36 @@ int32_t chooseCorrection(const char16_t* w, int n) {
     const WordList& list = wordLists[language];
     int32_t best = -1;
     float bestCost = 0;
-    for (int32_t k = 0; k < count; ++k) {
-        const int32_t word = candidates[k].word;
-        float cost = typoCost(w, n, list.word(word), list.length(word)) + FREQUENCY_WEIGHT * std::log(float(word + 1));
-        if (candidates[k].distance > 1) cost += FARTHER;
-        for (int32_t s = 0; s < successorCount; ++s)
-            if (u16eq(list.word(successors[s]), list.word(word))) {
-                cost -= FOLLOWS_PREVIOUS - SUCCESSOR_STEP * float(s);
-                break;
-            }
+    auto weigh = [&](int32_t word, int32_t distance, float bonus) {
+        float cost = typoCost(w, n, list.word(word), list.length(word)) + FREQUENCY_WEIGHT * std::log(float(word + 1)) -
+                     bonus;
+        if (distance > 1) cost += FARTHER;
         if (best < 0 || cost < bestCost) {
             best = word;
             bestCost = cost;
         }
+    };
+    // The successors first, then the others: a word's cost is at least its
+    // frequency's and that of the cheapest edits its distance takes, so in
+    // index order the words of a distance past the point where that bound
+    // passes the best cost cannot win, and are not weighed.
+    bool follows[CANDIDATE_CAPACITY] = {};
+    for (int32_t s = 0; s < successorCount; ++s)
+        for (int32_t k = 0; k < count; ++k)
+            if (!follows[k] && u16eq(list.word(successors[s]), list.word(candidates[k].word))) {
+                follows[k] = true;
+                weigh(candidates[k].word, candidates[k].distance, FOLLOWS_PREVIOUS - SUCCESSOR_STEP * float(s));
+                break;
+            }
+    for (int32_t distance = 1; distance <= 2; ++distance) {
+        const float least = distance * TYPO_COST_LEAST + (distance > 1 ? FARTHER : 0.0f);
+        for (int32_t k = 0; k < count; ++k) {
+            if (candidates[k].distance != distance || follows[k]) continue;
+            if (best >= 0 && least + FREQUENCY_WEIGHT * std::log(float(candidates[k].word + 1)) >= bestCost) break;
+            weigh(candidates[k].word, distance, 0.0f);
+        }
     }
-    return bestCost <= MOST_UNLIKELY ? best : -1;
+    return best;
 }
 
 // A capitalised word that either language's list holds is a name (Boston in

@@ -32,6 +32,12 @@ constexpr float EXTRA_NEIGHBOUR = 3.0f; // a neighbour of a letter beside it
 constexpr float EXTRA_OTHER = 4.0f;
 constexpr float SWAPPED = 1.5f;
 constexpr float AT_FIRST_LETTER = 1.5f; // added to any edit of the first letter
+static_assert(TYPO_COST_LEAST <= SUB_NEIGHBOUR && TYPO_COST_LEAST <= SUB_VOWEL && TYPO_COST_LEAST <= SUB_SOUND &&
+                  TYPO_COST_LEAST <= SUB_OTHER && TYPO_COST_LEAST <= LEFT_OUT_DOUBLE &&
+                  TYPO_COST_LEAST <= LEFT_OUT_VOWEL && TYPO_COST_LEAST <= LEFT_OUT_OTHER &&
+                  TYPO_COST_LEAST <= EXTRA_DOUBLE && TYPO_COST_LEAST <= EXTRA_NEIGHBOUR &&
+                  TYPO_COST_LEAST <= EXTRA_OTHER && TYPO_COST_LEAST <= SWAPPED,
+              "the search's bound must not exceed any edit's cost");
 
 // Pairs that often stand for one another when a word is spelled by its sound.
 constexpr char16_t soundPairs[][2] = {
@@ -66,10 +72,7 @@ struct NeighbourTable {
     }
 };
 
-const NeighbourTable& neighbours() {
-    static const NeighbourTable table;
-    return table;
-}
+const NeighbourTable neighbourTable;
 
 bool soundAlike(char16_t a, char16_t b) {
     for (const auto& p : soundPairs)
@@ -106,7 +109,7 @@ bool isVowel(char16_t c) { return c == u'a' || c == u'e' || c == u'i' || c == u'
 
 bool areNeighbourKeys(char16_t a, char16_t b) {
     if (a < u'a' || a > u'z' || b < u'a' || b > u'z') return false;
-    return neighbours().near[a - u'a'][b - u'a'];
+    return neighbourTable.near[a - u'a'][b - u'a'];
 }
 
 float typoCost(const char16_t* typed, int n, const char16_t* meant, int m) {

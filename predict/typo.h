@@ -20,3 +20,5 @@ bool isVowel(char16_t c);
 // vowel for another), higher for others; a large value beyond two edits.
 float typoCost(const char16_t* typed, int n, const char16_t* meant, int m);
 constexpr float TYPO_COST_UNREACHABLE = 1e9f;
+// What one edit costs at the least (one of a doubled pair left out).
+constexpr float TYPO_COST_LEAST = 1.2f;

@@ -385,6 +385,9 @@ int evaluateTypos(const std::string& data) {
         typeOne(u' ');
         std::u16string out = application;
         if (!out.empty() && out.back() == u' ') out.pop_back();
+        // English I comes out as a capital, which the list writes in lower case.
+        if (!out.empty() && out[0] == u'I' && !intended.empty() && intended[0] == u'i')
+            out[0] = u'i';
         if (out == intended) ++fixed;
         else if (out == typo) ++unchanged;
         else ++other;
