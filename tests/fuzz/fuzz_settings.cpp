@@ -46,7 +46,7 @@ const uint32_t edgeValues[] = {0, 1, 2, 7, 50, 70, 74, 75, 76, 101, 102, 103, 15
 std::vector<std::string> valueNames() {
     std::vector<std::string> names = {"Scale", "Opacity", "Compact", "ShowFn", "Lang", "Predict",
                                       "Autocorrect", "Highlight", "Bigram", "PinBar", "Learn",
-                                      "AutoCaps"};
+                                      "AutoCaps", "HoverMs", "ScanMs", "ScanKey"};
     for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n)
         for (char c : {'M', 'V', 'N', 'S'}) names.push_back(rules::slotValueName(n, c));
     names.push_back("X");
@@ -90,6 +90,7 @@ struct Snapshot {
     uint8_t hasSavedPosition;
     int32_t savedX, savedY;
     ShortcutSlot slots[SHORTCUT_SLOT_COUNT];
+    int32_t hoverMs = 0, scanMs = 0, scanKey = 0; // as stored: a mode's time only while it is on
 };
 
 Snapshot take() {
@@ -98,6 +99,9 @@ Snapshot take() {
                app.bigramEnabled,  app.pinBarEnabled, app.hasSavedPosition, app.savedX,
                app.savedY,         {}};
     for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) s.slots[n] = shortcutSlots[n];
+    s.hoverMs = app.hoverEnabled ? app.hoverDwellMs : 0;
+    s.scanMs = app.scanEnabled ? app.scanStepMs : 0;
+    s.scanKey = app.scanKey;
     return s;
 }
 
@@ -111,6 +115,8 @@ std::string differs(const Snapshot& a, const Snapshot& b) {
                           b.hasSavedPosition, b.savedX, b.savedY};
     for (size_t i = 0; i < sizeof av / sizeof av[0]; ++i)
         if (av[i] != bv[i]) return "setting #" + std::to_string(i) + " did not come back";
+    if (a.hoverMs != b.hoverMs || a.scanMs != b.scanMs || a.scanKey != b.scanKey)
+        return "a mode's setting did not come back";
     for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) {
         const ShortcutSlot &x = a.slots[n], &y = b.slots[n];
         if (x.inUse != y.inUse || x.mask != y.mask || x.vk != y.vk || x.pinned != y.pinned)
