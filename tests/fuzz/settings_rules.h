@@ -35,6 +35,10 @@ inline std::string checkSettingsState(bool justLoaded) {
     for (int32_t f : flags)
         if (!isFlag(f)) return "a setting flag holds " + std::to_string(f);
     if (!isFlag(app.language)) return "language " + std::to_string(app.language);
+    if (!isFlag(app.hoverEnabled) || !isFlag(app.scanEnabled)) return "a mode switch is not a flag";
+    for (int32_t ms : {app.hoverDwellMs, app.scanStepMs})
+        if (ms < 500 || ms > 3000) return "a mode's time is " + std::to_string(ms);
+    if (app.scanKey != 0 && (app.scanKey < 8 || app.scanKey > 254)) return "scan key " + std::to_string(app.scanKey);
     int pinned = 0;
     for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) {
         const ShortcutSlot& s = shortcutSlots[n];
@@ -75,6 +79,14 @@ inline std::string checkSavedRegistry() {
         uint32_t v = 0;
         if (!fake::regDword(wide(r.name), &v)) return std::string(r.name) + " missing or not a DWORD";
         if (v < r.lo || v > r.hi) return std::string(r.name) + " = " + std::to_string(v);
+    }
+    // The modes' times: 0 while off, else within 0.5..3 s; the switch key 0 or a keyboard key.
+    for (const char* name : {"HoverMs", "ScanMs", "ScanKey"}) {
+        uint32_t v = 0;
+        if (!fake::regDword(wide(name), &v)) return std::string(name) + " missing or not a DWORD";
+        const bool key = name[4] == 'K';
+        if (v != 0 && (key ? v < 8 || v > 254 : v < 500 || v > 3000))
+            return std::string(name) + " = " + std::to_string(v);
     }
     int pinned = 0;
     for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) {
