@@ -7,6 +7,7 @@
 #include "input/dispatch.h"
 #include "input/inject.h"
 #include "input/press.h"
+#include "input/target.h"
 #include "surface/access.h"
 #include "surface/keytable.h"
 #include "surface/state.h"
@@ -16,6 +17,7 @@ AccessNotes accessNotes;
 static AccessInput currentAccessInput() {
     AccessInput in;
     for (int m = 0; m < STICKY_MODIFIER_COUNT; ++m) in.modifierStates[m] = modifierStates[m];
+    in.targetWindow = target.targetWindow;
     return in;
 }
 

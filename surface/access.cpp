@@ -5,6 +5,7 @@
 #include "clipboard/history.h"
 #include "predict/suggest.h"
 #include "shortcuts/slots.h"
+#include "surface/render.h"
 #include "surface/state.h"
 #include "surface/view.h"
 
@@ -123,6 +124,8 @@ bool describeKey(const KeyRecord& k, const AccessInput& in, AccessElement& e) {
         if (k.aux >= 0 && k.aux < STICKY_MODIFIER_COUNT) e.on = in.modifierStates[k.aux] != Off;
         break;
     case CapsLock: e.on = app.capsLockShown > 0; break;
+    case SettingsAction:
+    case PanelCommand: e.on = switchShownOn(k.command, in.targetWindow); break;
     case ShiftCaps: e.on = app.capsLockShown > 0 || in.modifierStates[Shift] != Off; break;
     default: break;
     }

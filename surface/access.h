@@ -22,7 +22,7 @@ struct AccessElement {
     plat::Rect rect;                  // client coordinates
     int32_t key;                      // index in the key table, or -1
     int32_t button;                   // toolbar button id, or 0
-    bool on;                          // a latched or locked modifier, Caps Lock on
+    bool on;                          // a latched or locked modifier, Caps Lock, a switch that is on
 };
 
 // The toolbar's buttons first, then the keys in table order.
@@ -34,6 +34,7 @@ struct AccessTree {
 // What the tree shows of the input floor above it.
 struct AccessInput {
     int32_t modifierStates[STICKY_MODIFIER_COUNT] = {Off, Off, Off, Off};
+    plat::Window targetWindow = nullptr; // the "Pin" key is on while it is pinned
 };
 
 void buildAccessTree(const AccessInput& input, AccessTree* out);

@@ -172,6 +172,20 @@ bool commandIsOn(Command command) {
     }
 }
 
+} // namespace
+
+bool switchShownOn(Command command, plat::Window target) {
+    PaintInput in;
+    in.targetWindow = target;
+    const PaintInput* painting = paintIn; // asked between paints, or during one
+    paintIn = &in;
+    bool on = commandIsOn(command);
+    paintIn = painting;
+    return on;
+}
+
+namespace {
+
 Look keyLook(int32_t index, const KeyRecord& k) {
     const Look func = {pal().funcFace, pal().text};
     const Look accent = {pal().accentFace, pal().accentText};

@@ -5,6 +5,7 @@
 
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "surface/command.h"
 #include "surface/palette.h"
 
 // The three fonts of the current scale, made again at every resize.
@@ -44,6 +45,10 @@ struct PaintInput {
 };
 
 int paintSurface(const PaintInput& input);
+
+// Whether a key of this command shows lit: a switch or mode that is on. The
+// "Pin" key asks after the window typed into.
+bool switchShownOn(Command command, plat::Window target);
 
 // The scan highlight's outline, drawn in the gaps around what it marks.
 constexpr int SCAN_OUTLINE = 4;

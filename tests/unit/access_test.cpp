@@ -155,13 +155,23 @@ TEST_F(AccessTest, NoViewLeavesASymbolUnnamed) {
     }
 }
 
-TEST_F(AccessTest, ModifiersSayWhetherTheyAreOn) {
+TEST_F(AccessTest, ModifiersAndSwitchesSayWhetherTheyAreOn) {
     EXPECT_FALSE(element(u"Shift").on);
     modifierStates[Shift] = Latched;
     EXPECT_TRUE(element(u"Shift").on);
     modifierStates[Shift] = Locked;
     EXPECT_TRUE(element(u"Shift").on);
     EXPECT_FALSE(element(u"Ctrl").on);
+    EXPECT_FALSE(element(u"Caps").on);
+    app.capsLockShown = 1;
+    EXPECT_TRUE(element(u"Caps").on);
+
+    app.view = View::SettingsRow;
+    relayout();
+    EXPECT_TRUE(element(u"Pred").on);
+    app.predictEnabled = 0;
+    EXPECT_FALSE(element(u"Pred").on);
+    EXPECT_FALSE(element(u"Pin").on) << "no window typed into is pinned";
 }
 
 // A client's press goes the way of a click: the letter is typed, a button
