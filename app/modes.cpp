@@ -188,6 +188,9 @@ void hoverPointerMoved(int x, int y) {
 
 void onMouseLeave() {
     if (modes.hover.target == HOVER_NOTHING && !modes.hoverHolds) return;
+    // A real press holds the mouse: taking the capture may report a leave, and
+    // the key it pressed must stay pressed for the dwell.
+    if (pointer.pressedTarget != PRESSED_NOTHING && !modes.hoverHolds) return;
     applyHover(hoverLeave(modes.hover));
 }
 

@@ -132,6 +132,15 @@ TEST_F(HoverWindowTest, AClickStillPressesAndTheDwellDoesNotPressItAgain) {
     EXPECT_EQ(fake::keyText(), "down 41, up 41");
     wait(3000);
     EXPECT_EQ(fake::keyText(), "down 41, up 41");
+
+    // The capture a press takes may report the pointer gone; it has not left the key.
+    restAt(cx(a) + 2, cy(a));
+    press(a);
+    onMouseLeave();
+    release(a);
+    restAt(cx(a) + 4, cy(a));
+    wait(3000);
+    EXPECT_EQ(fake::keyText(), "down 41, up 41, down 41, up 41");
 }
 
 TEST_F(HoverWindowTest, TheMarkFillsOnTheKeyAndSwitchingOffClearsIt) {
