@@ -55,7 +55,7 @@ constexpr PanelKey MORE_SETTINGS_ROW[] = {
     {u"Step",    ActionScanStep,    0,   Command::CycleScanInterval,  1.5f},
     {u"Learn",   ActionLearn,       0,   Command::ToggleLearning,     1.5f},
     {nullptr,    ActionForget,      0,   Command::ForgetLearned,      1.5f},
-    {u"Caps",    ActionAutoCaps,    0,   Command::ToggleAutoCaps,     1.5f},
+    {u"Capitals", ActionAutoCaps,   0,   Command::ToggleAutoCaps,     1.5f},
     {u"Done",    ActionDone,        0,   Command::CloseSettingsRow,   1.5f},
 };
 

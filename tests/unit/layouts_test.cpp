@@ -269,7 +269,7 @@ TEST_F(LayoutsTest, PanelKeysFollowInOrderWithTheirRowsAndCodes) {
         {SettingsAction, 13, 15, 1.5f, u"\u25C0"}, {SettingsAction, 14, 15, 1.5f, u"Hover"},
         {SettingsAction, 18, 15, 1.5f, u"Dwell"}, {SettingsAction, 15, 15, 1.5f, u"Scan"},
         {SettingsAction, 19, 15, 1.5f, u"Step"}, {SettingsAction, 16, 15, 1.5f, u"Learn"},
-        {SettingsAction, 17, 15, 1.5f, u"Forget"}, {SettingsAction, 20, 15, 1.5f, u"Caps"},
+        {SettingsAction, 17, 15, 1.5f, u"Forget"}, {SettingsAction, 20, 15, 1.5f, u"Capitals"},
         {SettingsAction, 5, 15, 1.5f, u"Done"},
     };
     ASSERT_EQ(keyTable.keyCount, p + int(std::size(expected)));
