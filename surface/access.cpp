@@ -29,7 +29,6 @@ const CommandName commandNames[] = {
     {Command::PreviousClipPage,    u"Previous page"},
     {Command::NextClipPage,        u"Next page"},
     {Command::ToggleSlotPinMode,   u"Pin slots"},
-    {Command::ToggleSlotDeleteMode, u"Delete slots"},
 };
 
 struct KeyName {
