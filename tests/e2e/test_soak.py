@@ -39,6 +39,12 @@ TEXTS = ["soak", "copy me", "soak", "x", "a longer copied line of text", "42"]
 # Bits of the test build's view answer (app/testhooks.h).
 VIEW_COMPACT, VIEW_SHOW_FN, VIEW_SETTINGS, VIEW_QUICK, VIEW_CLIP, VIEW_SHORTCUTS = 1, 2, 4, 8, 16, 32
 VIEW_PREDICT, VIEW_HIGHLIGHT, VIEW_ENGLISH, VIEW_PIN_BAR = 64, 128, 256, 512
+VIEW_MORE_SETTINGS = 1 << 17
+
+# Switches of the second settings page that change what a press is (hover
+# typing presses without a click, scanning makes every click the switch): the
+# soak's presses would no longer be the keys it aims at.
+MODE_SWITCHES = ("Hover", "Scan")
 
 # Key kinds (surface/keytable.h) whose press may change the window's rows or
 # size, after which the rest of a batch would land on other keys or outside
@@ -57,6 +63,8 @@ def view_layout_args(answer):
                       (VIEW_SHORTCUTS, "shortcuts")):
         if flags & bit:
             view = name
+    if view == "settings" and flags & VIEW_MORE_SETTINGS:
+        view = "settings2"
     recording = ((flags >> 13) & 15) - 1
     return dict(lang=1 if flags & VIEW_ENGLISH else 0, compact=bool(flags & VIEW_COMPACT),
                 page=(flags >> 10) & 7, fn=bool(flags & VIEW_SHOW_FN), scale="%.9g" % scale, view=view,
@@ -222,6 +230,8 @@ class Soak(E2ETest):
             x, y = rng.randrange(1, w - 1), rng.randrange(1, h - 1)
             hit = self.hit(lay, x, y)
             if hit and hit[0] == "button" and hit[1]["id"] == CLOSE_BUTTON:
+                continue
+            if hit and hit[0] == "key" and hit[1].get("label") in MODE_SWITCHES:
                 continue
             if hit is None and y < lay.buttons[0]["rect"][3] + 4:
                 continue  # the drag band: a press there could move the window
