@@ -696,7 +696,10 @@ class Session:
             raise HarnessError("Quillpane.exe not found at %s (QP_EXE)" % self.exe)
         if clean_registry:
             self.reg_delete_key(APP_KEY)
-        self.reg_add(APP_KEY, "AutoCaps", "REG_DWORD", 1 if auto_caps else 0)
+        try:
+            self.reg_add(APP_KEY, "AutoCaps", "REG_DWORD", 1 if auto_caps else 0)
+        except HarnessError:
+            pass  # a test that made the key read-only starts with what it holds
         proc = self.start(self.exe, name="Quillpane")
         try:
             win = self.wait_window("Quillpane", "Quillpane", timeout)
