@@ -58,13 +58,18 @@ static void makeBuiltInSuggestions();
 static void addLearnedSuggestions();
 
 // Each word is shown as taking it would type it: with the typed word's
-// capital, with a capital at the start of a sentence, and English I as one.
+// capital, all in capitals after two or more typed so, with a capital at the
+// start of a sentence, and English I as one.
 static void followTypedCase() {
     const bool capital =
         typedWord.typedLength > 0 ? isAsciiUpper(typedWord.typedChars[0]) : capitalComesNext();
+    bool shouted = typedWord.typedLength >= 2;
+    for (int i = 0; i < typedWord.typedLength; ++i) shouted = shouted && !isAsciiLower(typedWord.typedChars[i]);
     const bool pronoun = engineSettings.autoCaps && engineSettings.language == 1;
     for (auto& slot : suggestions.suggestionTexts) {
-        if (capital && isAsciiLower(slot[0])) slot[0] = char16_t(slot[0] - 32);
+        if (shouted)
+            for (char16_t* c = slot; *c; ++c) *c = isAsciiLower(*c) ? char16_t(*c - 32) : *c;
+        else if (capital && isAsciiLower(slot[0])) slot[0] = char16_t(slot[0] - 32);
         else if (pronoun && isPronounI(slot)) slot[0] = u'I';
     }
 }

@@ -58,6 +58,12 @@ TEST_F(SuggestTest, CompletionsAreTheThreeMostFrequentWithThePrefix) {
     resetTypedWord();
     typeLetters(u"Th");
     EXPECT_EQ(slots(), (Slots{u"The", u"That", u"This"})); // as taking one would type it
+    resetTypedWord();
+    typeLetters(u"TH");
+    EXPECT_EQ(slots(), (Slots{u"THE", u"THAT", u"THIS"}));
+    resetTypedWord();
+    typeLetters(u"T");
+    EXPECT_EQ(slots(), (Slots{u"To", u"The", u"That"}));
 }
 
 TEST_F(SuggestTest, AcceptingReplacesTheTypedPartAndKeepsTheCapital) {
