@@ -63,8 +63,14 @@ static void addLearnedSuggestions();
 static void followTypedCase() {
     const bool capital =
         typedWord.typedLength > 0 ? isAsciiUpper(typedWord.typedChars[0]) : capitalComesNext();
-    bool shouted = typedWord.typedLength >= 2;
-    for (int i = 0; i < typedWord.typedLength; ++i) shouted = shouted && !isAsciiLower(typedWord.typedChars[i]);
+    int capitals = 0;
+    bool shouted = true;
+    for (int i = 0; i < typedWord.typedLength; ++i) {
+        capitals += isAsciiUpper(typedWord.typedChars[i]);
+        shouted = shouted && !isAsciiLower(typedWord.typedChars[i]);
+    }
+    shouted = shouted && capitals >= 2; // I' is not
+
     const bool pronoun = engineSettings.autoCaps && engineSettings.language == 1;
     for (auto& slot : suggestions.suggestionTexts) {
         if (shouted)

@@ -64,6 +64,11 @@ TEST_F(SuggestTest, CompletionsAreTheThreeMostFrequentWithThePrefix) {
     resetTypedWord();
     typeLetters(u"T");
     EXPECT_EQ(slots(), (Slots{u"To", u"The", u"That"}));
+    resetDictionaries();
+    loadTestWords(1, "i'm\ni'll\n");
+    resetTypedWord();
+    typeLetters(u"I'");
+    EXPECT_EQ(slots(), (Slots{u"I'm", u"I'll", u""})); // one capital is not shouting
 }
 
 TEST_F(SuggestTest, AcceptingReplacesTheTypedPartAndKeepsTheCapital) {
