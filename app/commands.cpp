@@ -266,6 +266,7 @@ void runCommand(Command command, int32_t value, int32_t aux) {
     case Command::CycleHoverDwell: app.hoverDwellMs = nextTimedSetting(app.hoverDwellMs); break;
     case Command::ToggleScan: app.scanEnabled = !app.scanEnabled; modesChanged(); break;
     case Command::CycleScanInterval: app.scanStepMs = nextTimedSetting(app.scanStepMs); modesChanged(); break;
+    case Command::ChooseScanSwitch: chooseScanSwitch(); break;
 
     case Command::SendCombination: sendCombination(uint32_t(aux), value); after = After::Nothing; break;
 

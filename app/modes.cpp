@@ -7,6 +7,7 @@
 //   [modes]   starting and stopping with the settings, the marks
 #include "app/modes.h"
 
+#include "app/settings.h"
 #include "app/state.h"
 #include "input/dispatch.h"
 #include "input/press.h"
@@ -258,8 +259,22 @@ bool scanTakesMouseDown() {
     return true;
 }
 
-void onSwitchKey() {
+void onSwitchKey(int32_t virtualKey) {
+    if (app.choosingSwitch) {
+        app.choosingSwitch = 0;
+        app.scanKey = virtualKey;
+        modesChanged();
+        saveSettings();
+        plat::invalidateRect(app.mainWindow, nullptr, false); // the "Switch" key's name
+        return;
+    }
     if (modes.scanning) applyScan(scanSelect);
+}
+
+void chooseScanSwitch() {
+    if (app.choosingSwitch) app.scanKey = 0;
+    app.choosingSwitch = !app.choosingSwitch;
+    modesChanged();
 }
 
 void onScanTimer() {
@@ -295,7 +310,7 @@ void modesChanged() {
         armScanTimer();
     }
 
-    const int32_t key = scan ? app.scanKey : 0;
+    const int32_t key = app.choosingSwitch ? plat::ANY_KEY : scan ? app.scanKey : 0;
     if (key == modes.switchHookKey) return;
     if (modes.switchHook) plat::removeSwitchKeyHook(modes.switchHook);
     modes.switchHook = key ? plat::installSwitchKeyHook(app.mainWindow, key) : nullptr;

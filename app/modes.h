@@ -51,8 +51,12 @@ void hoverPressed();
 // Scanning with the click as its switch takes the button's press; its
 // release then finds no press to end.
 bool scanTakesMouseDown();
-// The switch key went down (the backend's hook).
-void onSwitchKey();
+// The switch key went down (the backend's hook), or while a switch is being
+// chosen, the key pressed.
+void onSwitchKey(int32_t virtualKey);
+// "Switch": the next key of the physical keyboard becomes the scan's switch;
+// pressed again before that, the switch is a click again.
+void chooseScanSwitch();
 
 void onHoverTimer();
 void onScanTimer();

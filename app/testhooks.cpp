@@ -35,6 +35,7 @@ static intptr_t testView() {
         {app.language == 1,      VIEW_ENGLISH},
         {app.pinBarEnabled && pinnedSlotCount() > 0, VIEW_PIN_BAR},
         {app.view == View::SettingsRow && app.settingsPage != 0, VIEW_MORE_SETTINGS},
+        {app.choosingSwitch != 0, VIEW_CHOOSING_SWITCH},
     };
     for (const auto& x : flags)
         if (x.on) f |= x.bit;

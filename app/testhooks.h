@@ -37,6 +37,7 @@ enum TestViewFlag : uint32_t {
     VIEW_PAGE_SHIFT = 10,         // 3 bits: layoutPage
     VIEW_RECORDING_SHIFT = 13,    // 4 bits: recordingSlot + 1
     VIEW_MORE_SETTINGS = 1u << 17, // the settings row shows its second page
+    VIEW_CHOOSING_SWITCH = 1u << 18, // the next physical key becomes the scan's switch
 };
 
 // The message the window procedure of a test build hands to onTestHook (WM_APP + 0x100).

@@ -192,6 +192,8 @@ void trackMouseLeave(Window w);
 // A low-level keyboard hook that takes every press and release of one key of
 // the physical keyboard (the scan's switch), so no program sees it; each
 // press reaches the window's onSwitchKey. Keys that programs inject pass.
+// With ANY_KEY it takes whichever key comes, and passes its virtual key.
+constexpr int ANY_KEY = -1;
 Hook installSwitchKeyHook(Window w, int virtualKey);
 void removeSwitchKeyHook(Hook h);
 // Press-and-hold, flicks and the touch and pen feedback off for the window.

@@ -38,6 +38,7 @@ enum class Command : int32_t {
     CycleHoverDwell,
     ToggleScan,
     CycleScanInterval,
+    ChooseScanSwitch,
     // The quick-action row: the row's virtual key and modifier mask.
     SendCombination,
     // The clipboard panel.

@@ -30,6 +30,7 @@ enum SettingsActionCode : int32_t {
     ActionDwell = 18,
     ActionScanStep = 19,
     ActionAutoCaps = 20,
+    ActionScanSwitch = 21,
 };
 
 // `value` of the PanelCommand keys of the clipboard and shortcut panels, likewise.

@@ -45,7 +45,8 @@ constexpr PanelKey SETTINGS_PAGE_KEY[] = {
     {u"More",    ActionSettingsPage, 0,  Command::FlipSettingsPage,   1.5f},
 };
 
-// "Dwell" and "Step" show their time under the label (surface/render.cpp).
+// "Dwell" and "Step" show their time under the label, "Switch" the scan's
+// switch (surface/render.cpp).
 constexpr PanelKey MORE_SETTINGS_ROW[] = {
 //   label       value              aux  command                      width
     {u"\u25C0",  ActionSettingsPage, 0,  Command::FlipSettingsPage,   1.5f},
@@ -53,6 +54,7 @@ constexpr PanelKey MORE_SETTINGS_ROW[] = {
     {u"Dwell",   ActionDwell,       0,   Command::CycleHoverDwell,    1.5f},
     {u"Scan",    ActionScan,        0,   Command::ToggleScan,         1.5f},
     {u"Step",    ActionScanStep,    0,   Command::CycleScanInterval,  1.5f},
+    {u"Switch",  ActionScanSwitch,  0,   Command::ChooseScanSwitch,   1.5f},
     {u"Learn",   ActionLearn,       0,   Command::ToggleLearning,     1.5f},
     {nullptr,    ActionForget,      0,   Command::ForgetLearned,      1.5f},
     {u"Capitals", ActionAutoCaps,   0,   Command::ToggleAutoCaps,     1.5f},

@@ -166,6 +166,7 @@ bool commandIsOn(Command command) {
     case Command::ForgetLearned: return app.forgetArmed != 0;
     case Command::ToggleHover: return app.hoverEnabled != 0;
     case Command::ToggleScan: return app.scanEnabled != 0;
+    case Command::ChooseScanSwitch: return app.choosingSwitch != 0;
     case Command::ToggleClipPinMode: return clips.clipboardPinMode;
     case Command::ToggleSlotDeleteMode: return recording.slotDeleteMode;
     default: return false;
@@ -258,6 +259,18 @@ void drawTimedSetting(Surface dc, const KeyRecord& k, int32_t ms, plat::Color co
     Rect valueRect = k.rect;
     valueRect.top += scaled(10.0f);
     drawIn(dc, fonts.labelFont, color, text, u16len(text), valueRect, FORMAT_CENTRED);
+}
+
+// The scan's switch: a click, the key's name, or "Press..." while one is chosen.
+void drawScanSwitch(Surface dc, const KeyRecord& k, plat::Color color) {
+    char16_t name[SLOT_NAME_UNITS] = u"Click";
+    if (app.choosingSwitch) u16copy(name, SLOT_NAME_UNITS, u"Press\u2026");
+    else if (app.scanKey) defaultShortcutName(0, app.scanKey, name);
+    drawIn(dc, fonts.smallFont, color, k.label, boundedLength(k.label, KEY_LABEL_UNITS), k.rect,
+           FORMAT_TOP_CENTRED);
+    Rect valueRect = k.rect;
+    valueRect.top += scaled(10.0f);
+    drawIn(dc, fonts.labelFont, color, name, u16len(name), valueRect, FORMAT_CENTRED);
 }
 
 void drawSuggestion(Surface dc, const KeyRecord& k, plat::Color color) {
@@ -378,6 +391,7 @@ void drawKeyContent(Surface dc, const KeyRecord& k, plat::Color color) {
     case SettingsAction:
         if (k.command == Command::CycleHoverDwell) drawTimedSetting(dc, k, app.hoverDwellMs, color);
         else if (k.command == Command::CycleScanInterval) drawTimedSetting(dc, k, app.scanStepMs, color);
+        else if (k.command == Command::ChooseScanSwitch) drawScanSwitch(dc, k, color);
         else drawLabel(dc, k, fonts.labelFont, color);
         break;
     case Modifier:

@@ -65,6 +65,7 @@ struct KeyboardApp {
     View view = View::Keys;      // the one open row or panel (above)
     int32_t forgetArmed = 0;     // "Forget" pressed once: the next press clears what was learned
     int32_t settingsPage = 0;    // the settings row's page: 0 first, 1 more settings
+    int32_t choosingSwitch = 0;  // "Switch" pressed: the next physical key becomes the scan's switch
     int32_t recordingSlot = -1;  // shortcut slot being recorded or named
     int32_t capsLockShown = -1;  // Caps Lock state last painted (timer 1)
     int32_t dpi = 96;            // the window's display, asked of the system; not the own scale

@@ -10,10 +10,11 @@ HHOOK switchHook = nullptr;
 HWND switchWindow = nullptr;
 DWORD switchKey = 0;
 bool switchHeld = false; // the key's auto-repeat is not another press
+bool unhookAtRelease = false; // removed while the key was down: its release is taken first
 
 // Shift, Ctrl and Alt arrive as their left or right key.
 bool isSwitchKey(DWORD vk) {
-    if (vk == switchKey) return true;
+    if (vk == switchKey || switchKey == DWORD(plat::ANY_KEY)) return true;
     switch (switchKey) {
     case VK_SHIFT: return vk == VK_LSHIFT || vk == VK_RSHIFT;
     case VK_CONTROL: return vk == VK_LCONTROL || vk == VK_RCONTROL;
@@ -28,8 +29,13 @@ LRESULT CALLBACK switchKeyProc(int code, WPARAM wParam, LPARAM lParam) {
         // Injected keys pass: the keyboard's own strokes may carry the same key.
         if (isSwitchKey(k->vkCode) && !(k->flags & LLKHF_INJECTED)) {
             const bool up = (k->flags & LLKHF_UP) != 0;
-            if (!up && !switchHeld) PostMessageW(switchWindow, SWITCH_KEY_MESSAGE, 0, 0);
+            if (!up && !switchHeld) PostMessageW(switchWindow, SWITCH_KEY_MESSAGE, k->vkCode, 0);
             switchHeld = !up;
+            if (up && unhookAtRelease) {
+                unhookAtRelease = false;
+                UnhookWindowsHookEx(switchHook);
+                switchHook = nullptr;
+            }
             return 1; // taken: no program sees the switch
         }
     }
@@ -50,6 +56,7 @@ void trackMouseLeave(Window w) {
 
 Hook installSwitchKeyHook(Window w, int virtualKey) {
     if (switchHook) UnhookWindowsHookEx(switchHook);
+    unhookAtRelease = false;
     switchWindow = static_cast<HWND>(w);
     switchKey = DWORD(virtualKey);
     switchHeld = false;
@@ -59,6 +66,12 @@ Hook installSwitchKeyHook(Window w, int virtualKey) {
 
 void removeSwitchKeyHook(Hook h) {
     if (!h) return;
+    // A key chosen as the switch while scanning is off: the hook goes, but
+    // the release of the key it took must not reach the application alone.
+    if (static_cast<HHOOK>(h) == switchHook && switchHeld) {
+        unhookAtRelease = true;
+        return;
+    }
     UnhookWindowsHookEx(static_cast<HHOOK>(h));
     if (static_cast<HHOOK>(h) == switchHook) switchHook = nullptr;
 }

@@ -110,7 +110,7 @@ LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LP
         onMouseLeave();
         return 0;
     case SWITCH_KEY_MESSAGE:
-        onSwitchKey();
+        onSwitchKey(static_cast<int32_t>(wParam));
         return 0;
     case WM_DPICHANGED: {
         const RECT* r = reinterpret_cast<const RECT*>(lParam);

@@ -21,6 +21,7 @@ TEST_VIEW = 10
 TEST_SCAN = 11
 VIEW_SETTINGS_ROW = 1 << 2
 VIEW_MORE_SETTINGS = 1 << 17
+VIEW_CHOOSING_SWITCH = 1 << 18
 YELLOW = (255, 255, 0)  # the hover mark and the scan outline
 F8 = 0x77
 
@@ -142,6 +143,30 @@ class Modes(E2ETest):
         self.h.key("b")
         t.wait_log(r"^KEYUP vk=0x42", start=start)
         self.assertEqual([l for l in t.events(start) if "vk=0x77" in l], [])
+
+    def test_the_switch_key_is_chosen_on_the_keyboard_and_taken_from_then_on(self):
+        t, win, lay = self.open()
+        self.h.click(win, *lay.button("⚙"))
+        wait_until(lambda: self.view() & VIEW_SETTINGS_ROW, 20, what="the settings row")
+        self.h.click(win, *Layout(view="settings").center("More"))
+        wait_until(lambda: self.view() & VIEW_MORE_SETTINGS, 20, what="the second page")
+        more = Layout(view="settings2")
+        start = t.mark()
+        self.h.click(win, *more.center("Switch"))
+        wait_until(lambda: self.view() & VIEW_CHOOSING_SWITCH, 20, what="a switch to be chosen")
+        self.h.key("F9")
+        wait_until(lambda: not self.view() & VIEW_CHOOSING_SWITCH, 20, what="F9 taken as the switch")
+        self.h.click(win, *more.center("Scan"))  # a click still presses: the switch is a key now
+        wait_until(lambda: self.scan() is not None, 20, what="scanning on")
+        self.h.key("F9")
+        wait_until(lambda: (self.scan() or (False,))[0], 20, what="the row opened by F9")
+        self.h.key("b")
+        t.wait_log(r"^KEYUP vk=0x42", start=start)
+        self.assertEqual([l for l in t.events(start) if "vk=0x78" in l], [])
+        self.h.close_window("Quillpane", "Quillpane")
+        values = wait_until(lambda: (lambda v: v if v and v.get("ScanKey") == ("REG_DWORD", 0x78) else None)(
+            self.h.reg_export(APP_KEY)), 30, what="ScanKey saved")
+        self.assertEqual(values["ScanMs"], ("REG_DWORD", 1000))
 
     def test_scan_picture(self):
         _, win, lay = self.open(ScanMs=3000)

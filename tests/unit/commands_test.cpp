@@ -55,7 +55,8 @@ TEST_F(CommandsTest, EveryPanelKeyCarriesItsCommand) {
         {SettingsAction, u"More", 13, C::FlipSettingsPage},
         {SettingsAction, u"\u25C0", 13, C::FlipSettingsPage},  {SettingsAction, u"Hover", 14, C::ToggleHover},
         {SettingsAction, u"Dwell", 18, C::CycleHoverDwell},    {SettingsAction, u"Scan", 15, C::ToggleScan},
-        {SettingsAction, u"Step", 19, C::CycleScanInterval},   {SettingsAction, u"Learn", 16, C::ToggleLearning},
+        {SettingsAction, u"Step", 19, C::CycleScanInterval},   {SettingsAction, u"Switch", 21, C::ChooseScanSwitch},
+        {SettingsAction, u"Learn", 16, C::ToggleLearning},
         {SettingsAction, u"Forget", 17, C::ForgetLearned},     {SettingsAction, u"Capitals", 20, C::ToggleAutoCaps},
         {SettingsAction, u"Done", 5, C::CloseSettingsRow},
     };

@@ -40,18 +40,18 @@ TEST_F(LayoutsTest, CountsAndEndsOfEveryLayout) {
         int withFullPinBar;
     };
     const Case cases[] = {
-        {"full", 0, 0, 81, u"Esc", u"\u25B6", 142},
-        {"full ignores the page", 0, 1, 81, u"Esc", u"\u25B6", 142},
-        {"compact letters", 1, 0, 46, u"Esc", u"\u25B6", 107},
-        {"compact symbols", 1, 1, 41, u"`", u"\u25B6", 102},
-        {"any other page is symbols", 1, 2, 41, u"`", u"\u25B6", 102},
+        {"full", 0, 0, 81, u"Esc", u"\u25B6", 143},
+        {"full ignores the page", 0, 1, 81, u"Esc", u"\u25B6", 143},
+        {"compact letters", 1, 0, 46, u"Esc", u"\u25B6", 108},
+        {"compact symbols", 1, 1, 41, u"`", u"\u25B6", 103},
+        {"any other page is symbols", 1, 2, 41, u"`", u"\u25B6", 103},
     };
     for (const Case& c : cases) {
         resetProgramState();
         useLayout(c.compact, c.page);
         buildKeyTable();
         EXPECT_EQ(mainKeyCount(), c.mainKeys) << c.name;
-        EXPECT_EQ(keyTable.keyCount, c.mainKeys + 58) << c.name; // no pin bar yet
+        EXPECT_EQ(keyTable.keyCount, c.mainKeys + 59) << c.name; // no pin bar yet
         EXPECT_EQ(label(0), c.first) << c.name;
         EXPECT_EQ(label(c.mainKeys - 1), c.last) << c.name;
         // Main keys come first, row by row, never interleaved with panel keys.
@@ -268,7 +268,8 @@ TEST_F(LayoutsTest, PanelKeysFollowInOrderWithTheirRowsAndCodes) {
         {SettingsAction, 13, 10, 1.5f, u"More"},
         {SettingsAction, 13, 15, 1.5f, u"\u25C0"}, {SettingsAction, 14, 15, 1.5f, u"Hover"},
         {SettingsAction, 18, 15, 1.5f, u"Dwell"}, {SettingsAction, 15, 15, 1.5f, u"Scan"},
-        {SettingsAction, 19, 15, 1.5f, u"Step"}, {SettingsAction, 16, 15, 1.5f, u"Learn"},
+        {SettingsAction, 19, 15, 1.5f, u"Step"}, {SettingsAction, 21, 15, 1.5f, u"Switch"},
+        {SettingsAction, 16, 15, 1.5f, u"Learn"},
         {SettingsAction, 17, 15, 1.5f, u"Forget"}, {SettingsAction, 20, 15, 1.5f, u"Capitals"},
         {SettingsAction, 5, 15, 1.5f, u"Done"},
     };

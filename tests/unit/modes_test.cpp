@@ -234,9 +234,9 @@ TEST_F(ScanWindowTest, ASwitchKeyIsHookedOnlyWhileScanningAndClicksThenPress) {
     EXPECT_EQ(fake::keyText(), "down 51, up 51");
     fake::clearTrace();
     steps(4);
-    onSwitchKey();
+    onSwitchKey(0x7B);
     steps(1);
-    onSwitchKey();
+    onSwitchKey(0x7B);
     EXPECT_EQ(fake::keyText(), "down 51, up 51");
 
     runCommand(Command::ToggleScan);
@@ -250,19 +250,49 @@ TEST_F(ScanWindowTest, ASwitchKeyIsHookedOnlyWhileScanningAndClicksThenPress) {
 TEST_F(ScanWindowTest, ARowOpenedByMistakeGoesBackUpAndAViewChangeRestartsAtTheTop) {
     start();
     steps(1); // the suggestions
-    onSwitchKey();
+    onSwitchKey(0x7B);
     steps(6); // twice through the three
     EXPECT_FALSE(modes.scan.inRow);
     EXPECT_EQ(modes.scan.row, 1);
 
     // The gear opens the settings row: one row more, the scan from the top.
     steps(7);
-    onSwitchKey();
-    onSwitchKey();
+    onSwitchKey(0x7B);
+    onSwitchKey(0x7B);
     EXPECT_EQ(app.view, View::SettingsRow);
     EXPECT_EQ(currentScanRows().rowCount, 9);
     EXPECT_EQ(modes.scan.row, 0);
     EXPECT_FALSE(modes.scan.inRow);
+}
+
+// "Switch" takes the next key of the physical keyboard for the switch, and
+// pressed again before one comes, makes the click the switch again.
+TEST_F(ScanWindowTest, TheSwitchKeyIsChosenByPressingIt) {
+    start();
+    runCommand(Command::ChooseScanSwitch);
+    EXPECT_EQ(fake::switchHookKey, plat::ANY_KEY);
+    onSwitchKey(0x77);
+    EXPECT_EQ(app.scanKey, 0x77);
+    EXPECT_EQ(app.choosingSwitch, 0);
+    EXPECT_EQ(fake::switchHookKey, 0x77);
+    uint32_t stored = 0;
+    EXPECT_TRUE(fake::regDword(u"ScanKey", &stored));
+    EXPECT_EQ(stored, 0x77u);
+    EXPECT_FALSE(modes.scan.inRow); // the key chosen is no selection yet
+    onSwitchKey(0x77);
+    EXPECT_TRUE(modes.scan.inRow);
+
+    runCommand(Command::ChooseScanSwitch);
+    runCommand(Command::ChooseScanSwitch);
+    EXPECT_EQ(app.scanKey, 0);
+    EXPECT_EQ(fake::switchHookKey, 0);
+    // Chosen while scanning is off: taken, then no hook until scanning starts.
+    runCommand(Command::ToggleScan);
+    runCommand(Command::ChooseScanSwitch);
+    EXPECT_EQ(fake::switchHookKey, plat::ANY_KEY);
+    onSwitchKey(0x20);
+    EXPECT_EQ(app.scanKey, 0x20);
+    EXPECT_EQ(fake::switchHookKey, 0);
 }
 
 TEST_F(ScanWindowTest, AChangedStepRearmsTheTimer) {

@@ -206,6 +206,22 @@ TEST_F(RenderTest, SettingsKeysLightWhileTheirSwitchIsOn) {
     for (int code = 7; code <= 12; ++code) EXPECT_EQ(face(keys[code]).color, palette::FuncKeyColor) << code;
 }
 
+// The scan's switch key shows a click, the key chosen, or that it waits for one.
+TEST_F(RenderTest, TheSwitchKeyShowsTheScansSwitch) {
+    int sw = key(u"Switch", SettingsAction, 21, 0, 0, 0, MoreSettingsRow, Command::ChooseScanSwitch);
+    app.view = View::SettingsRow;
+    app.settingsPage = 1;
+    struct Case { int32_t key; int32_t choosing; std::u16string shown; };
+    const Case cases[] = {{0, 0, u"Click"}, {0x77, 0, u"F8"}, {0x20, 0, u"Spc"}, {0x77, 1, u"Press\u2026"}};
+    for (const Case& c : cases) {
+        app.scanKey = c.key;
+        app.choosingSwitch = c.choosing;
+        paint();
+        EXPECT_EQ(textsIn(keyTable.keys[sw].rect).back().text, c.shown) << c.key;
+        EXPECT_EQ(face(sw).color, c.choosing ? palette::AccentColor : palette::FuncKeyColor) << c.key;
+    }
+}
+
 // The mode switches light while on; the time keys show their name and time.
 TEST_F(RenderTest, ModeKeysLightAndTimeKeysShowTheirTime) {
     int hover = key(u"Hover", SettingsAction, 14, 0, 0, 0, MoreSettingsRow, Command::ToggleHover);

@@ -85,7 +85,7 @@ void onCaptureLost() { record("capturelost"); }
 void onDpiChanged(int dpi, const plat::Rect& r) { record("dpichanged", dpi, r.right - r.left); }
 void onDisplayChange() { record("displaychange"); }
 void onMouseLeave() { record("leave"); }
-void onSwitchKey() { record("switchkey"); }
+void onSwitchKey(int32_t key) { record("switchkey", key); }
 void onSystemColorsChanged() { record("syscolors"); }
 void onAccessTree(AccessTree* out) { out->count = 0; }
 void onAccessInvoke(int32_t key, int32_t button) { record("accessinvoke", key, button); }
