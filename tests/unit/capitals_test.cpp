@@ -3,6 +3,7 @@
 // suggestions' case.
 #include <string>
 
+#include "app/commands.h"
 #include "app/state.h"
 #include "base/text.h"
 #include "input/inject.h"
@@ -117,6 +118,20 @@ TEST_F(CapitalsTest, SwitchedOffOrInAPasswordFieldNothingIsCapitalised) {
     engineSettings.autoCaps = true;
     engineSettings.privateTyping = true;
     EXPECT_FALSE(capitalComesNext()); // a password is typed as it is
+}
+
+TEST_F(CapitalsTest, TheSettingsKeySwitchesThemAndTheRowFollows) {
+    type(u"hello. ");
+    runCommand(Command::ToggleAutoCaps); // off
+    EXPECT_EQ(app.autoCapsEnabled, 0);
+    type(u"h");
+    EXPECT_EQ(std::u16string(suggestionTexts[0]), u"hello");
+    EXPECT_EQ(applicationText(), u"Hello. h");
+    type(u"<");
+    runCommand(Command::ToggleAutoCaps); // on again: the place is still a sentence start
+    EXPECT_EQ(app.autoCapsEnabled, 1);
+    type(u"h");
+    EXPECT_EQ(applicationText(), u"Hello. H");
 }
 
 TEST_F(CapitalsTest, AnotherWindowStartsAField) {
