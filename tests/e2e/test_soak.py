@@ -42,9 +42,10 @@ VIEW_PREDICT, VIEW_HIGHLIGHT, VIEW_ENGLISH, VIEW_PIN_BAR = 64, 128, 256, 512
 VIEW_MORE_SETTINGS = 1 << 17
 
 # Switches of the second settings page that change what a press is (hover
-# typing presses without a click, scanning makes every click the switch): the
-# soak's presses would no longer be the keys it aims at.
-MODE_SWITCHES = ("Hover", "Scan")
+# typing presses without a click, scanning makes every click the switch, and
+# choosing the switch key waits for a physical key): the soak's presses would
+# no longer be the keys it aims at.
+MODE_SWITCHES = ("Hover", "Scan", "Switch")
 
 # Key kinds (surface/keytable.h) whose press may change the window's rows or
 # size, after which the rest of a batch would land on other keys or outside
