@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/learnstore.h"
 #include "app/state.h"
+#include "app/window.h"
 #include "base/text.h"
 #include "input/typing.h"
 #include "platform/keys.h"
@@ -75,6 +76,22 @@ TEST_F(LearnStoreTest, CountsAreSavedOnceAMinuteAndAtTheEnd) {
     typeWord(u"hello");
     saveLearnedWords();
     EXPECT_EQ(fake::fileLog.size(), 4u);
+}
+
+// Counts not yet due are not lost when the keyboard closes or Windows ends the session.
+TEST_F(LearnStoreTest, TheEndOfTheProgramOrTheSessionSavesWhatIsPending) {
+    for (bool session : {false, true}) {
+        resetProgramState();
+        start();
+        typeWord(u"zorb");
+        typeWord(u"zorb");
+        saveLearnedWordsIfDue();
+        ASSERT_TRUE(fake::fileLog.empty());
+        if (session) onEndSession(true, false);
+        else onDestroy();
+        restart();
+        EXPECT_TRUE(isLearnedWord(1, u"zorb")) << (session ? "session end" : "close");
+    }
 }
 
 // The save stops between the write and the rename, as a kill there would
