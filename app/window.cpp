@@ -256,12 +256,12 @@ void onMouseDown(int x, int y) {
         t.windowLeft = r.left;
         t.windowTop = r.top;
     }
+    pointer.order = contacts.nextOrder++;
     applyPress(pressBegin(pointer, t, plat::tickCount()));
 }
 
 void onMouseMove(int x, int y) {
     PressPoint p{x, y, 0, 0};
-    pointer.order = contacts.nextOrder++;
     plat::cursorPos(&p.cursorX, &p.cursorY);
     applyPress(pressMove(pointer, p, plat::tickCount()));
     hoverPointerMoved(x, y);

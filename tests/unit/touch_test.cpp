@@ -96,6 +96,16 @@ TEST_F(TouchTest, AKeyActingAtItsPressTypesTheCharactersHeldBeforeIt) {
     EXPECT_EQ(fake::keyText(), "down 42, up 42, down 41, up 41, down 25 ext, up 25 ext"); // nothing twice
 }
 
+// The mouse's press takes its place among the presses when it begins: a move
+// of the held mouse does not make its letter come after a later finger's.
+TEST_F(TouchTest, TheHeldMouseKeepsItsPlaceInThePressOrderWhenItMoves) {
+    press(a);
+    down(1, b);
+    onMouseMove(cx(a) + 1, cy(a));
+    down(2, left);
+    EXPECT_EQ(fake::keyText(), "down 41, up 41, down 42, up 42, down 25 ext, up 25 ext");
+}
+
 // ------------------------------------------- own flash, long press, repeat
 
 TEST_F(TouchTest, EachContactHasItsOwnTimersAndFlash) {
