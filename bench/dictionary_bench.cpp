@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "app/state.h"
+#include "bench/bench_data.h"
 #include "predict/dictionary.h"
 #include "tests/fake/fake.h"
 
-static std::vector<uint8_t> readData(const char* name) {
-    std::ifstream f(std::string(QP_SOURCE_DIR) + "/data/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
+using bench::readData;
 
 static void BM_ParseEnglishList(benchmark::State& state) {
     auto data = readData("words_en.txt");

@@ -25,6 +25,7 @@
 #include "app/data.h"
 #include "app/state.h"
 #include "base/text.h"
+#include "bench/bench_data.h"
 #include "predict/autocorrect.h"
 #include "predict/dictionary.h"
 #include "predict/settings.h"
@@ -45,12 +46,8 @@ namespace {
 
 std::string selfPath;
 
-std::string dataPath(const std::string& name) { return std::string(QP_SOURCE_DIR) + "/data/" + name; }
-
-std::vector<uint8_t> readData(const std::string& name) {
-    std::ifstream f(dataPath(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
+using bench::dataPath;
+using bench::readData;
 
 // The carried index of a language, mapped read-only from its file.
 void mapCarriedIndex(int language) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "bench/bench_data.h"
 #include "predict/autocorrect.h"
 #include "predict/dictionary.h"
 #include "predict/engine.h"
@@ -26,25 +27,9 @@
 
 namespace {
 
-std::vector<uint8_t> readData(const std::string& name) {
-    std::ifstream f(std::string(QP_SOURCE_DIR) + "/data/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
+// The English list with its word index and its deletion index both built.
 void loadEnglish() {
-    static bool loaded = false;
-    if (loaded) return;
-    loaded = true;
-    fake::reset();
-    resetDictionaries();
-    auto words = readData("words_en.txt");
-    parseWordList(1, words.data(), words.size());
-    auto bigrams = readData("bigrams_en.bin");
-    parseBigramTable(1, bigrams.data(), bigrams.size());
-    engineSettings = EngineSettings{};
-    engineSettings.language = 1;
-    int32_t out[3];
-    findCompletions(1, u"a", 1, out);
+    bench::loadEnglish();
     findNearestWord(1, u"recieve", 2);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/state.h"
+#include "bench/bench_data.h"
 #include "base/text.h"
 #include "predict/autocorrect.h"
 #include "predict/dictionary.h"
@@ -35,27 +36,8 @@ namespace {
 
 // ------------------------------------------------------------------ set-up
 
-std::vector<uint8_t> readData(const std::string& name) {
-    std::ifstream f(std::string(QP_SOURCE_DIR) + "/data/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-// The English list and bigrams, loaded once; the word index built.
-void loadEnglish() {
-    static bool loaded = false;
-    if (loaded) return;
-    loaded = true;
-    fake::reset();
-    resetDictionaries();
-    auto words = readData("words_en.txt");
-    parseWordList(1, words.data(), words.size());
-    auto bigrams = readData("bigrams_en.bin");
-    parseBigramTable(1, bigrams.data(), bigrams.size());
-    engineSettings = EngineSettings{};
-    engineSettings.language = 1;
-    int32_t out[3];
-    findCompletions(1, u"a", 1, out);
-}
+using bench::loadEnglish;
+using bench::readData;
 
 void setTyped(const char16_t* s) {
     u16copy(typedWord.typedChars, TYPED_WORD_MAX + 1, s);
