@@ -1,5 +1,5 @@
 // The whole keyboard driven by a stream of bytes: presses, moves and releases
-// of the left button, timer expiries, time passing, clipboard changes and
+// of the left button and of touch contacts, timer expiries, time passing, clipboard changes and
 // foreground changes, over every view, on the fake platform. After every step
 // the promises the keyboard must always keep are checked; the first one broken
 // ends the run with a description.
@@ -26,6 +26,7 @@
 #include "clipboard/history.h"
 #include "input/dispatch.h"
 #include "input/inject.h"
+#include "input/press.h"
 #include "input/privacy.h"
 #include "input/target.h"
 #include "platform/keys.h"
@@ -202,6 +203,7 @@ public:
     void close() {
         if (!failure.empty() || closed) return;
         if (buttonDown) release(downX, downY);
+        while (!contactsDown.empty()) liftContact(*contactsDown.begin());
         const ToolbarButton* x = button(4);
         if (x && x->visible && !plat::rectEmpty(x->rect)) {
             int cx = (x->rect.left + x->rect.right) / 2, cy = (x->rect.top + x->rect.bottom) / 2;
@@ -228,6 +230,8 @@ private:
     bool captureLost = false; // the held button's press was ended by another window
     int downX = 0, downY = 0;
     size_t eventsSeen = 0;
+    std::set<uint32_t> contactsDown;     // touch contacts on the screen, by pointer id
+    uint32_t nextContactId = 10;         // a finger that touches again is a new contact
     std::map<uint16_t, bool> held;       // virtual key -> down sent, up not yet
     std::set<uint16_t> heldUnicode;
     std::set<plat::Bitmap> outsideBitmaps; // put on the clipboard by other programs
@@ -329,6 +333,16 @@ private:
                 fail(where, "a long press still pending after the release");
             if (pointer.dragging || pointer.pressedTarget != PRESSED_NOTHING || fake::captured)
                 fail(where, "the pointer is not idle after the release");
+        }
+        // A contact's press is active only while its finger is down, and its
+        // repeat and long press only while it is active.
+        for (int i = 0; i < CONTACT_CAPACITY; ++i) {
+            const ContactPress& c = contacts.slots[i];
+            if (c.active && !contactsDown.count(c.id))
+                fail(where, "contact " + std::to_string(c.id) + " still pressing after it was lifted");
+            int base = CONTACT_TIMER_BASE + CONTACT_TIMER_STRIDE * i;
+            if (!c.active && (fake::timers.count(base + TIMER_REPEAT) || fake::timers.count(base + TIMER_LONG_PRESS)))
+                fail(where, "a lifted contact's repeat or long press still running");
         }
         if (injection.shiftDoubleTapPending != (fake::timers.count(TIMER_SHIFT_TAP) > 0))
             fail(where, "the Shift double-tap window and its timer disagree");
@@ -477,6 +491,31 @@ private:
         if (!fake::ownWindow) closed = true;
     }
 
+    void touch(int x, int y) {
+        uint32_t id = nextContactId++;
+        contactsDown.insert(id);
+        ++figures.presses;
+        onContactDown(id, x, y, fake::ownRect.left + x, fake::ownRect.top + y);
+        if (!fake::ownWindow) closed = true;
+    }
+
+    // One of the fingers on the screen, or now and then one the window never saw.
+    uint32_t someContact() {
+        uint8_t b = in.byte();
+        if (contactsDown.empty() || b >= 240) return 1000 + b;
+        auto it = contactsDown.begin();
+        std::advance(it, b % contactsDown.size());
+        return *it;
+    }
+
+    void liftContact(uint32_t id) {
+        contactsDown.erase(id);
+        int x = 0, y = 0;
+        if (in.byte() & 1) point(&x, &y);
+        onContactUp(id, x, y);
+        if (!fake::ownWindow) closed = true;
+    }
+
     // Closing is the run's own last step, not a random one.
     bool hitsClose(int x, int y) const { return toolbarHitTest(x, y) == 4; }
 
@@ -610,9 +649,14 @@ private:
     // screen), or the button goes up where the keyboard cannot see it.
     void loseCapture() {
         fake::captured = false;
-        if (in.byte() & 1) {
+        uint8_t b = in.byte();
+        if (b & 1) {
             captureLost = true;
             onCaptureLost();
+            if (b & 2) { // WM_CANCELMODE rather than WM_CAPTURECHANGED
+                cancelContacts();
+                contactsDown.clear();
+            }
         } else {
             // Only a running repeat or long press can notice it.
             captureLost = pointer.repeatKey >= 0 || pointer.longPressKey >= 0;
@@ -634,7 +678,7 @@ private:
 
     const char* operate(uint8_t op) {
         int x = 0, y = 0;
-        switch (op % 26) {
+        switch (op % 30) {
         case 0: case 1: case 2: case 3:
             point(&x, &y);
             if (hitsClose(x, y)) return "press on close skipped";
@@ -668,7 +712,25 @@ private:
             if (!buttonDown) return "capture lost without a press";
             loseCapture();
             return "capture lost";
-        default: onEndSession(in.byte() & 1, false); return "end of session";
+        case 25: onEndSession(in.byte() & 1, false); return "end of session";
+        case 26:
+            point(&x, &y);
+            if (hitsClose(x, y)) return "touch on close skipped";
+            touch(x, y);
+            return "finger down";
+        case 27: {
+            uint32_t id = someContact();
+            point(&x, &y);
+            onContactMove(id, x, y, fake::ownRect.left + x, fake::ownRect.top + y);
+            return "finger moves";
+        }
+        case 28: liftContact(someContact()); return "finger up";
+        default: {
+            uint32_t id = someContact();
+            contactsDown.erase(id);
+            onContactCancel(id);
+            return "contact cancelled";
+        }
         }
     }
 };
