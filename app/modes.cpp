@@ -223,7 +223,7 @@ namespace {
 // The outline lies in the gaps around what it marks.
 plat::Rect outlineBounds(plat::Rect r) {
     if (plat::rectEmpty(r)) return r;
-    const int d = SCAN_OUTLINE + 1;
+    const int d = displayPixels(SCAN_OUTLINE) + 1;
     return plat::Rect{r.left - d, r.top - d, r.right + d, r.bottom + d};
 }
 

@@ -2,6 +2,8 @@
 // typing's progress along the key dwelt on, and switch scanning's outline.
 #include "surface/render.h"
 
+#include "surface/geometry.h"
+
 namespace {
 
 void fill(plat::Surface dc, const plat::Rect& r, plat::Color color) {
@@ -27,13 +29,15 @@ void paintModeMarks(plat::Surface dc, const PaintInput& in) {
     if (!plat::rectEmpty(h) && in.hoverProgress > 0) {
         // A bar along the key's foot grows to its full width as the dwell ends.
         int height = (h.bottom - h.top) / 6;
-        if (height < 4) height = 4;
+        if (height < displayPixels(4)) height = displayPixels(4);
         const int width = int((long long)(h.right - h.left) * in.hoverProgress / 1000);
         fill(dc, plat::Rect{h.left, h.bottom - height, h.left + width, h.bottom}, in.colors.mark);
     }
     if (!plat::rectEmpty(in.scanRect)) {
         // The palette's mark colours: the system's selection colour in high contrast.
-        ring(dc, in.scanRect, SCAN_OUTLINE, SCAN_OUTLINE - 1, in.colors.mark);
+        // Its width grows with the display, as the gaps it lies in do.
+        const int outline = displayPixels(SCAN_OUTLINE);
+        ring(dc, in.scanRect, outline, outline - 1, in.colors.mark);
         ring(dc, in.scanRect, 1, 1, in.colors.markEdge);
     }
 }

@@ -414,7 +414,7 @@ void drawKeyContent(Surface dc, const KeyRecord& k, plat::Color color) {
 
 // A face, with a rim of the outline colour when the palette asks for one.
 void fillFace(Surface dc, const Rect& r, plat::Color color, int corner) {
-    constexpr int RIM = 2;
+    const int RIM = displayPixels(2);
     if (!pal().outlined || r.right - r.left <= 3 * RIM || r.bottom - r.top <= 3 * RIM) {
         fillRoundRect(dc, r, color, corner);
         return;

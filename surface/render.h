@@ -50,7 +50,7 @@ int paintSurface(const PaintInput& input);
 // "Pin" key asks after the window typed into.
 bool switchShownOn(Command command, plat::Window target);
 
-// The scan highlight's outline, drawn in the gaps around what it marks.
+// The scan highlight's outline at 96 DPI, drawn in the gaps around what it marks.
 constexpr int SCAN_OUTLINE = 4;
 // The hover mark and the scan highlight over what the paint drew (surface/marks.cpp).
 void paintModeMarks(plat::Surface dc, const PaintInput& input);

@@ -116,6 +116,16 @@ TEST_F(AppearanceTest, ThePaintTakesTheSystemsColoursWhileHighContrastIsOn) {
     EXPECT_EQ(innerFace(word), s.buttonFace);
     EXPECT_EQ(textOn(word), s.hotLight) << "the unknown-word mark";
 
+    // The rim grows with the display: 3 pixels at 144 DPI.
+    app.dpi = 144;
+    paint();
+    const plat::Rect& r = keyTable.keys[letter].rect;
+    bool inset = false;
+    for (const auto& op : fake::drawOps)
+        inset = inset || (op.op == "round" && op.rect.left == r.left + 3 && op.rect.bottom == r.bottom - 3);
+    EXPECT_TRUE(inset) << "no face 3 pixels inside the rim at 144 DPI";
+    app.dpi = 96;
+
     // Off again: the keyboard's own colours, without rims.
     fake::highContrast = false;
     onSystemColorsChanged();

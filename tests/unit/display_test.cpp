@@ -207,6 +207,23 @@ TEST_F(DisplayTest, ThePopupsCellsAndSpacingFollowTheDisplay) {
     EXPECT_EQ(key.top - base.bottom, 6);   // 4 pixels above the key, at 150 %
 }
 
+// The scan highlight's outline lies in the gaps between keys at every DPI:
+// its width grows with the display as the gaps do.
+TEST_F(DisplayTest, TheScanOutlineFollowsTheDisplay) {
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        startAt(dpi);
+        const int outline = dpi == 144 ? 6 : 4;
+        PaintInput in;
+        in.scanRect = Rect{100, 100, 160, 150};
+        fake::drawOps.clear();
+        paintModeMarks(nullptr, in);
+        ASSERT_FALSE(fake::drawOps.empty());
+        // The outer ring's top edge, outline - 1 thick.
+        EXPECT_EQ(show(fake::drawOps[0].rect), show(Rect{100 - outline, 100 - outline, 160 + outline, 99}));
+    }
+}
+
 // -------------------------------------------------------------- placement
 
 TEST_F(DisplayTest, PlaceInsideMovesTheWindowWhollyIntoTheWorkArea) {
