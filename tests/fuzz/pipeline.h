@@ -192,6 +192,13 @@ public:
         uint8_t op = in.byte();
         const char* name = operate(op);
         ++figures.steps;
+        if (closed || !fake::ownWindow) {
+            // The keyboard closed itself: scanning selects ✕ at a click anywhere.
+            closed = true;
+            consumeEvents();
+            finalChecks();
+            return false;
+        }
         if (paintEvery > 0 && figures.steps % paintEvery == 0 && !closed) paint();
         check(name);
         figures.viewsSeen |= viewOf();
