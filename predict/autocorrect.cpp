@@ -142,7 +142,10 @@ void replaceTypedWord(const char16_t* r, int32_t separatorCount, TypingDecision*
     typedWord.typedLength = 0;
     typedWord.typedChars[0] = 0;
     const bool startsSentence = typedWord.wordStartsSentence, placeUnknown = typedWord.wordPlaceUnknown;
-    feedTypedText(r);
+    // Recorded without suggestions: the separator that ended the word comes
+    // next and makes them, and the replacement's own would cost the keystroke
+    // a second search of the lists, the learned words' included.
+    for (const char16_t* c = r; *c; ++c) recordTypedChar(*c);
     typedWord.wordStartsSentence = startsSentence;
     typedWord.wordPlaceUnknown = placeUnknown;
 }
