@@ -243,7 +243,16 @@ void drawCharKey(Surface dc, const KeyRecord& k, plat::Color color) {
            FORMAT_CENTRED);
 }
 
-// The dwell and scan step keys: the name small at the top, the time below.
+// A settings key that shows its value: the name small at the top, the value below.
+void drawNameAndValue(Surface dc, const KeyRecord& k, const char16_t* value, plat::Color color) {
+    drawIn(dc, fonts.smallFont, color, k.label, boundedLength(k.label, KEY_LABEL_UNITS), k.rect,
+           FORMAT_TOP_CENTRED);
+    Rect valueRect = k.rect;
+    valueRect.top += scaled(10.0f);
+    drawIn(dc, fonts.labelFont, color, value, u16len(value), valueRect, FORMAT_CENTRED);
+}
+
+// The dwell and scan step keys: their time.
 void drawTimedSetting(Surface dc, const KeyRecord& k, int32_t ms, plat::Color color) {
     char16_t text[16] = {};
     u16appendInt(text, 16, ms / 1000);
@@ -254,11 +263,7 @@ void drawTimedSetting(Surface dc, const KeyRecord& k, int32_t ms, plat::Color co
         u16appendInt(text, 16, hundredths);
     }
     u16append(text, 16, u" s");
-    drawIn(dc, fonts.smallFont, color, k.label, boundedLength(k.label, KEY_LABEL_UNITS), k.rect,
-           FORMAT_TOP_CENTRED);
-    Rect valueRect = k.rect;
-    valueRect.top += scaled(10.0f);
-    drawIn(dc, fonts.labelFont, color, text, u16len(text), valueRect, FORMAT_CENTRED);
+    drawNameAndValue(dc, k, text, color);
 }
 
 // The scan's switch: a click, the key's name, or "Press..." while one is chosen.
@@ -266,11 +271,7 @@ void drawScanSwitch(Surface dc, const KeyRecord& k, plat::Color color) {
     char16_t name[SLOT_NAME_UNITS] = u"Click";
     if (app.choosingSwitch) u16copy(name, SLOT_NAME_UNITS, u"Press\u2026");
     else if (app.scanKey) defaultShortcutName(0, app.scanKey, name);
-    drawIn(dc, fonts.smallFont, color, k.label, boundedLength(k.label, KEY_LABEL_UNITS), k.rect,
-           FORMAT_TOP_CENTRED);
-    Rect valueRect = k.rect;
-    valueRect.top += scaled(10.0f);
-    drawIn(dc, fonts.labelFont, color, name, u16len(name), valueRect, FORMAT_CENTRED);
+    drawNameAndValue(dc, k, name, color);
 }
 
 void drawSuggestion(Surface dc, const KeyRecord& k, plat::Color color) {
