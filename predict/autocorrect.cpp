@@ -137,28 +137,34 @@ void replaceTypedWord(const char16_t* r, int32_t separatorCount, TypingDecision*
     autocorrectUndo.undoReplacementLength = u16len(r);
     autocorrectUndo.undoSeparatorCount = separatorCount;
     autocorrectUndo.undoPending = true;
+    autocorrectUndo.undoPronoun = false;
     out->deleteUnits = n;
     u16copy(out->text, WORD_SLOT_UNITS, r);
     typedWord.typedLength = 0;
     typedWord.typedChars[0] = 0;
     const bool startsSentence = typedWord.wordStartsSentence, placeUnknown = typedWord.wordPlaceUnknown;
+    const bool autoCapital = typedWord.wordAutoCapital, ownCapital = typedWord.wordOwnCapital;
     // Recorded without suggestions: the separator that ended the word comes
     // next and makes them, and the replacement's own would cost the keystroke
     // a second search of the lists, the learned words' included.
     for (const char16_t* c = r; *c; ++c) recordTypedChar(*c);
     typedWord.wordStartsSentence = startsSentence;
     typedWord.wordPlaceUnknown = placeUnknown;
+    typedWord.wordAutoCapital = autoCapital;
+    typedWord.wordOwnCapital = ownCapital;
 }
 
 // English "i" and its contractions come out as I when the capitals are on.
 bool capitaliseI(int32_t separatorCount, TypingDecision* out) {
     const int32_t n = typedWord.typedLength;
-    if (!engineSettings.autoCaps || engineSettings.language != 1 || n < 1 || n > 4) return false;
+    if (!pronounCapitalised() || n < 1 || n > 4) return false;
     if (typedWord.typedChars[0] != u'i' || !isPronounI(typedWord.typedChars)) return false;
     char16_t r[WORD_SLOT_UNITS];
     u16copy(r, WORD_SLOT_UNITS, typedWord.typedChars);
     r[0] = u'I';
     replaceTypedWord(r, separatorCount, out);
+    typedWord.wordAutoCapital = true; // the keyboard's, not the user's
+    autocorrectUndo.undoPronoun = true;
     return true;
 }
 
@@ -167,6 +173,7 @@ bool capitaliseI(int32_t separatorCount, TypingDecision* out) {
 bool autocorrectWord(int32_t separatorCount, TypingDecision* out) {
     const int32_t n = typedWord.typedLength;
     if (engineSettings.privateTyping) return false; // a corrected password is a corrupted one
+    if (typedWord.keptAsTyped) return false;
     if (capitaliseI(separatorCount, out)) return true;
     if (!engineSettings.autocorrect || !isWordListUsable(engineSettings.language) || n < 3) return false;
     const char16_t* typed = typedWord.typedChars;
@@ -193,7 +200,7 @@ bool autocorrectWord(int32_t separatorCount, TypingDecision* out) {
     char16_t r[WORD_SLOT_UNITS];
     u16copy(r, WORD_SLOT_UNITS, wordLists[engineSettings.language].word(found));
     if (isAsciiUpper(typed[0]) && isAsciiLower(r[0])) r[0] -= 32;
-    if (engineSettings.autoCaps && engineSettings.language == 1 && isPronounI(r)) r[0] = u'I';
+    if (pronounCapitalised() && isPronounI(r)) r[0] = u'I';
     replaceTypedWord(r, separatorCount, out);
     return true;
 }
@@ -201,15 +208,21 @@ bool autocorrectWord(int32_t separatorCount, TypingDecision* out) {
 TypingDecision undoAutocorrect() {
     TypingDecision d;
     autocorrectUndo.undoPending = false;
+    if (autocorrectUndo.undoPronoun) declinePronounCapital();
     d.deleteUnits = autocorrectUndo.undoReplacementLength + (autocorrectUndo.undoSeparatorCount != 0 ? 1 : 0);
     u16copy(d.text, WORD_SLOT_UNITS, autocorrectUndo.undoTypedWord);
     // The user keeps the word: it is not corrected again.
     retractLastWord();
     learnKeptWord(d.text);
     feedTypedText(d.text);
+    typedWord.keptAsTyped = true;
     return d;
 }
 
-void discardAutocorrectUndo() { autocorrectUndo.undoPending = false; }
+void discardAutocorrectUndo() {
+    // The keyboard's I kept: the user wants it.
+    if (autocorrectUndo.undoPending && autocorrectUndo.undoPronoun) typedWord.pronounsDeclined = 0;
+    autocorrectUndo.undoPending = false;
+}
 
 void resetAutocorrect() { autocorrectUndo = AutocorrectUndo{}; }

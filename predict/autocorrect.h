@@ -8,6 +8,7 @@
 // The last correction, kept for its one-Backspace undo.
 struct AutocorrectUndo {
     bool undoPending = false;
+    bool undoPronoun = false; // the correction was the capital of English I
     char16_t undoTypedWord[32] = {};
     int32_t undoReplacementLength = 0;
     int32_t undoSeparatorCount = 0;

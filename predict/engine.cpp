@@ -38,6 +38,9 @@ void clearTypedWord() {
 
 void startField() {
     clearTypedRecord();
+    // Another field may be another kind of writing: the capitals come again.
+    typedWord.capitalsDeclined = 0;
+    typedWord.pronounsDeclined = 0;
     typedWord.sentencePlace = SentenceStart;
     updateSuggestions();
 }
@@ -52,12 +55,15 @@ bool applyAutoCapital(char16_t* c) {
 void eraseTypedChar() {
     // A word erased back to nothing leaves the place it began at; an erased
     // separator leaves no telling what came before it.
+    typedWord.keptAsTyped = false;
     if (typedWord.typedLength > 0) {
         typedWord.typedChars[--typedWord.typedLength] = 0;
         if (typedWord.typedLength == 0) {
             typedWord.sentencePlace = typedWord.wordStartsSentence ? SentenceStart : SentenceUnknown;
             typedWord.capitalDeclined = typedWord.autoCapital;
+            typedWord.capitalsDeclined += typedWord.autoCapital;
             typedWord.autoCapital = false;
+            typedWord.wordAutoCapital = false;
         }
     } else {
         typedWord.sentencePlace = SentenceUnknown;

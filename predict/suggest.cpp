@@ -71,7 +71,7 @@ static void followTypedCase() {
     }
     shouted = shouted && capitals >= 2; // I' is not
 
-    const bool pronoun = engineSettings.autoCaps && engineSettings.language == 1;
+    const bool pronoun = pronounCapitalised();
     for (auto& slot : suggestions.suggestionTexts) {
         if (shouted)
             for (char16_t* c = slot; *c; ++c) *c = isAsciiLower(*c) ? char16_t(*c - 32) : *c;

@@ -13,6 +13,28 @@
 
 TypedWord typedWord;
 
+namespace {
+
+// A finished word tells whether the user wants the sentence capitals: the
+// keyboard's capital kept, or a capital typed at a sentence start, brings
+// them back. English I says nothing about sentence starts, and a word all in
+// capitals is not a sentence's capital.
+void noteCapitalHabit(int n) {
+    const char16_t* w = typedWord.typedChars;
+    char16_t folded[TYPED_WORD_MAX + 1];
+    for (int i = 0; i < n; ++i) folded[i] = foldAscii(w[i]);
+    folded[n] = 0;
+    const bool pronoun = engineSettings.language == 1 && isPronounI(folded);
+    if (pronoun) {
+        if (w[0] == u'I' && !typedWord.wordAutoCapital) typedWord.pronounsDeclined = 0;
+        return;
+    }
+    const bool shouted = n >= 2 && isAsciiUpper(w[1]);
+    if (typedWord.wordAutoCapital || (typedWord.wordOwnCapital && !shouted)) typedWord.capitalsDeclined = 0;
+}
+
+} // namespace
+
 void clearTypedRecord() {
     typedWord.autoCapital = false;
     typedWord.typedLength = 0;
@@ -25,6 +47,7 @@ void recordWordEnd() {
         int n = typedWord.typedLength < TYPED_WORD_MAX ? typedWord.typedLength : TYPED_WORD_MAX;
         for (int i = 0; i < n; ++i) folded[i] = foldAscii(typedWord.typedChars[i]);
         folded[n] = 0;
+        noteCapitalHabit(n);
         typedWord.previousWordIndex = -1;
         if (wordLists[engineSettings.language].wordCount > 0)
             typedWord.previousWordIndex = findExactWord(engineSettings.language, folded);
@@ -40,6 +63,8 @@ void recordSentenceChar(char16_t c) {
             typedWord.wordStartsSentence = place == SentenceStart;
             typedWord.wordPlaceUnknown = place == SentenceUnknown;
             typedWord.capitalDeclined = false;
+            typedWord.wordAutoCapital = typedWord.autoCapital;
+            typedWord.wordOwnCapital = place == SentenceStart && isAsciiUpper(c) && !typedWord.autoCapital;
         }
         place = SentenceInside;
     } else if (c == u'.' || c == u'!' || c == u'?') {
@@ -55,8 +80,15 @@ void recordSentenceChar(char16_t c) {
 
 bool capitalComesNext() {
     return engineSettings.autoCaps && !engineSettings.privateTyping && typedWord.typedLength == 0 &&
-           typedWord.sentencePlace == SentenceStart && !typedWord.capitalDeclined;
+           typedWord.sentencePlace == SentenceStart && !typedWord.capitalDeclined &&
+           typedWord.capitalsDeclined < DECLINES_TO_STOP;
 }
+
+bool pronounCapitalised() {
+    return engineSettings.autoCaps && engineSettings.language == 1 && typedWord.pronounsDeclined < DECLINES_TO_STOP;
+}
+
+void declinePronounCapital() { ++typedWord.pronounsDeclined; }
 
 bool isPronounI(const char16_t* w) {
     static const char16_t* const forms[] = {u"i", u"i'm", u"i'll", u"i've", u"i'd"};
@@ -72,6 +104,7 @@ bool recordTypedChar(char16_t c) {
         recordWordEnd();
         return true;
     }
+    typedWord.keptAsTyped = false; // another word now
     // A 32nd character reaches the application but not the record.
     if (typedWord.typedLength < TYPED_WORD_MAX) typedWord.typedChars[typedWord.typedLength++] = c;
     if (typedWord.typedLength > 1) typedWord.autoCapital = false; // only right after it is it declined

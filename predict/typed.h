@@ -26,7 +26,17 @@ struct TypedWord {
     bool wordPlaceUnknown = false;   // ...or where the sentence place was unknown
     bool autoCapital = false;        // ...with a capital the keyboard gave it
     bool capitalDeclined = false;    // that capital was erased: the next letter stays lower case
+    bool keptAsTyped = false;        // ...brought back by undoing its correction: not corrected again
+    bool wordAutoCapital = false;    // the word began with the keyboard's capital, still there
+    bool wordOwnCapital = false;     // the word began a sentence with a capital the user typed
+    // The user's habit, kept until another field or a restart: automatic
+    // capitals (and English I) declined since one was last kept or the user
+    // typed one; at DECLINES_TO_STOP they stop coming.
+    int32_t capitalsDeclined = 0;
+    int32_t pronounsDeclined = 0;
 };
+
+constexpr int32_t DECLINES_TO_STOP = 2;
 
 extern TypedWord typedWord;
 
@@ -46,6 +56,11 @@ void recordSentenceChar(char16_t c);
 // The next letter comes out as a capital without a Shift: it starts a
 // sentence, and the capitals are on.
 bool capitalComesNext();
+// English I and its contractions come out as I: the capitals are on and the
+// user has not declined that one again and again.
+bool pronounCapitalised();
+// Backspace right after the keyboard's I: declined, as the sentence capitals are.
+void declinePronounCapital();
 // The English pronoun I and its contractions in lower case, as the word list
 // holds them: with the capitals on they come out as I, I'm, I'll, I've, I'd.
 bool isPronounI(const char16_t* w);

@@ -189,6 +189,31 @@ TEST_F(AutocorrectTest, BackspaceUndoesACorrectionEndedBySpaceOrEnter) {
     }
 }
 
+// The word brought back stays as typed when it ends again, even with learning
+// off, where nothing remembers it: English i too.
+TEST_F(AutocorrectTest, AWordBroughtBackIsNotCorrectedAgain) {
+    struct Case { bool learn; const char16_t* word; };
+    const Case cases[] = {{true, u"teh"}, {false, u"teh"}, {false, u"i"}};
+    for (const Case& c : cases) {
+        resetProgramState();
+        app.language = 1;
+        app.learnEnabled = c.learn;
+        app.autoCapsEnabled = 1; // for i
+        loadTestWords(1, WORDS);
+        typeWord(u"so"); // within a sentence
+        space();
+        typeWord(c.word);
+        space();
+        pressVirtualKey(vk::BACK);
+        fake::clearTrace();
+        space();
+        EXPECT_EQ(fake::keyText(), "down 20, up 20") << c.learn << char(c.word[0]);
+        typeWord(c.word); // another time only what learning kept stays
+        space();
+        EXPECT_EQ(autocorrectUndo.undoPending, !c.learn);
+    }
+}
+
 TEST_F(AutocorrectTest, UndoKeepsTheTypedCase) {
     typeWord(u"Teh");
     space();

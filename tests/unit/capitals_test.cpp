@@ -109,6 +109,55 @@ TEST_F(CapitalsTest, SentenceStartsAndEnglishIComeOutCapitalised) {
     }
 }
 
+// Declined again and again, the capitals stop; a capital kept or typed by the
+// user in between or at a sentence start brings them back.
+TEST_F(CapitalsTest, DeclinedTwiceInARowTheCapitalsStop) {
+    struct Case { const char16_t* typed; const char16_t* arrives; };
+    const Case cases[] = {
+        {u"h<hi. h<how. hey. hi",        u"hi. how. hey. hi"},
+        {u"h<hi\nh<how\nhey",            u"hi\nhow\nhey"},       // after Enter too
+        {u"h<hi. how. h<hey. hi",        u"hi. How. hey. Hi"},     // a capital kept in between
+        {u"h<hi. Hey. h<how. hi",        u"hi. Hey. how. Hi"},     // ...or typed with Shift
+        {u"h<hi. h<how. Hey. hi",        u"hi. how. Hey. Hi"},     // a capital typed brings them back
+        {u"h<hi. h<how. so Hey. hi",     u"hi. how. so Hey. hi"},  // ...at a sentence start only
+        {u"h<hi. h<how. I am. hi",       u"hi. how. I am. hi"},    // not English I
+        {u"h<hi. h<how. OK. hi",         u"hi. how. OK. hi"},      // nor a word in capitals
+        {u"h<hi. h<how. so i am",        u"hi. how. so I am"},     // I keeps its capital
+        {u"h<hi. hel<<<how. hi",         u"hi. How. Hi"},          // erased later: not declined
+        {u"So i < i < i",                u"So i i i"},             // English I declined twice
+        {u"So i < i i < i",              u"So i I i I"},
+        {u"So i < i < I i",              u"So i i I I"},           // ...and typed again
+    };
+    for (const Case& c : cases) {
+        resetProgramState();
+        app.language = 1;
+        app.autoCapsEnabled = 1;
+        app.autocorrectEnabled = 0;
+        loadTestWords(1, "the\nhello\nhow\ni\nin\n");
+        type(c.typed);
+        type(u" ");
+        EXPECT_EQ(applicationText(), std::u16string(c.arrives) + u" ") << std::string(c.typed, c.typed + u16len(c.typed));
+    }
+}
+
+TEST_F(CapitalsTest, AnotherFieldOrARestartBringsTheCapitalsBack) {
+    plat::Window first = fake::addWindow(u"Edit"), second = fake::addWindow(u"Edit");
+    fake::foreground = target.targetWindow = first;
+    type(u"h<hi. h<how. so i < i < ");
+    EXPECT_FALSE(capitalComesNext());
+    fake::foreground = target.targetWindow = second;
+    type(u"hey i ");
+    EXPECT_EQ(applicationText(), u"hi. how. so i i Hey I ");
+    resetProgramState();
+    app.language = 1;
+    app.autoCapsEnabled = 1;
+    loadTestWords(1, "hello\n");
+    type(u"h<hi. h<how. ");
+    EXPECT_FALSE(capitalComesNext());
+    resetTypedWord(); // a restart
+    EXPECT_TRUE(capitalComesNext());
+}
+
 TEST_F(CapitalsTest, SwitchedOffOrInAPasswordFieldNothingIsCapitalised) {
     app.autoCapsEnabled = 0;
     type(u"hello. i");

@@ -143,8 +143,16 @@ int typeOne(char16_t c) {
         typeText(std::u16string(1, c));
         return 3;
     }
+    if (isAsciiUpper(c) && capitalNext) {
+        // The letter's key without Shift: the keyboard gives the capital, and
+        // the engine knows it gave it.
+        char16_t capital = char16_t(c + 32);
+        applyAutoCapital(&capital);
+        typeText(std::u16string(1, capital));
+        return 1;
+    }
     typeText(std::u16string(1, c));
-    if (isAsciiUpper(c)) return capitalNext ? 1 : 2;
+    if (isAsciiUpper(c)) return 2;
     for (const auto& p : symbolPairs) {
         if (p[0] == c) return 1;
         if (p[1] == c) return 2;
