@@ -345,6 +345,91 @@ int32_t findCompletions(int language, const char16_t* prefix, int32_t prefixLeng
     return count;
 }
 
+int32_t findCompletions(int language, const char16_t* prefix, int32_t prefixLength, int32_t* out, int32_t capacity) {
+    if (capacity <= 3) {
+        int32_t three[3];
+        const int32_t count = findCompletions(language, prefix, prefixLength, three);
+        int32_t kept = 0;
+        for (; kept < count && kept < capacity; ++kept) out[kept] = three[kept];
+        return kept;
+    }
+    const LanguageIndex* x = indexFor(language);
+    if (!x || prefixLength <= 0) return 0;
+    const char16_t* text = wordLists[language].text;
+    const int n = x->wordCount;
+    auto below = [&](uint32_t at) { return comparePrefix(text + at, prefix, prefixLength) < 0; };
+    auto within = [&](uint32_t at) { return comparePrefix(text + at, prefix, prefixLength) <= 0; };
+    const uint32_t* end = x->sortedText + n;
+    int lo = int(std::partition_point(x->sortedText, end, below) - x->sortedText);
+    int hi = int(std::partition_point(x->sortedText + lo, end, within) - x->sortedText);
+    if (lo >= hi) return 0;
+
+    // Best first over the tree: each entry stands for the words of a node's
+    // subtree from its j-th lowest on (those below it already taken). A node
+    // whose three are all taken hands on to its children, each from the first
+    // of its own three that was not among them.
+    struct Entry {
+        uint16_t word;
+        uint8_t j;
+        int32_t node;
+    };
+    constexpr int HEAP = 2048; // far above what a capacity of 100 pushes
+    Entry heap[HEAP];
+    int size = 0;
+    auto push = [&](int32_t node, int j) {
+        if (j >= 3 || x->top3[node].i[j] >= n || size == HEAP) return;
+        Entry e{x->top3[node].i[j], uint8_t(j), node};
+        int at = size++;
+        while (at > 0 && heap[(at - 1) / 2].word > e.word) {
+            heap[at] = heap[(at - 1) / 2];
+            at = (at - 1) / 2;
+        }
+        heap[at] = e;
+    };
+    auto pop = [&]() {
+        Entry top = heap[0];
+        Entry last = heap[--size];
+        int at = 0;
+        for (;;) {
+            int child = 2 * at + 1;
+            if (child >= size) break;
+            if (child + 1 < size && heap[child + 1].word < heap[child].word) ++child;
+            if (heap[child].word >= last.word) break;
+            heap[at] = heap[child];
+            at = child;
+        }
+        if (size > 0) heap[at] = last;
+        return top;
+    };
+    // The children of a node whose three lowest are taken, up to and
+    // including taken (at most one child can have all three taken too).
+    auto handOn = [&](int32_t node, uint16_t taken) {
+        while (node < n) {
+            int32_t full = -1;
+            for (int32_t c = 2 * node; c <= 2 * node + 1; ++c) {
+                int j = 0;
+                while (j < 3 && x->top3[c].i[j] <= taken) ++j;
+                if (j < 3) push(c, j);
+                else full = c;
+            }
+            if (full < 0) return;
+            node = full;
+        }
+    };
+    for (int l = lo + n, r = hi + n; l < r; l >>= 1, r >>= 1) {
+        if (l & 1) push(l++, 0);
+        if (r & 1) push(--r, 0);
+    }
+    int32_t count = 0;
+    while (size > 0 && count < capacity) {
+        const Entry e = pop();
+        out[count++] = e.word;
+        if (e.j < 2) push(e.node, e.j + 1);
+        else handOn(e.node, e.word);
+    }
+    return count;
+}
+
 int32_t findExactWord(int language, const char16_t* text) {
     const LanguageIndex* x = indexFor(language);
     if (!x || !text[0]) return -1;

@@ -10,6 +10,8 @@
 // Indices of the (at most) three most frequent words that begin with prefix
 // (prefixLength units, compared as they are), lowest index first; the count.
 int32_t findCompletions(int language, const char16_t* prefix, int32_t prefixLength, int32_t out[3]);
+// The same for the (at most) capacity most frequent, lowest index first.
+int32_t findCompletions(int language, const char16_t* prefix, int32_t prefixLength, int32_t* out, int32_t capacity);
 
 // Index of the first word equal to text (NUL-terminated), -1 when none.
 int32_t findExactWord(int language, const char16_t* text);

@@ -24,22 +24,42 @@ bool beginsWith(const char16_t* word, const char16_t* prefix, int n) {
     return true;
 }
 
-// The words that usually follow the previous word and begin with the prefix
-// (n units) come first, in the table's order, even those less frequent than
-// the three most frequent completions; those fill the slots left.
-void preferSuccessors(const char16_t* prefix, int n, const int32_t* completions, int32_t count) {
-    int32_t successors[MAX_SUCCESSORS];
-    const int32_t successorCount = findSuccessors(engineSettings.language, typedWord.previousWordIndex, successors);
+// The passed-over words shown at a typed length below the current one: those
+// of an erased letter, and all of them once the word ends, are forgotten.
+void forgetLaterPassedOver() {
+    int32_t kept = 0;
+    for (int32_t k = 0; k < suggestions.passedCount; ++k)
+        if (suggestions.passedAt[k] < typedWord.typedLength) {
+            if (kept != k) u16copy(suggestions.passedWords[kept], WORD_SLOT_UNITS, suggestions.passedWords[k]);
+            suggestions.passedAt[kept++] = suggestions.passedAt[k];
+        }
+    suggestions.passedCount = kept;
+}
+
+// The words offered for the prefix (n units): those that usually follow the
+// previous word and begin with it come first, in the table's order, even
+// those less frequent than the three most frequent completions; those fill
+// the slots left. A word passed over is not offered, nor one twice.
+void offerCompletions(const char16_t* prefix, int n, const int32_t* completions, int32_t count,
+                      const char16_t* const* passed, int32_t passedCount) {
     const WordList& words = wordLists[engineSettings.language];
     int32_t chosen[SUGGESTION_COUNT];
     int32_t kept = 0;
     auto keep = [&](int32_t w) {
         for (int32_t k = 0; k < kept; ++k)
             if (u16eq(words.word(chosen[k]), words.word(w))) return;
+        for (int32_t k = 0; k < passedCount; ++k)
+            if (u16eq(passed[k], words.word(w))) return;
         chosen[kept++] = w;
     };
-    for (int32_t s = 0; s < successorCount && kept < SUGGESTION_COUNT; ++s)
-        if (words.length(successors[s]) >= n && beginsWith(words.word(successors[s]), prefix, n)) keep(successors[s]);
+    if (engineSettings.bigram && typedWord.previousWordIndex >= 0) {
+        int32_t successors[MAX_SUCCESSORS];
+        const int32_t successorCount =
+            findSuccessors(engineSettings.language, typedWord.previousWordIndex, successors);
+        for (int32_t s = 0; s < successorCount && kept < SUGGESTION_COUNT; ++s)
+            if (words.length(successors[s]) >= n && beginsWith(words.word(successors[s]), prefix, n))
+                keep(successors[s]);
+    }
     for (int32_t k = 0; k < count && kept < SUGGESTION_COUNT; ++k) keep(completions[k]);
     for (int32_t k = 0; k < kept; ++k) u16copy(suggestions.suggestionTexts[k], WORD_SLOT_UNITS, words.word(chosen[k]));
 }
@@ -86,9 +106,29 @@ void updateSuggestions() {
     followTypedCase();
 }
 
+void notePassedOver() {
+    forgetLaterPassedOver();
+    if (!suggestionsShown() || engineSettings.privateTyping || typedWord.typedLength >= TYPED_WORD_MAX) return;
+    for (const auto& slot : suggestions.suggestionTexts) {
+        if (!slot[0] || suggestions.passedCount == PASSED_OVER_CAPACITY) continue;
+        char16_t* folded = suggestions.passedWords[suggestions.passedCount];
+        int32_t i = 0;
+        for (; slot[i]; ++i) folded[i] = foldAscii(slot[i]);
+        folded[i] = 0;
+        suggestions.passedAt[suggestions.passedCount++] = typedWord.typedLength;
+    }
+}
+
+bool wasPassedOver(const char16_t* word) {
+    for (int32_t k = 0; k < suggestions.passedCount; ++k)
+        if (suggestions.passedAt[k] < typedWord.typedLength && u16eq(suggestions.passedWords[k], word)) return true;
+    return false;
+}
+
 static void makeBuiltInSuggestions() {
     for (auto& slot : suggestions.suggestionTexts) slot[0] = 0;
     suggestions.unknownWord = false;
+    forgetLaterPassedOver();
     if (!suggestionsShown() || engineSettings.privateTyping) return;
     const WordList& words = wordLists[engineSettings.language];
 
@@ -105,12 +145,16 @@ static void makeBuiltInSuggestions() {
     int n = typedWord.typedLength < TYPED_WORD_MAX ? typedWord.typedLength : TYPED_WORD_MAX;
     for (int i = 0; i < n; ++i) prefix[i] = foldAscii(typedWord.typedChars[i]);
     prefix[n] = 0;
-    int32_t candidates[SUGGESTION_COUNT];
-    int32_t count = findCompletions(engineSettings.language, prefix, n, candidates);
-    for (int k = 0; k < count; ++k)
-        u16copy(suggestions.suggestionTexts[k], WORD_SLOT_UNITS, words.word(candidates[k]));
-    if (count >= 1 && engineSettings.bigram && typedWord.previousWordIndex >= 0)
-        preferSuccessors(prefix, n, candidates, count);
+    // Only the passed-over words with the prefix can take a place, so as many
+    // more completions are looked up (and two for words listed twice).
+    const char16_t* passed[PASSED_OVER_CAPACITY];
+    int32_t passedCount = 0;
+    for (int32_t k = 0; k < suggestions.passedCount; ++k)
+        if (beginsWith(suggestions.passedWords[k], prefix, n)) passed[passedCount++] = suggestions.passedWords[k];
+    int32_t candidates[SUGGESTION_COUNT + 2 + PASSED_OVER_CAPACITY];
+    const int32_t wanted = passedCount > 0 ? SUGGESTION_COUNT + 2 + passedCount : SUGGESTION_COUNT;
+    int32_t count = findCompletions(engineSettings.language, prefix, n, candidates, wanted);
+    if (count >= 1) offerCompletions(prefix, n, candidates, count, passed, passedCount);
     // A single unknown character is not flagged.
     if (typedWord.typedLength >= 2 && count == 0) suggestions.unknownWord = true;
 }

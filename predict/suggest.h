@@ -4,13 +4,22 @@
 #include <cstdint>
 
 #include "predict/dictionary.h"
+#include "predict/typed.h"
 
 constexpr int SUGGESTION_COUNT = 3;
+constexpr int PASSED_OVER_CAPACITY = SUGGESTION_COUNT * TYPED_WORD_MAX;
 
 // The suggestion row's three words and the unknown-word mark.
 struct SuggestionState {
     char16_t suggestionTexts[SUGGESTION_COUNT][WORD_SLOT_UNITS] = {};
     bool unknownWord = false; // 2+ characters typed and no word begins with them
+    // The words shown while this word was typed and passed over by the letter
+    // typed next (in lower case): none of them is the word, so they are not
+    // offered again. passedAt is the typed length they were shown at; erasing
+    // that letter forgets them.
+    char16_t passedWords[PASSED_OVER_CAPACITY][WORD_SLOT_UNITS] = {};
+    int32_t passedAt[PASSED_OVER_CAPACITY] = {};
+    int32_t passedCount = 0;
 };
 
 extern SuggestionState suggestions;
@@ -23,6 +32,10 @@ bool suggestionRowShownFor(int32_t language, bool predict, bool highlight);
 bool suggestionsShown();
 // The slots made again from the record and the settings.
 void updateSuggestions();
+// A letter is about to extend the typed word: the words shown now were passed over.
+void notePassedOver();
+// Whether the word (lower case) was passed over while this word was typed.
+bool wasPassedOver(const char16_t* word);
 
 // What taking a slot does: nothing (an empty slot), keep the unknown typed
 // word (a space ends it), or replace the typed word's deleteUnits units with

@@ -50,7 +50,7 @@ TEST_F(LearnedTest, UndoingACorrectionKeepsTheWordFromThenOn) {
     typeWord(u"helo");
     EXPECT_FALSE(autocorrectUndo.undoPending); // left alone
     EXPECT_EQ(fake::keyText().find("down 08"), std::string::npos);
-    typeLetters(u"hel");
+    typeLetters(u"h");
     EXPECT_EQ(slots(), (Slots{u"helo", u"hello", u"help"}));
     EXPECT_FALSE(suggestions.unknownWord);
 }
@@ -97,13 +97,13 @@ TEST_F(LearnedTest, WhatRepeatedTypingTeaches) {
 }
 
 TEST_F(LearnedTest, CountsAndPairsComeBeforeTheBuiltInOrder) {
-    typeLetters(u"th");
-    EXPECT_EQ(slots(), (Slots{u"the", u"that", u"this"}));
+    typeLetters(u"t");
+    EXPECT_EQ(slots(), (Slots{u"the", u"to", u"that"}));
     resetTypedWord();
     typeWord(u"they");
     typeWord(u"they");
-    typeLetters(u"th");
-    EXPECT_EQ(slots(), (Slots{u"they", u"the", u"that"}));
+    typeLetters(u"t");
+    EXPECT_EQ(slots(), (Slots{u"they", u"the", u"to"}));
 
     // No bigram table at all: a pair typed twice is offered after its first
     // word, and ranks first among the completions there.

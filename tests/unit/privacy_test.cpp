@@ -96,10 +96,10 @@ TEST_F(PrivacyTest, NothingIsRecordedSuggestedShownOrCorrectedInAPasswordField) 
         pressVirtualKey(vk::BACK);
         pressVirtualKey(vk::BACK);
 
-        typeLetters(u"te");
+        typeLetters(u"t");
         EXPECT_EQ(suggestionTexts[0][0] == 0, c.secret);
-        EXPECT_EQ(rowPaint(), c.secret ? u"" : u"ten|team|");
-        typeLetters(u"h");
+        EXPECT_EQ(rowPaint(), c.secret ? u"" : u"the|ten|team|");
+        typeLetters(u"eh");
         fake::clearTrace();
         space();
         if (c.secret) {
@@ -151,7 +151,7 @@ TEST_F(PrivacyTest, LeavingTheFieldBringsPredictionBackWithAnEmptyRecord) {
     EXPECT_EQ(typedWord.previousWordIndex, -1);
     pressVirtualKey(vk::BACK);
     pressVirtualKey(vk::BACK);
-    typeLetters(u"he");
+    typeLetters(u"h");
     EXPECT_EQ(std::u16string(suggestionTexts[0]), u"hello");
 }
 
@@ -196,7 +196,7 @@ TEST_F(PrivacyTest, ASuggestionMadeBeforeTheFocusMovedIntoAPasswordFieldIsDroppe
         resetPrivacyState();
         focus(field);
         fake::focusedElementPassword = false;
-        typeLetters(u"hel");
+        typeLetters(u"h");
         ASSERT_EQ(std::u16string(suggestionTexts[0]), u"hello");
 
         if (automation) fake::focusedElementPassword = true;
@@ -222,7 +222,7 @@ TEST_F(PrivacyTest, AnElementThatHasNotAnsweredIsTakenForAPasswordFieldWithoutAL
     EXPECT_LE(fake::passwordQueryWaitMs, 5u);
 
     fake::focusedElementUnknown = false; // the answer came: a normal field
-    typeLetters(u"he");
+    typeLetters(u"h");
     EXPECT_FALSE(privacy.passwordField);
     EXPECT_EQ(std::u16string(suggestionTexts[0]), u"hello");
 }

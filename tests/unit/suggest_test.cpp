@@ -46,35 +46,74 @@ constexpr const char* TH_WORDS = "to\nthe\nand\nthat\nthis\nthey\nthen\nthere\n"
 
 TEST_F(SuggestTest, CompletionsAreTheThreeMostFrequentWithThePrefix) {
     loadTestWords(1, TH_WORDS);
-    typeLetters(u"th");
-    EXPECT_EQ(slots(), (Slots{u"the", u"that", u"this"}));
-    EXPECT_FALSE(suggestions.unknownWord);
-    // A whole word stands among its completions at its own rank.
-    typeLetters(u"e");
-    EXPECT_EQ(slots(), (Slots{u"the", u"they", u"then"}));
-    typeLetters(u"n");
-    EXPECT_EQ(slots(), (Slots{u"then", u"", u""}));
-
-    resetTypedWord();
-    typeLetters(u"Th");
-    EXPECT_EQ(slots(), (Slots{u"The", u"That", u"This"})); // as taking one would type it
-    resetTypedWord();
-    typeLetters(u"TH");
-    EXPECT_EQ(slots(), (Slots{u"THE", u"THAT", u"THIS"}));
-    resetTypedWord();
-    typeLetters(u"T");
-    EXPECT_EQ(slots(), (Slots{u"To", u"The", u"That"}));
+    // Typed as one text, so that no letter passes a suggestion over.
+    struct Case { const char16_t* typed; Slots expected; };
+    const Case cases[] = {
+        {u"th",   {u"the", u"that", u"this"}},
+        {u"the",  {u"the", u"they", u"then"}}, // a whole word stands at its own rank
+        {u"then", {u"then", u"", u""}},
+        {u"Th",   {u"The", u"That", u"This"}}, // as taking one would type it
+        {u"TH",   {u"THE", u"THAT", u"THIS"}},
+        {u"T",    {u"To", u"The", u"That"}},
+    };
+    for (const Case& c : cases) {
+        resetTypedWord();
+        refreshSuggestions();
+        typeText(c.typed);
+        EXPECT_EQ(slots(), c.expected) << std::string(c.typed, c.typed + u16len(c.typed));
+        EXPECT_FALSE(suggestions.unknownWord);
+    }
     resetDictionaries();
     loadTestWords(1, "i'm\ni'll\n");
     resetTypedWord();
-    typeLetters(u"I'");
+    typeText(u"I'");
     EXPECT_EQ(slots(), (Slots{u"I'm", u"I'll", u""})); // one capital is not shouting
+}
+
+// A letter typed after three suggestions says that none of them was the word:
+// they give their places to the next likeliest until the word ends, and
+// erasing that letter brings them back.
+TEST_F(SuggestTest, SuggestionsPassedOverAreNotOfferedAgainForTheWord) {
+    app.learnEnabled = 0; // the words typed here would be offered first
+    loadTestWords(1, TH_WORDS);
+    // 0 to, 1 the, 2 and, 3 that, 4 this, 5 they, 6 then, 7 there
+    setBigrams({{2, 5}, {2, 6}, {2, 0}, {2, 4}, {2, 1}});
+    enum Step { Letters, Back, Space };
+    struct Case { Step step; const char16_t* letters; Slots expected; };
+    const Case cases[] = {
+        {Letters, u"t",   {u"to", u"the", u"that"}},
+        {Letters, u"h",   {u"this", u"they", u"then"}},  // the, that passed over at t
+        {Letters, u"e",   {u"there", u"", u""}},        // and this, they, then at th
+        {Back,    nullptr, {u"this", u"they", u"then"}}, // those of the erased e come back
+        {Back,    nullptr, {u"to", u"the", u"that"}},
+        {Letters, u"he",  {u"there", u"", u""}},
+        {Space,   nullptr, {u"", u"", u""}},             // the: no successors
+        {Letters, u"t",   {u"to", u"the", u"that"}},     // a new word: nothing passed over
+        {Space,   nullptr, {u"", u"", u""}},
+        {Letters, u"and", {u"", u"", u""}},
+        {Space,   nullptr, {u"they", u"then", u"to"}},  // next words after and
+        {Letters, u"t",   {u"this", u"the", u"that"}},   // its next successor first, then the most frequent
+        {Letters, u"hen", {u"", u"", u""}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        if (c.step == Letters) typeLetters(c.letters);
+        else if (c.step == Back) pressVirtualKey(vk::BACK);
+        else space();
+        EXPECT_EQ(slots(), c.expected) << "step " << i;
+    }
+    // Taking a suggestion passes nothing over.
+    resetTypedWord();
+    typeLetters(u"t");
+    acceptSuggestion(1);
+    typeLetters(u"t");
+    EXPECT_EQ(slots(), (Slots{u"to", u"the", u"that"}));
 }
 
 TEST_F(SuggestTest, AcceptingReplacesTheTypedPartAndKeepsTheCapital) {
     loadTestWords(1, TH_WORDS);
     setBigrams({{3, 0}, {3, 2}});
-    typeLetters(u"Tha");
+    typeText(u"Tha");
     fake::clearTrace();
     acceptSuggestion(0);
     EXPECT_EQ(fake::keyText(),
@@ -102,7 +141,7 @@ TEST_F(SuggestTest, SuccessorsOfThePreviousWordMoveToTheFront) {
         setBigrams(c.pairs);
         typeLetters(u"the");
         space();
-        typeLetters(u"ca");
+        typeText(u"ca");
         EXPECT_EQ(slots(), c.expected);
     }
     app.bigramEnabled = 0;
@@ -116,7 +155,7 @@ TEST_F(SuggestTest, PromotionMatchesByTextNotIndex) {
     setBigrams({{0, 4}});
     typeLetters(u"the");
     space();
-    typeLetters(u"ca");
+    typeText(u"ca");
     EXPECT_EQ(slots(), (Slots{u"car", u"cat", u"cab"}));
 }
 
@@ -266,9 +305,45 @@ TEST_F(SuggestTest, IndexAnswersLikeAScanOnDuplicatesAndPrefixes) {
     }
 }
 
+// More than three: every word of 1-6 letters over a, b, c in a shuffled
+// order, so that a prefix's range spans many nodes of the tree and the
+// lowest indices lie deep in it.
+TEST_F(SuggestTest, LongerCompletionListsAnswerLikeAScan) {
+    std::vector<std::string> words;
+    for (size_t length = 1; length <= 6; ++length)
+        for (int code = 0, total = 1 << (2 * int(length)); code < total; ++code) {
+            std::string w;
+            bool valid = true;
+            for (size_t k = 0; k < length && valid; ++k) {
+                int d = (code >> (2 * k)) & 3;
+                valid = d < 3;
+                w += char('a' + d);
+            }
+            if (valid) words.push_back(w);
+        }
+    uint32_t seed = 12345;
+    for (size_t i = words.size() - 1; i > 0; --i) {
+        seed = seed * 1103515245u + 12345u;
+        std::swap(words[i], words[(seed >> 8) % (i + 1)]);
+    }
+    std::string text;
+    for (const auto& w : words) text += w + "\n";
+    loadTestWords(1, text.c_str());
+    const WordList& l = wordLists[1];
+    for (const std::u16string p : {u"a", u"b", u"c", u"ab", u"cc", u"abc", u"bca", u"aaaa", u"cbacba", u"d"})
+        for (int capacity : {1, 3, 4, 7, 30, 100}) {
+            std::vector<int32_t> want;
+            for (int i = 0; i < l.wordCount && int(want.size()) < capacity; ++i)
+                if (std::u16string(l.word(i)).compare(0, p.size(), p) == 0) want.push_back(i);
+            std::vector<int32_t> got(static_cast<size_t>(capacity), -1);
+            got.resize(size_t(findCompletions(1, p.c_str(), int32_t(p.size()), got.data(), capacity)));
+            EXPECT_EQ(got, want) << std::string(p.begin(), p.end()) << " x" << capacity;
+        }
+}
+
 TEST_F(SuggestTest, IndexFollowsAReplacedList) {
     loadTestWords(1, "then\nthat\n");
-    typeLetters(u"th");
+    typeText(u"th");
     EXPECT_EQ(slots(), (Slots{u"then", u"that", u""}));
     // Same size, new words; the suggestions' own reset is not run.
     resetDictionaries();

@@ -140,7 +140,7 @@ TEST_F(TypedTest, VirtualKeysUpdateTheRecord) {
     // Backspace refreshes the completions; in an empty word it changes nothing.
     app.autocorrectEnabled = 1;
     resetTypedWord();
-    typeLetters(u"helx");
+    typeLetters(u"hx");
     EXPECT_TRUE(suggestions.unknownWord);
     pressVirtualKey(vk::BACK);
     EXPECT_FALSE(suggestions.unknownWord);
