@@ -29,6 +29,7 @@ constexpr int32_t LEARNED_WORD_MAX = WORD_SLOT_UNITS - 1;
 constexpr uint64_t RANK_AGE = 500;
 constexpr uint64_t KEEP_AGE = 4000;
 constexpr uint32_t SUGGEST_PAIR_MIN = 2; // a pair typed once may be chance
+constexpr uint64_t STRONG = uint64_t(1) << 60; // above any weight of a count
 
 // ---------------------------------------------------------------- [tables]
 
@@ -367,7 +368,7 @@ int32_t textsOf(const LearnedTables& t, const Ranked* best, int32_t kept, const 
 } // namespace
 
 int32_t findLearnedCompletions(int language, const char16_t* typed, int32_t n, const char16_t* out[LEARNED_SLOTS],
-                               bool* anyKnown) {
+                               bool* anyKnown, bool* followers) {
     *anyKnown = false;
     const LearnedTables* t = engineSettings.learn ? tablesFor(language, false) : nullptr;
     if (!t || n <= 0) return 0;
@@ -395,10 +396,12 @@ int32_t findLearnedCompletions(int language, const char16_t* typed, int32_t n, c
         const bool follower = follows[i >> 6] >> (i & 63) & 1;
         keepBest(best, &kept, Ranked{i, follower ? FOLLOWS + followWeight[i] : wordWeight(*t, i, RANK_AGE)});
     }
+    if (followers)
+        for (int32_t k = 0; k < kept; ++k) followers[k] = best[k].weight >= FOLLOWS;
     return textsOf(*t, best, kept, out);
 }
 
-int32_t findLearnedSuccessors(int language, const char16_t* out[LEARNED_SLOTS]) {
+int32_t findLearnedSuccessors(int language, const char16_t* out[LEARNED_SLOTS], bool* strong) {
     const LearnedTables* t = engineSettings.learn ? tablesFor(language, false) : nullptr;
     const int32_t p = learning.previousWord;
     if (!t || p < 0 || p >= t->wordCount) return 0;
@@ -406,10 +409,13 @@ int32_t findLearnedSuccessors(int language, const char16_t* out[LEARNED_SLOTS]) 
     int32_t kept = 0;
     for (int32_t k = 0; k < t->pairCount; ++k) {
         const LearnedPair& pair = t->pairs[k];
-        if (pair.previous != p || pair.count < SUGGEST_PAIR_MIN) continue;
+        if (pair.previous != p || (pair.count < SUGGEST_PAIR_MIN && !strong)) continue;
         if (!isKnownEntry(t->words[pair.next])) continue;
-        keepBest(best, &kept, Ranked{pair.next, weight(pair.count, pair.lastUse, t->clock, RANK_AGE)});
+        const uint64_t w = weight(pair.count, pair.lastUse, t->clock, RANK_AGE);
+        keepBest(best, &kept, Ranked{pair.next, pair.count >= SUGGEST_PAIR_MIN ? STRONG + w : w});
     }
+    if (strong)
+        for (int32_t k = 0; k < kept; ++k) strong[k] = best[k].weight >= STRONG;
     return textsOf(*t, best, kept, out);
 }
 

@@ -101,10 +101,13 @@ void forgetPreviousWord();
 bool isLearnedWord(int language, const char16_t* folded);
 // The known learned words beginning with the typed units (compared without
 // case), heaviest first; *anyKnown says whether there is any at all.
+// followers, when given, says of each whether it followed the previous word.
 int32_t findLearnedCompletions(int language, const char16_t* typed, int32_t n, const char16_t* out[LEARNED_SLOTS],
-                               bool* anyKnown);
+                               bool* anyKnown, bool* followers = nullptr);
 // The words learned to follow the last finished word, heaviest first.
-int32_t findLearnedSuccessors(int language, const char16_t* out[LEARNED_SLOTS]);
+// With strong given, pairs typed once come too, after the others, and strong
+// says of each whether it was typed often enough to lead.
+int32_t findLearnedSuccessors(int language, const char16_t* out[LEARNED_SLOTS], bool* strong = nullptr);
 // The same word but for the case of its letters.
 bool learnedSameWord(const char16_t* a, const char16_t* b);
 

@@ -176,30 +176,52 @@ SuggestionChoice chooseSuggestion(int32_t slot) {
     return choice;
 }
 
-// The learned words first (at most LEARNED_SLOTS of them), then the built-in
-// ones not already there; a learned word also lifts the unknown-word mark.
+// The learned words that followed the previous word (right after a word: the
+// pairs typed twice or more) first, then the built-in words that usually
+// follow it, then the other learned words (the pairs typed once), at most
+// LEARNED_SLOTS learned ones in all, then the rest of the built-in ones: a
+// learned word the user has not written after this one is weaker evidence
+// than the table's. A learned word also lifts the unknown-word mark.
 static void addLearnedSuggestions() {
     if (!engineSettings.learn || engineSettings.privateTyping || !suggestionsShown()) return;
     const char16_t* learned[LEARNED_SLOTS];
+    bool followers[LEARNED_SLOTS] = {};
     int32_t count = 0;
     if (typedWord.typedLength == 0) {
-        if (engineSettings.bigram) count = findLearnedSuccessors(engineSettings.language, learned);
+        if (engineSettings.bigram) count = findLearnedSuccessors(engineSettings.language, learned, followers);
     } else {
         bool anyKnown = false;
         const int32_t n = typedWord.typedLength < TYPED_WORD_MAX ? typedWord.typedLength : TYPED_WORD_MAX;
-        count = findLearnedCompletions(engineSettings.language, typedWord.typedChars, n, learned, &anyKnown);
+        count = findLearnedCompletions(engineSettings.language, typedWord.typedChars, n, learned, &anyKnown, followers);
         if (anyKnown) suggestions.unknownWord = false;
     }
     if (count == 0) return;
+    // Which built-in suggestions are usual successors of the previous word.
+    bool successor[SUGGESTION_COUNT] = {};
+    if (engineSettings.bigram && typedWord.previousWordIndex >= 0) {
+        int32_t next[MAX_SUCCESSORS];
+        const int32_t nextCount = findSuccessors(engineSettings.language, typedWord.previousWordIndex, next);
+        const WordList& words = wordLists[engineSettings.language];
+        for (int32_t s = 0; s < SUGGESTION_COUNT; ++s)
+            for (int32_t k = 0; k < nextCount && !successor[s]; ++k)
+                successor[s] = suggestions.suggestionTexts[s][0] != 0 &&
+                               u16eq(words.word(next[k]), suggestions.suggestionTexts[s]);
+    }
     char16_t merged[SUGGESTION_COUNT][WORD_SLOT_UNITS];
     int32_t used = 0;
-    for (int32_t k = 0; k < count; ++k) u16copy(merged[used++], WORD_SLOT_UNITS, learned[k]);
-    for (int32_t s = 0; s < SUGGESTION_COUNT && used < SUGGESTION_COUNT; ++s) {
-        const char16_t* w = suggestions.suggestionTexts[s];
-        bool twice = w[0] == 0;
-        for (int32_t k = 0; k < used && !twice; ++k) twice = learnedSameWord(merged[k], w);
-        if (!twice) u16copy(merged[used++], WORD_SLOT_UNITS, w);
-    }
+    auto add = [&](const char16_t* w) {
+        if (w[0] == 0 || used >= SUGGESTION_COUNT) return;
+        for (int32_t k = 0; k < used; ++k)
+            if (learnedSameWord(merged[k], w)) return;
+        u16copy(merged[used++], WORD_SLOT_UNITS, w);
+    };
+    for (int32_t k = 0; k < count; ++k)
+        if (followers[k]) add(learned[k]);
+    for (int32_t s = 0; s < SUGGESTION_COUNT; ++s)
+        if (successor[s]) add(suggestions.suggestionTexts[s]);
+    for (int32_t k = 0; k < count; ++k)
+        if (!followers[k]) add(learned[k]);
+    for (int32_t s = 0; s < SUGGESTION_COUNT; ++s) add(suggestions.suggestionTexts[s]);
     for (int32_t s = 0; s < SUGGESTION_COUNT; ++s)
         u16copy(suggestions.suggestionTexts[s], WORD_SLOT_UNITS, s < used ? merged[s] : u"");
 }

@@ -105,13 +105,13 @@ TEST_F(LearnedTest, CountsAndPairsComeBeforeTheBuiltInOrder) {
     typeLetters(u"t");
     EXPECT_EQ(slots(), (Slots{u"they", u"the", u"to"}));
 
-    // No bigram table at all: a pair typed twice is offered after its first
-    // word, and ranks first among the completions there.
+    // No bigram table at all: a pair typed once is offered after its first
+    // word where nothing else is, and ranks first among the completions there.
     resetTypedWord();
     typeWord(u"good");
     typeWord(u"night");
     typeWord(u"good");
-    EXPECT_EQ(slots()[0], u"");
+    EXPECT_EQ(slots()[0], u"night");
     typeWord(u"night");
     typeWord(u"the");
     typeWord(u"good");
@@ -123,6 +123,33 @@ TEST_F(LearnedTest, CountsAndPairsComeBeforeTheBuiltInOrder) {
     app.bigramEnabled = 0;
     refreshSuggestions();
     EXPECT_EQ(slots()[0], u"");
+}
+
+// Against the built-in pairs: what the user wrote after the word leads, a
+// pair typed once and a word typed often elsewhere come after the table's.
+TEST_F(LearnedTest, BuiltInFollowersComeBeforeWhatWasNotWrittenAfterTheWord) {
+    const uint8_t table[] = {0, 0, 6, 0, 8, 0, 9, 0}; // the -> hello, good -> morning
+    parseBigramTable(1, table, sizeof table);
+    typeWord(u"good");
+    typeWord(u"night");
+    typeWord(u"good");
+    EXPECT_EQ(slots(), (Slots{u"morning", u"night", u""})); // typed once
+    typeWord(u"night");
+    typeWord(u"good");
+    EXPECT_EQ(slots(), (Slots{u"night", u"morning", u""})); // twice
+    typeLetters(u"n");
+    EXPECT_EQ(slots()[0], u"night");
+
+    resetTypedWord();
+    for (int i = 0; i < 3; ++i) typeWord(u"help");
+    typeWord(u"the");
+    typeLetters(u"hel");
+    EXPECT_EQ(slots(), (Slots{u"hello", u"help", u""}));
+    typeLetters(u"p");
+    typeCharacter(u' ', u' ');
+    typeWord(u"the");
+    typeLetters(u"hel"); // now written after it
+    EXPECT_EQ(slots(), (Slots{u"help", u"hello", u""}));
 }
 
 TEST_F(LearnedTest, NothingIsLearnedInAPasswordFieldOrWithLearningOff) {
