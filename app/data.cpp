@@ -1,4 +1,5 @@
-// Reading the word lists, their carried indexes and the bigram tables.
+// Reading the word lists, their carried indexes, the bigram tables and the
+// known spellings.
 #include "app/data.h"
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include "platform/platform.h"
 #include "predict/dictionary.h"
 #include "predict/index.h"
+#include "predict/known.h"
 
 constexpr int PATH_UNITS = 260;
 
@@ -78,4 +80,16 @@ void loadBigramTable(int language, const char16_t* fileName) {
     if (!fileBuffer) return;
     parseBigramTable(language, fileBuffer, size);
     std::free(fileBuffer);
+}
+
+void loadKnownSet(int language, const char16_t* fileName) {
+    const uint8_t* data = nullptr;
+    uint32_t resourceSize = 0;
+    if (plat::findResource(KNOWN_SET_RESOURCE + language, &data, &resourceSize) &&
+        adoptKnownSet(language, data, resourceSize, false))
+        return;
+    // A file is read in place too, so its buffer stays for the set's life.
+    size_t size = 0;
+    uint8_t* fileBuffer = readDataFile(fileName, MAX_KNOWN_FILE_BYTES, &size);
+    if (fileBuffer && !adoptKnownSet(language, fileBuffer, size, true)) std::free(fileBuffer);
 }

@@ -14,6 +14,7 @@
 #include "input/target.h"
 #include "predict/autocorrect.h"
 #include "predict/dictionary.h"
+#include "predict/known.h"
 #include "predict/learned.h"
 #include "predict/settings.h"
 #include "predict/suggest.h"
@@ -37,6 +38,7 @@ const ProgramState programStates[] = {
     {"clips",                        resetClips,             true},  // clipboard/history.h
     {"fonts",                        resetFonts,             true},  // surface/render.h
     {"wordLists, bigramTables",      resetDictionaries,      true},  // predict/dictionary.h
+    {"knownSets",                    resetKnownSets,         true},  // predict/known.h
     {"learning",                     resetLearning,          true},  // predict/learned.h
     {"app",                          resetApp,               false}, // surface/state.h
     {"pointer",                      resetPointerState,      false}, // input/press.h
@@ -57,4 +59,4 @@ const ProgramState programStates[] = {
     {"accessNotes",                  resetAccessNotes,       false}, // app/access.h
 };
 const int PROGRAM_STATE_COUNT = int(sizeof programStates / sizeof programStates[0]);
-static_assert(sizeof programStates / sizeof programStates[0] == 21); // 22 variables: the dictionaries share a row
+static_assert(sizeof programStates / sizeof programStates[0] == 22); // 23 variables: the dictionaries share a row

@@ -27,6 +27,7 @@
 #include "predict/dictionary.h"
 #include "predict/engine.h"
 #include "predict/index.h"
+#include "predict/known.h"
 #include "predict/settings.h"
 #include "predict/typed.h"
 
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
     }
     std::string bigrams = readFile(data + "bigrams_" + lang + ".bin");
     parseBigramTable(1, reinterpret_cast<const uint8_t*>(bigrams.data()), bigrams.size());
+    // The known spellings, which every word not in the list is looked up in.
+    std::string known = readFile(data + "known_" + lang + ".bin");
+    if (!known.empty()) adoptKnownSet(1, reinterpret_cast<const uint8_t*>(known.data()), known.size(), false);
     engineSettings = EngineSettings{};
     engineSettings.language = 1;
     engineSettings.learn = argc > 2 && std::string(argv[2]) == "--learn";

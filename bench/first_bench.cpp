@@ -4,7 +4,7 @@
 // warm are predict_bench's.
 //
 // The benchmark starts this program again for every iteration with
-// --child=CASE. The child loads the four dictionaries the way start-up does
+// --child=CASE. The child loads the dictionaries the way start-up does
 // (the fake platform serves data/ as the executable's resources; the carried
 // word indexes are mapped from data/wordindex_*.bin, file-backed as the
 // executable's image is), times the one call of its case with a steady clock
@@ -30,6 +30,7 @@
 #include "predict/dictionary.h"
 #include "predict/settings.h"
 #include "predict/index.h"
+#include "predict/known.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
 #include "tests/fake/fake.h"
@@ -75,6 +76,7 @@ void placeResources() {
     fake::resources[WORD_LIST_RESOURCE + 1] = readData("words_en.txt");
     fake::resources[BIGRAM_RESOURCE] = readData("bigrams_id.bin");
     fake::resources[BIGRAM_RESOURCE + 1] = readData("bigrams_en.bin");
+    fake::resources[KNOWN_SET_RESOURCE + 1] = readData("known_en.bin");
 }
 
 // What start-up does with the dictionaries.
@@ -85,6 +87,7 @@ void startUp() {
     mapCarriedIndex(1);
     loadBigramTable(0, u"bigrams_id.bin");
     loadBigramTable(1, u"bigrams_en.bin");
+    loadKnownSet(1, u"known_en.bin");
 }
 
 void setTyped(const char16_t* s) {

@@ -17,6 +17,7 @@
 #include "predict/dictionary.h"
 #include "predict/engine.h"
 #include "predict/index.h"
+#include "predict/known.h"
 #include "predict/learned.h"
 #include "predict/settings.h"
 #include "predict/typed.h"
@@ -39,14 +40,20 @@ constexpr int CANDIDATE_CAPACITY = 64;
 // correcting those would delete the user's apostrophe.
 // Indonesian writes its possessives as a suffix on the word (rumahnya,
 // rumahku, rumahmu): a known word of three or more letters with one of them
-// is spelled correctly too.
-bool isKnownWord(const char16_t* w, int n) {
+// is spelled correctly too. A spelling the spelling dictionaries accept
+// (predict/known.h) counts as known, a name only when typed with a capital.
+bool isSpelledWord(const char16_t* w, int n, bool capitalised) {
+    const KnownSpelling k = findKnownSpelling(engineSettings.language, w, n);
+    return k == KnownSpelling::AnyCase || (capitalised && k == KnownSpelling::Capitalised);
+}
+
+bool isKnownWord(const char16_t* w, int n, bool capitalised) {
     if (isLearnedWord(engineSettings.language, w)) return true;
-    if (findExactWord(engineSettings.language, w) >= 0) return true;
+    if (findExactWord(engineSettings.language, w) >= 0 || isSpelledWord(w, n, capitalised)) return true;
     if (n >= 3 && w[n - 2] == u'\'' && w[n - 1] == u's') {
         char16_t stem[WORD_SLOT_UNITS];
         u16copy(stem, n - 1, w); // the first n - 2 units
-        if (findExactWord(engineSettings.language, stem) >= 0) return true;
+        if (findExactWord(engineSettings.language, stem) >= 0 || isSpelledWord(stem, n - 2, capitalised)) return true;
     }
     if (engineSettings.language == 0) { // Indonesian
         static const char16_t* const possessives[] = {u"nya", u"ku", u"mu"};
@@ -65,7 +72,7 @@ bool isKnownWord(const char16_t* w, int n) {
     if (first == end) return true; // apostrophes only: nothing to correct
     char16_t core[WORD_SLOT_UNITS];
     u16copy(core, end - first + 1, w + first);
-    return isKnownWord(core, end - first);
+    return isKnownWord(core, end - first, capitalised);
 }
 
 // Chat writing shortens words to their consonants (yg, dgn, bgt, tdk): such a
@@ -188,7 +195,7 @@ bool autocorrectWord(int32_t separatorCount, TypingDecision* out) {
         w[i] = typed[i];
     }
     w[n] = 0;
-    if (isKnownWord(w, n)) return false;
+    if (isKnownWord(w, n, isAsciiUpper(typed[0]))) return false;
     if (isAsciiUpper(typed[0]) && isNameOfEitherList(w)) return false;
     if (isAsciiUpper(typed[0]) && !typedWord.wordStartsSentence && !typedWord.wordPlaceUnknown)
         return false; // a capital within a sentence: a name the lists lack

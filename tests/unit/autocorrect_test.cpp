@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "predict/autocorrect.h"
 #include "predict/index.h"
+#include "predict/known.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
 #include "predict/typo.h"
@@ -119,6 +120,34 @@ TEST_F(AutocorrectTest, IndonesianPossessiveSuffixOnAKnownWordIsKnown) {
         resetProgramState();
         app.language = c.language;
         loadTestWords(c.language, "rumah\nrumahnya\nibu\nibukah\nia\ntamu\n");
+        typeWord(c.typed);
+        fake::clearTrace();
+        space();
+        EXPECT_EQ(fake::unicodeText(), c.sent) << std::string(c.typed, c.typed + u16len(c.typed));
+    }
+}
+
+TEST_F(AutocorrectTest, ASpellingTheDictionariesAcceptIsLeftAloneATypoIsNot) {
+    // glinted (a word) and scotty (a name) in a known set beside the list.
+    static const uint8_t known[] = {'Q', 'P', 'K', 'S', 1, 0, 4, 0, 2, 0, 0, 0, 1, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0,
+                                    'g', 'l', 'i', 'n', 't', 'e', 'd', 0, 0, 's', 'c', 'o', 't', 't', 'y', 1};
+    struct Case { const char16_t* before; const char16_t* typed; const char16_t* sent; };
+    const Case cases[] = {
+        {u"x ",  u"glinted",  u""},
+        {u"x. ", u"Glinted",  u""},
+        {u"x ",  u"grantde",  u"granted"}, // a typo is still fixed
+        {u"x ",  u"teh",      u"the"},
+        {u"x. ", u"Scotty",   u""},        // a name, typed as one
+        {u"x. ", u"Scotty's", u""},
+        {u"x ",  u"scotty",   u"scott"},   // ...but not in lower case
+    };
+    for (const Case& c : cases) {
+        resetProgramState();
+        app.language = 1;
+        app.autoCapsEnabled = 1;
+        loadTestWords(1, "the\ngranted\nscott\nx\n");
+        ASSERT_TRUE(adoptKnownSet(1, known, sizeof known, false));
+        typeWord(c.before);
         typeWord(c.typed);
         fake::clearTrace();
         space();

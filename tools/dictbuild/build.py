@@ -225,6 +225,129 @@ class Speller:
         return set(words) - self.rejected(words)
 
 
+# ---------------------------------------------------------------- known spellings
+
+KNOWN_MAGIC = b"QPKS"
+KNOWN_VERSION = 1
+KNOWN_BLOCK_WORDS = 32   # words a block; a lookup reads one block after its search
+_KNOWN_FORM = re.compile(r"[A-Za-z][a-z]*(?:'[a-z]+)*\Z")
+
+
+def affix_rules(path):
+    """{flag: (kind, cross product, [(strip, add, condition)])} of a .aff file
+    with one-letter flags and no continuation classes (the English ones)."""
+    rules = {}
+    with open(path, encoding="utf-8-sig") as f:
+        lines = f.read().splitlines()
+    i = 0
+    while i < len(lines):
+        p = lines[i].split()
+        if len(p) == 4 and p[0] in ("PFX", "SFX") and p[2] in ("Y", "N"):
+            kind, flag, n = p[0], p[1], int(p[3])
+            entries = []
+            for line in lines[i + 1:i + 1 + n]:
+                q = line.split()
+                assert q[:2] == [kind, flag] and "/" not in q[3], line
+                cond = q[4] if len(q) > 4 else "."
+                entries.append(("" if q[2] == "0" else q[2], "" if q[3] == "0" else q[3],
+                                re.compile("^" + cond if kind == "PFX" else cond + "$")))
+            rules[flag] = (kind, p[2] == "Y", entries)
+            i += n + 1
+        else:
+            i += 1
+    return rules
+
+
+def expand_dictionary(base):
+    """Every form a hunspell dictionary (base.dic, base.aff) spells out: each
+    stem, its suffixed and prefixed forms, and the cross products of both."""
+    rules = affix_rules(base + ".aff")
+    forms = set()
+    with open(base + ".dic", encoding="utf-8-sig") as f:
+        next(f)  # the count
+        for line in f:
+            stem, _, flags = line.strip().partition("/")
+            if not stem:
+                continue
+            flags = flags.split()[0] if flags else ""
+            forms.add(stem)
+            mine = [rules[c] for c in flags if c in rules]
+            suffixed = []
+            for kind, cross, entries in mine:
+                for strip, add, cond in entries:
+                    if kind == "SFX" and stem.endswith(strip) and cond.search(stem):
+                        w = stem[:len(stem) - len(strip)] + add
+                        forms.add(w)
+                        if cross:
+                            suffixed.append(w)
+                    elif kind == "PFX" and stem.startswith(strip) and cond.search(stem):
+                        forms.add(add + stem[len(strip):])
+            for kind, cross, entries in mine:
+                if kind != "PFX" or not cross:
+                    continue
+                for w in suffixed:
+                    for strip, add, cond in entries:
+                        if w.startswith(strip) and cond.search(w):
+                            forms.add(add + w[len(strip):])
+    return forms
+
+
+def known_spellings(bases, spellers, listed, report, lang):
+    """The forms the spelling dictionaries accept that the list lacks, lower
+    case, each with whether it is known only with a capital first letter (a
+    name). A form the dictionary's own checker rejects is left out, and so is a
+    possessive of a known word (the lookup tries the word without its 's), and
+    forms of one or two letters or with digits, hyphens, dots or later
+    capitals, which are never corrected anyway or cannot be typed as one word.
+    Short forms and abbreviations (awn, eft, bldg) are kept: on the typo file
+    one typo in 22,075 is a three-letter one of them (ane)."""
+    forms = set()
+    for base, speller in zip(bases, spellers):
+        made = {w for w in expand_dictionary(base) if _KNOWN_FORM.match(w) and 3 <= len(w) <= 31}
+        forms |= speller.accepted(made)
+    lower = {w for w in forms if w.islower()}
+    names = {w.lower() for w in forms if not w.islower()} - lower
+    known = {}
+    for w in sorted(lower | names):
+        if w in listed:
+            continue
+        stem = w[:-2] if w.endswith("'s") else None
+        if stem and (stem in listed or stem in lower or (w in names and stem in names)):
+            continue
+        known[w] = w in names
+    report[lang + "_known_spellings"] = len(known)
+    report[lang + "_known_names"] = sum(known.values())
+    return sorted(known.items())
+
+
+def write_known(path, entries):
+    """Sorted lower-case words in front-coded blocks. Header (little-endian):
+    magic, version u16, words a block u16, word count u32, block count u32,
+    text bytes u32; then the offset u32 of each block in the text, then the
+    text. A block's first word is written whole; each later one as the length
+    it shares with the word before (a byte) and the rest of it. Every word
+    ends with a byte below 0x20: 0 known in any case, 1 only with a capital."""
+    text = bytearray()
+    offsets = []
+    prev = ""
+    for i, (w, name) in enumerate(entries):
+        if i % KNOWN_BLOCK_WORDS == 0:
+            offsets.append(len(text))
+            text += w.encode("ascii")
+        else:
+            k = 0
+            while k < min(len(w), len(prev)) and w[k] == prev[k]:
+                k += 1
+            text.append(k)
+            text += w[k:].encode("ascii")
+        text.append(1 if name else 0)
+        prev = w
+    head = KNOWN_MAGIC + struct.pack("<HHIII", KNOWN_VERSION, KNOWN_BLOCK_WORDS, len(entries),
+                                     len(offsets), len(text))
+    with open(path, "wb") as f:
+        f.write(head + b"".join(struct.pack("<I", o) for o in offsets) + bytes(text))
+
+
 # ---------------------------------------------------------------- bigrams
 
 def build_bigrams(chain_list, index, aliases=None):
@@ -437,6 +560,10 @@ def english(src, out, report):
     report["en_dialogue_words"] = sum(len(t.split()) for t in talk)
 
     typos(src, out, ranked, report)
+    hun = os.path.join(src, "deb", "hunspell-en-%s", "usr", "share", "hunspell", "en_%s")
+    known = known_spellings([hun % ("us", "US"), hun % ("gb", "GB")], [speller, gb],
+                            {w for w, _ in ranked}, report, "en")
+    write_known(os.path.join(out, "known_en.bin"), known)
     write_checked(os.path.join(out, "dev", "checked_en.txt"), [dev] + talk,
                   lambda ws: speller.accepted(ws) | gb.accepted(ws), report, "en")
     return ranked

@@ -82,6 +82,39 @@ def check_bigrams(data, word_count):
     return problems
 
 
+def read_known(data):
+    """The (word, capital only) entries of a known set, or a problem string."""
+    if len(data) < 20 or data[:4] != b"QPKS":
+        return "no known set header"
+    version, block, count, blocks, text_bytes = struct.unpack_from("<HHIII", data, 4)
+    if version != 1 or not 1 <= block <= 256 or count == 0 or blocks != (count + block - 1) // block:
+        return "header fields do not fit"
+    if 20 + 4 * blocks + text_bytes != len(data) or len(data) > 0x400000:
+        return "size does not fit the header (or is above 4 MiB)"
+    offsets = struct.unpack_from("<%dI" % blocks, data, 20)
+    text = data[20 + 4 * blocks:]
+    entries = []
+    for b, start in enumerate(offsets):
+        end = offsets[b + 1] if b + 1 < blocks else len(text)
+        i, prev = start, b""
+        for n in range(min(block, count - b * block)):
+            shared = 0
+            if n:
+                shared = text[i]
+                i += 1
+            j = i
+            while j < end and text[j] >= 0x20:
+                j += 1
+            if j >= end or shared > len(prev):
+                return "block %d is damaged" % b
+            w = prev[:shared] + text[i:j]
+            entries.append((w.decode("ascii"), text[j] == 1))
+            prev, i = w, j + 1
+        if i != end:
+            return "block %d has bytes after its words" % b
+    return entries
+
+
 def main():
     data_dir = sys.argv[1] if len(sys.argv) > 1 else "data"
     failed = False
@@ -123,6 +156,23 @@ def main():
             print("  contractions missing:", missing or "none")
             print("  fragments present:", wrong or "none")
             if missing or wrong:
+                failed = True
+        kpath = os.path.join(data_dir, "known_%s.bin" % lang)
+        if os.path.exists(kpath):
+            with open(kpath, "rb") as f:
+                known = read_known(f.read())
+            if isinstance(known, str):
+                print("%s: FAIL: %s" % (kpath, known))
+                failed = True
+                continue
+            ws = [w for w, _ in known]
+            print("%s: %d spellings, %d names" % (kpath, len(ws), sum(n for _, n in known)))
+            if any(a >= b for a, b in zip(ws, ws[1:])):
+                print("  FAIL: not sorted or not unique")
+                failed = True
+            in_list = set(words).intersection(ws)
+            if in_list or any(len(w) > 31 or len(w) < 3 for w in ws):
+                print("  FAIL: list words or lengths outside 3..31:", sorted(in_list)[:5])
                 failed = True
     sys.exit(1 if failed else 0)
 

@@ -7,7 +7,7 @@
 // "application" holds, so a correction the user did not want shows up as a
 // difference from the intended text.
 //
-//   qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] [--no-autocaps]
+//   qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] [--known FILE] [--no-autocaps]
 //               [--text FILE] [--checked FILE] [--show] [--learn]
 //   qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] --typos FILE [--show]
 //
@@ -21,7 +21,8 @@
 // word, or left alone; --show lists those not fixed. A text whose output
 // does not have its number of words is an error (exit status 3), not figures.
 // The defaults are the built-in data files and the development texts under
-// data/. Output: one "name value" line per figure. Correct words changed are
+// data/ (the known spellings data/known_LANG.bin when there is one; --known
+// "" runs without). Output: one "name value" line per figure. Correct words changed are
 // also split into those typed all in lower case and those typed with a
 // capital first (mostly names), each as a count and a share of all words,
 // and counted once more over the words that a spelling dictionary accepts
@@ -43,6 +44,7 @@
 #include "predict/dictionary.h"
 #include "predict/engine.h"
 #include "predict/index.h"
+#include "predict/known.h"
 #include "predict/learned.h"
 #include "predict/settings.h"
 #include "predict/suggest.h"
@@ -204,7 +206,8 @@ void resetState() {
     resetLearning();
 }
 
-bool loadDictionary(int language, const std::string& wordsPath, const std::string& bigramsPath) {
+bool loadDictionary(int language, const std::string& wordsPath, const std::string& bigramsPath,
+                    const std::string& knownPath) {
     bool ok;
     std::string words = readFile(wordsPath, &ok);
     if (!ok || parseWordList(language, reinterpret_cast<const uint8_t*>(words.data()), words.size()) == 0) {
@@ -215,6 +218,14 @@ bool loadDictionary(int language, const std::string& wordsPath, const std::strin
     if (ok) parseBigramTable(language, reinterpret_cast<const uint8_t*>(bigrams.data()), bigrams.size());
     if (bigramTables[language].pairCount == 0)
         std::fprintf(stderr, "qp_evaluate: no bigrams from %s\n", bigramsPath.c_str());
+    // The known spellings, when the language has them (read in place: the
+    // buffer stays for the run).
+    if (!knownPath.empty()) {
+        static std::string known;
+        known = readFile(knownPath, &ok);
+        if (ok && !adoptKnownSet(language, reinterpret_cast<const uint8_t*>(known.data()), known.size(), false))
+            std::fprintf(stderr, "qp_evaluate: %s is not a known set\n", knownPath.c_str());
+    }
     return true;
 }
 
@@ -416,7 +427,7 @@ int evaluateTypos(const std::string& data) {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE]\n"
+                 "usage: qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] [--known FILE]\n"
                  "                   [--no-autocaps] [--text FILE [--checked FILE] [--show] [--learn] |\n"
                  "                    --typos FILE [--show]]\n");
 }
@@ -424,7 +435,7 @@ void usage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string lang = "en", wordsPath, bigramsPath, textPath, typosPath, checkedPath;
+    std::string lang = "en", wordsPath, bigramsPath, knownPath = "-", textPath, typosPath, checkedPath;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--show") { showChanges = true; continue; }
@@ -435,6 +446,7 @@ int main(int argc, char** argv) {
         if (a == "--lang") lang = v;
         else if (a == "--words") wordsPath = v;
         else if (a == "--bigrams") bigramsPath = v;
+        else if (a == "--known") knownPath = v;
         else if (a == "--text") textPath = v;
         else if (a == "--typos") typosPath = v;
         else if (a == "--checked") checkedPath = v;
@@ -444,13 +456,17 @@ int main(int argc, char** argv) {
     const std::string data = std::string(QP_SOURCE_DIR) + "/data/";
     if (wordsPath.empty()) wordsPath = data + "words_" + lang + ".txt";
     if (bigramsPath.empty()) bigramsPath = data + "bigrams_" + lang + ".bin";
+    if (knownPath == "-") {
+        knownPath = data + "known_" + lang + ".bin";
+        if (!std::filesystem::exists(knownPath)) knownPath.clear();
+    }
     if (textPath.empty() && typosPath.empty()) textPath = data + "dev/dev_" + lang + ".txt";
 
     engineSettings = EngineSettings{};
     engineSettings.language = lang == "en" ? 1 : 0;
     engineSettings.autoCaps = autoCaps;
     engineSettings.learn = learnFromText;
-    if (!loadDictionary(engineSettings.language, wordsPath, bigramsPath)) return 1;
+    if (!loadDictionary(engineSettings.language, wordsPath, bigramsPath, knownPath)) return 1;
 
     bool ok;
     if (!typosPath.empty()) {
