@@ -75,6 +75,12 @@ bool isKnownWord(const char16_t* w, int n, bool capitalised) {
     return isKnownWord(core, end - first, capitalised);
 }
 
+bool hasApostrophe(const char16_t* w) {
+    for (; *w; ++w)
+        if (*w == u'\'') return true;
+    return false;
+}
+
 // Chat writing shortens words to their consonants (yg, dgn, bgt, tdk): such a
 // token is meant as typed, not a slip for a word near it.
 bool looksLikeAbbreviation(const char16_t* w, int n) {
@@ -203,6 +209,10 @@ bool autocorrectWord(int32_t separatorCount, TypingDecision* out) {
 
     int32_t found = chooseCorrection(w, n);
     if (found < 0) return false;
+    // In English an apostrophe typed in a word the list lacks marks letters
+    // left out on purpose (rev'rend, hankerin'): a word without one would take
+    // it away. (Indonesian writes do'a for doa.)
+    if (engineSettings.language == 1 && hasApostrophe(w) && !hasApostrophe(wordLists[1].word(found))) return false;
 
     char16_t r[WORD_SLOT_UNITS];
     u16copy(r, WORD_SLOT_UNITS, wordLists[engineSettings.language].word(found));

@@ -127,7 +127,7 @@ TEST_F(AutocorrectTest, IndonesianPossessiveSuffixOnAKnownWordIsKnown) {
     }
 }
 
-TEST_F(AutocorrectTest, ASpellingTheDictionariesAcceptIsLeftAloneATypoIsNot) {
+TEST_F(AutocorrectTest, ASpellingTheDictionariesAcceptOrAnElisionIsLeftAloneATypoIsNot) {
     // glinted (a word) and scotty (a name) in a known set beside the list.
     static const uint8_t known[] = {'Q', 'P', 'K', 'S', 1, 0, 4, 0, 2, 0, 0, 0, 1, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0,
                                     'g', 'l', 'i', 'n', 't', 'e', 'd', 0, 0, 's', 'c', 'o', 't', 't', 'y', 1};
@@ -140,12 +140,14 @@ TEST_F(AutocorrectTest, ASpellingTheDictionariesAcceptIsLeftAloneATypoIsNot) {
         {u"x. ", u"Scotty",   u""},        // a name, typed as one
         {u"x. ", u"Scotty's", u""},
         {u"x ",  u"scotty",   u"scott"},   // ...but not in lower case
+        {u"x ",  u"rev'rend", u""},        // an English elision keeps its apostrophe
+        {u"x ",  u"does'nt",  u"doesn't"}, // ...where a correction has one too
     };
     for (const Case& c : cases) {
         resetProgramState();
         app.language = 1;
         app.autoCapsEnabled = 1;
-        loadTestWords(1, "the\ngranted\nscott\nx\n");
+        loadTestWords(1, "the\ngranted\nscott\nx\nreverend\ndoesn't\n");
         ASSERT_TRUE(adoptKnownSet(1, known, sizeof known, false));
         typeWord(c.before);
         typeWord(c.typed);
