@@ -10,6 +10,7 @@
 #include "predict/dictionary.h"
 #include "predict/index.h"
 #include "predict/known.h"
+#include "predict/phonetic.h"
 
 constexpr int PATH_UNITS = 260;
 
@@ -66,6 +67,11 @@ void loadWordList(int language, const char16_t* fileName) {
     // from; otherwise it is built on first use.
     if (isWordListUsable(language) && plat::findResource(WORD_INDEX_RESOURCE + language, &data, &size))
         adoptWordIndex(language, data, size);
+    // Likewise the sound index, built here for any other list so that no
+    // correction waits for it.
+    if (isWordListUsable(language) &&
+        !(plat::findResource(SOUND_INDEX_RESOURCE + language, &data, &size) && adoptSoundIndex(language, data, size)))
+        buildSoundIndex(language);
 }
 
 void loadBigramTable(int language, const char16_t* fileName) {

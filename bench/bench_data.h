@@ -10,6 +10,7 @@
 
 #include "predict/dictionary.h"
 #include "predict/index.h"
+#include "predict/phonetic.h"
 #include "predict/settings.h"
 #include "tests/fake/fake.h"
 
@@ -31,6 +32,7 @@ inline void loadEnglish() {
     resetDictionaries();
     auto words = readData("words_en.txt");
     parseWordList(1, words.data(), words.size());
+    buildSoundIndex(1); // as start-up takes the carried one
     auto bigrams = readData("bigrams_en.bin");
     parseBigramTable(1, bigrams.data(), bigrams.size());
     engineSettings = EngineSettings{};

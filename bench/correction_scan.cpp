@@ -28,6 +28,7 @@
 #include "predict/engine.h"
 #include "predict/index.h"
 #include "predict/known.h"
+#include "predict/phonetic.h"
 #include "predict/settings.h"
 #include "predict/typed.h"
 
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "correction_scan: no word list for %s\n", lang.c_str());
         return 1;
     }
+    // Only English has a sound index (the list is read as language 1 either way).
+    if (lang == "en") buildSoundIndex(1);
     std::string bigrams = readFile(data + "bigrams_" + lang + ".bin");
     parseBigramTable(1, reinterpret_cast<const uint8_t*>(bigrams.data()), bigrams.size());
     // The known spellings, which every word not in the list is looked up in.

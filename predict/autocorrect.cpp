@@ -8,6 +8,9 @@
 // word is, and whether it usually follows the previous word. A frequent word
 // a long way off loses to a less frequent one a likely slip away (bloking is
 // blocking, not blowing), and after "mau", "mkan" is makan rather than akan.
+// English words of five or more characters also take the words that sound
+// alike (predict/phonetic.h), as people who spell by ear write them far from
+// the word in letters: thort is thought, stashun station.
 // The keystrokes of a correction and of its undo are sent by input/typing.cpp.
 #include "predict/autocorrect.h"
 
@@ -19,6 +22,7 @@
 #include "predict/index.h"
 #include "predict/known.h"
 #include "predict/learned.h"
+#include "predict/phonetic.h"
 #include "predict/settings.h"
 #include "predict/typed.h"
 #include "predict/typo.h"
@@ -29,10 +33,14 @@ constexpr float FREQUENCY_WEIGHT = 0.7f;  // per natural-log step of the frequen
 constexpr float FARTHER = 1.0f;           // added for a word two edits away
 constexpr float FOLLOWS_PREVIOUS = 3.0f;  // taken off for a usual successor of the previous word
 constexpr float SUCCESSOR_STEP = 0.25f;   // ...less for each place further down its successors
+constexpr float SOUND_BASE = 2.5f;        // added for a word found by its sound alone
+constexpr float SOUND_MOST = 5.0f;        // the farthest spelling of its sounds that is taken
+constexpr int SOUND_FROM = 5;             // units of the shortest typed word looked up by its sound
 
 namespace {
 
 constexpr int CANDIDATE_CAPACITY = 64;
+constexpr int SOUND_CAPACITY = 32;
 
 // A known word, or a known word followed by 's (a possessive such as tom's,
 // which is spelled correctly yet not in the list), or a known word inside
@@ -96,7 +104,9 @@ int32_t chooseCorrection(const char16_t* w, int n) {
     const int language = engineSettings.language;
     CorrectionCandidate candidates[CANDIDATE_CAPACITY];
     const int32_t count = findCorrectionCandidates(language, w, n <= 5 ? 1 : 2, candidates, CANDIDATE_CAPACITY);
-    if (count == 0) return -1;
+    int32_t sounds[SOUND_CAPACITY];
+    const int32_t soundCount = n >= SOUND_FROM ? findSoundAlikes(language, w, n, sounds, SOUND_CAPACITY) : 0;
+    if (count == 0 && soundCount == 0) return -1;
     int32_t successors[MAX_SUCCESSORS];
     const int32_t successorCount = findSuccessors(language, typedWord.previousWordIndex, successors);
     const WordList& list = wordLists[language];
@@ -129,6 +139,30 @@ int32_t chooseCorrection(const char16_t* w, int n) {
             if (candidates[k].distance != distance || follows[k]) continue;
             if (best >= 0 && least + FREQUENCY_WEIGHT * std::log(float(candidates[k].word + 1)) >= bestCost) break;
             weigh(candidates[k].word, distance, 0.0f);
+        }
+    }
+    // Spellings by sound a long way off in letters (thort, cubbard, stashun),
+    // weighed by how close they come as spellings of the same sounds. A word
+    // costs at least its frequency's share, and is measured only as far as
+    // it could still win.
+    const SpelledWord typedSounds = soundCount > 0 ? spellOut(w, n) : SpelledWord{};
+    for (int32_t k = 0; k < soundCount; ++k) {
+        const int32_t word = sounds[k];
+        float bonus = 0;
+        for (int32_t s = 0; s < successorCount; ++s)
+            if (u16eq(list.word(successors[s]), list.word(word))) {
+                bonus = FOLLOWS_PREVIOUS - SUCCESSOR_STEP * float(s);
+                break;
+            }
+        const float fixed = SOUND_BASE + FREQUENCY_WEIGHT * std::log(float(word + 1)) - bonus;
+        float limit = SOUND_MOST;
+        if (best >= 0 && bestCost - fixed < limit) limit = bestCost - fixed;
+        if (limit < 0) continue;
+        const float cost = soundSpellingCost(typedSounds, list.word(word), list.length(word), limit);
+        if (cost > limit) continue;
+        if (best < 0 || fixed + cost < bestCost) {
+            best = word;
+            bestCost = fixed + cost;
         }
     }
     return best;

@@ -19,6 +19,7 @@ constexpr int64_t MAX_BIGRAM_FILE_BYTES = 0x400000;
 constexpr int WORD_LIST_RESOURCE = 101;   // + language
 constexpr int BIGRAM_RESOURCE = 103;      // + language
 constexpr int WORD_INDEX_RESOURCE = 105;  // + language: the list's index, made at build time
+constexpr int SOUND_INDEX_RESOURCE = 109; // + language: the list's sound index (English), made at build time
 
 // One language's words in frequency order; `wordLists` holds both.
 struct WordList {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Rebuild data/words_*.txt, data/bigrams_*.bin, data/wordindex_*.bin and
+# Rebuild data/words_*.txt, data/bigrams_*.bin, data/wordindex_*.bin,
+# data/soundindex_en.bin and
 # the dev files made from the packages (data/dev/dev_*, dialogue_*, checked_*,
 # typos_en.tsv) byte for byte. The other dev files are written for the
 # project or extracted by reviews_dev.sh, and nothing reads them here.
@@ -101,6 +102,5 @@ if [ ! -x "$wordindex" ]; then
     echo "build.sh: $wordindex not found; build it (ninja -C build/native qp_wordindex) or set QP_WORDINDEX" >&2
     exit 1
 fi
-for l in id en; do
-    "$wordindex" "$root/data/words_$l.txt" "$root/data/wordindex_$l.bin"
-done
+"$wordindex" "$root/data/words_id.txt" "$root/data/wordindex_id.bin"
+"$wordindex" "$root/data/words_en.txt" "$root/data/wordindex_en.bin" "$root/data/soundindex_en.bin"

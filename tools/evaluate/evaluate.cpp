@@ -46,6 +46,7 @@
 #include "predict/index.h"
 #include "predict/known.h"
 #include "predict/learned.h"
+#include "predict/phonetic.h"
 #include "predict/settings.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
@@ -214,6 +215,7 @@ bool loadDictionary(int language, const std::string& wordsPath, const std::strin
         std::fprintf(stderr, "qp_evaluate: no words in %s\n", wordsPath.c_str());
         return false;
     }
+    buildSoundIndex(language);
     std::string bigrams = readFile(bigramsPath, &ok);
     if (ok) parseBigramTable(language, reinterpret_cast<const uint8_t*>(bigrams.data()), bigrams.size());
     if (bigramTables[language].pairCount == 0)
