@@ -29,6 +29,7 @@ constexpr int32_t LEARNED_WORD_MAX = WORD_SLOT_UNITS - 1;
 constexpr uint64_t RANK_AGE = 500;
 constexpr uint64_t KEEP_AGE = 4000;
 constexpr uint32_t SUGGEST_PAIR_MIN = 2; // a pair typed once may be chance
+constexpr uint32_t RECENT_PAIR = 30;      // ...unless typed within the last word ends
 constexpr uint64_t STRONG = uint64_t(1) << 60; // above any weight of a count
 
 // ---------------------------------------------------------------- [tables]
@@ -368,7 +369,7 @@ int32_t textsOf(const LearnedTables& t, const Ranked* best, int32_t kept, const 
 } // namespace
 
 int32_t findLearnedCompletions(int language, const char16_t* typed, int32_t n, const char16_t* out[LEARNED_SLOTS],
-                               bool* anyKnown, bool* followers) {
+                               bool* anyKnown, bool* followers, bool (*passedOver)(const char16_t* folded)) {
     *anyKnown = false;
     const LearnedTables* t = engineSettings.learn ? tablesFor(language, false) : nullptr;
     if (!t || n <= 0) return 0;
@@ -394,7 +395,16 @@ int32_t findLearnedCompletions(int language, const char16_t* typed, int32_t n, c
         if (k < n || !isKnownEntry(w)) continue;
         *anyKnown = true;
         const bool follower = follows[i >> 6] >> (i & 63) & 1;
-        keepBest(best, &kept, Ranked{i, follower ? FOLLOWS + followWeight[i] : wordWeight(*t, i, RANK_AGE)});
+        const Ranked c{i, follower ? FOLLOWS + followWeight[i] : wordWeight(*t, i, RANK_AGE)};
+        // Asked only of a word that would take a place: the question folds it.
+        if (passedOver && (kept < LEARNED_SLOTS || c.weight > best[LEARNED_SLOTS - 1].weight)) {
+            char16_t folded[WORD_SLOT_UNITS];
+            int32_t j = 0;
+            for (; w.text[j]; ++j) folded[j] = foldAscii(w.text[j]);
+            folded[j] = 0;
+            if (passedOver(folded)) continue;
+        }
+        keepBest(best, &kept, c);
     }
     if (followers)
         for (int32_t k = 0; k < kept; ++k) followers[k] = best[k].weight >= FOLLOWS;
@@ -412,7 +422,8 @@ int32_t findLearnedSuccessors(int language, const char16_t* out[LEARNED_SLOTS], 
         if (pair.previous != p || (pair.count < SUGGEST_PAIR_MIN && !strong)) continue;
         if (!isKnownEntry(t->words[pair.next])) continue;
         const uint64_t w = weight(pair.count, pair.lastUse, t->clock, RANK_AGE);
-        keepBest(best, &kept, Ranked{pair.next, pair.count >= SUGGEST_PAIR_MIN ? STRONG + w : w});
+        const bool leads = pair.count >= SUGGEST_PAIR_MIN || t->clock - pair.lastUse < RECENT_PAIR;
+        keepBest(best, &kept, Ranked{pair.next, leads ? STRONG + w : w});
     }
     if (strong)
         for (int32_t k = 0; k < kept; ++k) strong[k] = best[k].weight >= STRONG;
@@ -420,6 +431,13 @@ int32_t findLearnedSuccessors(int language, const char16_t* out[LEARNED_SLOTS], 
 }
 
 bool learnedSameWord(const char16_t* a, const char16_t* b) { return foldedEqual(a, b); }
+
+uint64_t learnedWordWeight(int language, const char16_t* word) {
+    const LearnedTables* t = engineSettings.learn ? tablesFor(language, false) : nullptr;
+    if (!t || t->wordCount == 0) return 0;
+    const int32_t i = findWord(*t, word);
+    return i >= 0 && isKnownEntry(t->words[i]) ? wordWeight(*t, i, RANK_AGE) : 0;
+}
 
 // ------------------------------------------------------------------ [file]
 

@@ -101,13 +101,18 @@ void forgetPreviousWord();
 bool isLearnedWord(int language, const char16_t* folded);
 // The known learned words beginning with the typed units (compared without
 // case), heaviest first; *anyKnown says whether there is any at all.
-// followers, when given, says of each whether it followed the previous word.
+// followers, when given, says of each whether it followed the previous word;
+// a word passedOver answers true for (given its lower-case form) is left out.
 int32_t findLearnedCompletions(int language, const char16_t* typed, int32_t n, const char16_t* out[LEARNED_SLOTS],
-                               bool* anyKnown, bool* followers = nullptr);
+                               bool* anyKnown, bool* followers = nullptr,
+                               bool (*passedOver)(const char16_t* folded) = nullptr);
 // The words learned to follow the last finished word, heaviest first.
 // With strong given, pairs typed once come too, after the others, and strong
-// says of each whether it was typed often enough to lead.
+// says of each whether it was typed often enough, or lately enough, to lead.
 int32_t findLearnedSuccessors(int language, const char16_t* out[LEARNED_SLOTS], bool* strong = nullptr);
+// How much the user writes the word (any case), lately most: 0 for a word
+// not known through learning; the completions' order among themselves.
+uint64_t learnedWordWeight(int language, const char16_t* word);
 // The same word but for the case of its letters.
 bool learnedSameWord(const char16_t* a, const char16_t* b);
 

@@ -176,12 +176,24 @@ SuggestionChoice chooseSuggestion(int32_t slot) {
     return choice;
 }
 
+// A learned word passed over is not offered again, as a built-in one is not;
+// but a capital typed first passes over none of the words shown before it:
+// one of them may be the word, wanted with the capital.
+static bool learnedPassedOver(const char16_t* folded) {
+    const bool capitalFirst = typedWord.typedLength > 0 && isAsciiUpper(typedWord.typedChars[0]);
+    for (int32_t k = 0; k < suggestions.passedCount; ++k)
+        if (suggestions.passedAt[k] < typedWord.typedLength && !(capitalFirst && suggestions.passedAt[k] == 0) &&
+            u16eq(suggestions.passedWords[k], folded))
+            return true;
+    return false;
+}
+
 // The learned words that followed the previous word (right after a word: the
-// pairs typed twice or more) first, then the built-in words that usually
-// follow it, then the other learned words (the pairs typed once), at most
-// LEARNED_SLOTS learned ones in all, then the rest of the built-in ones: a
-// learned word the user has not written after this one is weaker evidence
-// than the table's. A learned word also lifts the unknown-word mark.
+// pairs typed twice or more, or lately) first, then the built-in words that
+// usually follow it, then the other learned words (the pairs typed once) and
+// built-in ones, at most LEARNED_SLOTS learned ones in all: a learned word
+// the user has not written after this one is weaker evidence than the
+// table's. A learned word also lifts the unknown-word mark.
 static void addLearnedSuggestions() {
     if (!engineSettings.learn || engineSettings.privateTyping || !suggestionsShown()) return;
     const char16_t* learned[LEARNED_SLOTS];
@@ -192,7 +204,8 @@ static void addLearnedSuggestions() {
     } else {
         bool anyKnown = false;
         const int32_t n = typedWord.typedLength < TYPED_WORD_MAX ? typedWord.typedLength : TYPED_WORD_MAX;
-        count = findLearnedCompletions(engineSettings.language, typedWord.typedChars, n, learned, &anyKnown, followers);
+        count = findLearnedCompletions(engineSettings.language, typedWord.typedChars, n, learned, &anyKnown, followers,
+                                       learnedPassedOver);
         if (anyKnown) suggestions.unknownWord = false;
     }
     if (count == 0) return;
@@ -219,9 +232,29 @@ static void addLearnedSuggestions() {
         if (followers[k]) add(learned[k]);
     for (int32_t s = 0; s < SUGGESTION_COUNT; ++s)
         if (successor[s]) add(suggestions.suggestionTexts[s]);
+    // The rest by how much the user writes each, lately most, and the
+    // built-in order among the words never learned.
+    const char16_t* rest[LEARNED_SLOTS + SUGGESTION_COUNT];
+    uint64_t restWeight[LEARNED_SLOTS + SUGGESTION_COUNT];
+    int32_t restCount = 0;
+    auto offer = [&](const char16_t* w) {
+        if (w[0] == 0) return;
+        // Right after a word the rest are pairs typed once, already in their order.
+        const uint64_t weight = typedWord.typedLength > 0 ? learnedWordWeight(engineSettings.language, w) : 0;
+        int32_t at = restCount++;
+        while (at > 0 && restWeight[at - 1] < weight) {
+            rest[at] = rest[at - 1];
+            restWeight[at] = restWeight[at - 1];
+            --at;
+        }
+        rest[at] = w;
+        restWeight[at] = weight;
+    };
     for (int32_t k = 0; k < count; ++k)
-        if (!followers[k]) add(learned[k]);
-    for (int32_t s = 0; s < SUGGESTION_COUNT; ++s) add(suggestions.suggestionTexts[s]);
+        if (!followers[k]) offer(learned[k]);
+    for (int32_t s = 0; s < SUGGESTION_COUNT; ++s)
+        if (!successor[s]) offer(suggestions.suggestionTexts[s]);
+    for (int32_t k = 0; k < restCount; ++k) add(rest[k]);
     for (int32_t s = 0; s < SUGGESTION_COUNT; ++s)
         u16copy(suggestions.suggestionTexts[s], WORD_SLOT_UNITS, s < used ? merged[s] : u"");
 }

@@ -50,6 +50,7 @@ TEST_F(LearnedTest, UndoingACorrectionKeepsTheWordFromThenOn) {
     typeWord(u"helo");
     EXPECT_FALSE(autocorrectUndo.undoPending); // left alone
     EXPECT_EQ(fake::keyText().find("down 08"), std::string::npos);
+    typeWord(u"and"); // what comes after "helo" is offered, and passed over by a letter
     typeLetters(u"h");
     EXPECT_EQ(slots(), (Slots{u"helo", u"hello", u"help"}));
     EXPECT_FALSE(suggestions.unknownWord);
@@ -59,7 +60,7 @@ TEST_F(LearnedTest, TakingTheMarkedWordKeepsIt) {
     typeLetters(u"zorb");
     EXPECT_TRUE(suggestions.unknownWord);
     acceptSuggestion(0);
-    typeLetters(u"zo");
+    typeLetters(u"z");
     EXPECT_FALSE(suggestions.unknownWord);
     EXPECT_EQ(slots()[0], u"zorb");
 }
@@ -88,11 +89,13 @@ TEST_F(LearnedTest, WhatRepeatedTypingTeaches) {
     loadTestWords(1, WORDS);
     typeWord(u"Zorb");
     typeWord(u"Zorb");
-    typeLetters(u"zo");
+    typeWord(u"and");
+    typeLetters(u"z");
     EXPECT_EQ(slots()[0], u"Zorb");
     typeCharacter(u' ', u' ');
     typeWord(u"zorb");
-    typeLetters(u"zo");
+    typeWord(u"and");
+    typeLetters(u"z");
     EXPECT_EQ(slots()[0], u"zorb");
 }
 
@@ -102,6 +105,7 @@ TEST_F(LearnedTest, CountsAndPairsComeBeforeTheBuiltInOrder) {
     resetTypedWord();
     typeWord(u"they");
     typeWord(u"they");
+    typeWord(u"and");
     typeLetters(u"t");
     EXPECT_EQ(slots(), (Slots{u"they", u"the", u"to"}));
 
@@ -116,40 +120,69 @@ TEST_F(LearnedTest, CountsAndPairsComeBeforeTheBuiltInOrder) {
     typeWord(u"the");
     typeWord(u"good");
     EXPECT_EQ(slots()[0], u"night");
-    typeLetters(u"n");
-    EXPECT_EQ(slots()[0], u"night");
+    // A follower not on show right after the word leads its completions,
+    // above a word typed more often.
+    for (int i = 0; i < 5; ++i) typeWord(u"help");
+    for (const char16_t* w : {u"hello", u"morning", u"night"})
+        for (int i = 0; i < 2; ++i) {
+            typeWord(u"good");
+            typeWord(w);
+        }
+    typeWord(u"good");
+    EXPECT_EQ(slots(), (Slots{u"night", u"morning", u""}));
+    typeLetters(u"h");
+    EXPECT_EQ(slots(), (Slots{u"hello", u"help", u""}));
     typeCharacter(u' ', u' ');
+    typeWord(u"good");
     // The bigram switch covers learned pairs too.
     app.bigramEnabled = 0;
     refreshSuggestions();
     EXPECT_EQ(slots()[0], u"");
 }
 
-// Against the built-in pairs: what the user wrote after the word leads, a
-// pair typed once and a word typed often elsewhere come after the table's.
-TEST_F(LearnedTest, BuiltInFollowersComeBeforeWhatWasNotWrittenAfterTheWord) {
-    const uint8_t table[] = {0, 0, 6, 0, 8, 0, 9, 0}; // the -> hello, good -> morning
+// Against the built-in pairs: what the user wrote after the word leads; a
+// pair typed once leads while it is recent, and later comes after the table's.
+TEST_F(LearnedTest, BuiltInFollowersComeBeforeAPairTypedOnceLongAgo) {
+    const uint8_t table[] = {8, 0, 9, 0}; // good -> morning
     parseBigramTable(1, table, sizeof table);
     typeWord(u"good");
     typeWord(u"night");
     typeWord(u"good");
-    EXPECT_EQ(slots(), (Slots{u"morning", u"night", u""})); // typed once
+    EXPECT_EQ(slots(), (Slots{u"night", u"morning", u""})); // typed once, just now
+    typeWord(u"morning");
+    for (int i = 0; i < 40; ++i) typeWord(u"and");
+    typeWord(u"good");
+    EXPECT_EQ(slots(), (Slots{u"morning", u"night", u""})); // typed once, long ago
     typeWord(u"night");
+    for (int i = 0; i < 40; ++i) typeWord(u"and");
     typeWord(u"good");
     EXPECT_EQ(slots(), (Slots{u"night", u"morning", u""})); // twice
-    typeLetters(u"n");
-    EXPECT_EQ(slots()[0], u"night");
+}
+
+// The completions the learned ones leave room for go to the built-in words
+// the user writes most; a learned word passed over is not offered again for
+// the word, unless the letter that passed it was the capital it may want.
+TEST_F(LearnedTest, CompletionsFollowWhatTheUserWritesAndWhatWasPassedOver) {
+    for (const char16_t* w : {u"the", u"the", u"the", u"they", u"they", u"that"}) typeWord(w);
+    typeLetters(u"t");
+    EXPECT_EQ(slots(), (Slots{u"the", u"they", u"that"})); // not "to", never typed
 
     resetTypedWord();
-    for (int i = 0; i < 3; ++i) typeWord(u"help");
-    typeWord(u"the");
-    typeLetters(u"hel");
-    EXPECT_EQ(slots(), (Slots{u"hello", u"help", u""}));
-    typeLetters(u"p");
-    typeCharacter(u' ', u' ');
-    typeWord(u"the");
-    typeLetters(u"hel"); // now written after it
-    EXPECT_EQ(slots(), (Slots{u"help", u"hello", u""}));
+    typeWord(u"zorb");
+    typeWord(u"zorb");
+    typeWord(u"and");
+    typeLetters(u"z");
+    EXPECT_EQ(slots()[0], u"zorb");
+    typeLetters(u"o");
+    EXPECT_EQ(slots()[0], u"");
+    pressVirtualKey(vk::BACK);
+    EXPECT_EQ(slots()[0], u"zorb"); // erasing the letter brings it back
+    acceptSuggestion(0);
+    typeWord(u"and");
+    EXPECT_EQ(slots()[0], u"zorb"); // and zorb: a pair now
+    tapStickyModifier(Shift);
+    typeLetters(u"Z");
+    EXPECT_EQ(slots()[0], u"Zorb");
 }
 
 TEST_F(LearnedTest, NothingIsLearnedInAPasswordFieldOrWithLearningOff) {
