@@ -15,6 +15,7 @@
 #include "predict/autocorrect.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "base/text.h"
 #include "predict/dictionary.h"
@@ -36,6 +37,8 @@ constexpr float SUCCESSOR_STEP = 0.25f;   // ...less for each place further down
 constexpr float SOUND_BASE = 2.5f;        // added for a word found by its sound alone
 constexpr float SOUND_MOST = 5.0f;        // the farthest spelling of its sounds that is taken
 constexpr int SOUND_FROM = 5;             // units of the shortest typed word looked up by its sound
+constexpr float SOUNDS_NEAR = 1.5f;       // a word found by its sound this near...
+constexpr float SOUNDS_APART = 1.5f;      // ...adds this to a word within reach of other sounds
 
 namespace {
 
@@ -112,10 +115,19 @@ int32_t chooseCorrection(const char16_t* w, int n) {
     const WordList& list = wordLists[language];
     int32_t best = -1;
     float bestCost = 0;
+    // The words within reach of the distance rule that were weighed, with
+    // their costs: the sound of the typed word may yet count against them.
+    struct Weighed {
+        int32_t word;
+        float cost;
+    };
+    Weighed weighed[CANDIDATE_CAPACITY];
+    int32_t weighedCount = 0;
     auto weigh = [&](int32_t word, int32_t distance, float bonus) {
         float cost = typoCost(w, n, list.word(word), list.length(word)) + FREQUENCY_WEIGHT * std::log(float(word + 1)) -
                      bonus;
         if (distance > 1) cost += FARTHER;
+        if (weighedCount < CANDIDATE_CAPACITY) weighed[weighedCount++] = Weighed{word, cost};
         if (best < 0 || cost < bestCost) {
             best = word;
             bestCost = cost;
@@ -141,11 +153,18 @@ int32_t chooseCorrection(const char16_t* w, int n) {
             weigh(candidates[k].word, distance, 0.0f);
         }
     }
+    if (soundCount == 0) return best;
+
     // Spellings by sound a long way off in letters (thort, cubbard, stashun),
     // weighed by how close they come as spellings of the same sounds. A word
     // costs at least its frequency's share, and is measured only as far as
-    // it could still win.
-    const SpelledWord typedSounds = soundCount > 0 ? spellOut(w, n) : SpelledWord{};
+    // it could still win, or tell that the typed word's sounds are near it.
+    // A word in reach may yet cost SOUNDS_APART more (below).
+    const float reachBest = best >= 0 ? bestCost + SOUNDS_APART : 0.0f;
+    const SpelledWord typedSounds = spellOut(w, n);
+    int32_t soundBest = -1;
+    float soundBestCost = 0;
+    bool soundsNear = false;
     for (int32_t k = 0; k < soundCount; ++k) {
         const int32_t word = sounds[k];
         float bonus = 0;
@@ -156,13 +175,35 @@ int32_t chooseCorrection(const char16_t* w, int n) {
             }
         const float fixed = SOUND_BASE + FREQUENCY_WEIGHT * std::log(float(word + 1)) - bonus;
         float limit = SOUND_MOST;
-        if (best >= 0 && bestCost - fixed < limit) limit = bestCost - fixed;
-        if (limit < 0) continue;
+        if (best >= 0 && reachBest - fixed < limit) limit = reachBest - fixed;
+        if (soundBest >= 0 && soundBestCost - fixed < limit) limit = soundBestCost - fixed;
+        if (!soundsNear && limit < SOUNDS_NEAR) limit = SOUNDS_NEAR;
         const float cost = soundSpellingCost(typedSounds, list.word(word), list.length(word), limit);
-        if (cost > limit) continue;
-        if (best < 0 || fixed + cost < bestCost) {
-            best = word;
-            bestCost = fixed + cost;
+        if (cost <= SOUNDS_NEAR) soundsNear = true;
+        if (cost > limit || cost > SOUND_MOST) continue;
+        if (soundBest < 0 || fixed + cost < soundBestCost) {
+            soundBest = word;
+            soundBestCost = fixed + cost;
+        }
+    }
+    if (soundBest < 0) return best;
+    if (best < 0 || soundBestCost < bestCost) return soundBest;
+    if (!soundsNear) return best;
+    // A word of the typed word's sounds is near: a slip to a word of other
+    // sounds is the less likely reading (elefant is elephant, not elegant).
+    char typedKey[SOUND_KEY_UNITS];
+    soundKey(w, n, typedKey);
+    best = soundBest;
+    bestCost = soundBestCost;
+    for (int32_t k = 0; k < weighedCount; ++k) {
+        float cost = weighed[k].cost;
+        if (cost >= bestCost) continue;
+        char key[SOUND_KEY_UNITS];
+        soundKey(list.word(weighed[k].word), list.length(weighed[k].word), key);
+        if (std::strcmp(key, typedKey) != 0) cost += SOUNDS_APART;
+        if (cost < bestCost) {
+            best = weighed[k].word;
+            bestCost = cost;
         }
     }
     return best;

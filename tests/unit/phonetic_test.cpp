@@ -124,6 +124,10 @@ TEST_F(PhoneticTest, AutocorrectTakesSpellingsByEarOnTheBuiltInList) {
         {u"pashent", u"patient"},
         {u"peepul", u"people"},
         {u"masheen", u"machine"},
+        // A word of the typed sounds near at hand outweighs a slip to other sounds.
+        {u"calculater", u"calculator"}, // not calculated
+        {u"wallit", u"wallet"},         // not wait
+        {u"fourty", u"forty"},          // not fourth
         // Slips of the finger are still the distance rule's.
         {u"recieve", u"receive"},
         {u"becuase", u"because"},
