@@ -71,6 +71,7 @@ int runKeyboard(plat::Instance instance) {
     loadWordList(1, u"words_en.txt");
     loadBigramTable(0, u"bigrams_id.bin");
     loadBigramTable(1, u"bigrams_en.bin");
+    loadKnownSet(0, u"known_id.bin");
     loadKnownSet(1, u"known_en.bin");
     loadLearnedWords();
     repairSettings();

@@ -76,6 +76,7 @@ void placeResources() {
     fake::resources[WORD_LIST_RESOURCE + 1] = readData("words_en.txt");
     fake::resources[BIGRAM_RESOURCE] = readData("bigrams_id.bin");
     fake::resources[BIGRAM_RESOURCE + 1] = readData("bigrams_en.bin");
+    fake::resources[KNOWN_SET_RESOURCE] = readData("known_id.bin");
     fake::resources[KNOWN_SET_RESOURCE + 1] = readData("known_en.bin");
 }
 
@@ -87,6 +88,7 @@ void startUp() {
     mapCarriedIndex(1);
     loadBigramTable(0, u"bigrams_id.bin");
     loadBigramTable(1, u"bigrams_en.bin");
+    loadKnownSet(0, u"known_id.bin");
     loadKnownSet(1, u"known_en.bin");
 }
 

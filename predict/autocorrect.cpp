@@ -73,7 +73,7 @@ bool isKnownWord(const char16_t* w, int n, bool capitalised) {
             if (n - k < 3 || !u16eq(w + n - k, p)) continue;
             char16_t stem[WORD_SLOT_UNITS];
             u16copy(stem, n - k + 1, w);
-            if (findExactWord(engineSettings.language, stem) >= 0) return true;
+            if (findExactWord(engineSettings.language, stem) >= 0 || isSpelledWord(stem, n - k, capitalised)) return true;
         }
     }
     int first = 0, end = n;

@@ -157,6 +157,29 @@ TEST_F(AutocorrectTest, ASpellingTheDictionariesAcceptOrAnElisionIsLeftAloneATyp
     }
 }
 
+TEST_F(AutocorrectTest, AnIndonesianPossessiveOnAKnownSpellingIsLeftAlone) {
+    // lesehan in the known set; the list has words two edits from its forms.
+    static const uint8_t known[] = {'Q', 'P', 'K', 'S', 1, 0, 4, 0, 1, 0, 0, 0, 1, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0,
+                                    'l', 'e', 's', 'e', 'h', 'a', 'n', 0};
+    struct Case { const char16_t* typed; const char16_t* sent; };
+    const Case cases[] = {
+        {u"lesehan",    u""},
+        {u"lesehannya", u""},
+        {u"lesehanku",  u""},
+        {u"lesbiam",    u"lesbian"}, // a typo is still fixed
+    };
+    for (const Case& c : cases) {
+        resetProgramState();
+        app.language = 0;
+        loadTestWords(0, "lesbian\nlesbiannya\nlesbianku\n");
+        ASSERT_TRUE(adoptKnownSet(0, known, sizeof known, false));
+        typeWord(c.typed);
+        fake::clearTrace();
+        space();
+        EXPECT_EQ(fake::unicodeText(), c.sent) << std::string(c.typed, c.typed + u16len(c.typed));
+    }
+}
+
 TEST_F(AutocorrectTest, SwitchedOffOrWithoutAListNothingChanges) {
     app.autocorrectEnabled = 0;
     typeWord(u"teh");

@@ -169,4 +169,19 @@ TEST_F(KnownTest, TheBuiltInEnglishSetHoldsRareWordsAndNamesButNoListWordOrTypo)
     for (const char* w : {"the", "teh", "recieve", "thier", "glinted's"}) EXPECT_EQ(find(w), KnownSpelling::Unknown) << w;
 }
 
+TEST_F(KnownTest, TheBuiltInIndonesianSetHoldsDerivedFormsButNoListWordOrTypo) {
+    std::ifstream f(std::string(QP_SOURCE_DIR) + "/data/known_id.bin", std::ios::binary);
+    if (!f) GTEST_SKIP() << "no built-in Indonesian known set";
+    std::vector<uint8_t> blob((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(adoptKnownSet(0, blob.data(), blob.size(), false));
+    EXPECT_GT(knownSetWordCount(0), 50000);
+    auto findId = [](const char* s) {
+        std::u16string w(s, s + std::strlen(s));
+        return findKnownSpelling(0, w.c_str(), int32_t(w.size()));
+    };
+    for (const char* w : {"pengecekan", "variatif", "bersantap", "lesehan"}) EXPECT_EQ(findId(w), KnownSpelling::AnyCase) << w;
+    // In the list already, misspelt, or a possessive of a known word.
+    for (const char* w : {"yang", "tidka", "lesehannya"}) EXPECT_EQ(findId(w), KnownSpelling::Unknown) << w;
+}
+
 } // namespace

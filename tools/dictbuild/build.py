@@ -233,88 +233,110 @@ KNOWN_BLOCK_WORDS = 32   # words a block; a lookup reads one block after its sea
 _KNOWN_FORM = re.compile(r"[A-Za-z][a-z]*(?:'[a-z]+)*\Z")
 
 
-def affix_rules(path):
-    """{flag: (kind, cross product, [(strip, add, condition)])} of a .aff file
-    with one-letter flags and no continuation classes (the English ones)."""
+def affix_rules(path, encoding):
+    """The prefix and suffix rules of a .aff file: {flag: (kind, [(strip, add,
+    continuation flags, condition)])}, and a function that splits a flag field
+    (one letter a flag, or two with FLAG long)."""
+    with open(path, encoding=encoding) as f:
+        lines = [l.lstrip("\ufeff").split("#")[0].split() for l in f.read().splitlines()]
+    long_flags = ["FLAG", "long"] in [l[:2] for l in lines]
+
+    def flags(field):
+        if long_flags:
+            return [field[i:i + 2] for i in range(0, len(field), 2)]
+        return list(field)
     rules = {}
-    with open(path, encoding="utf-8-sig") as f:
-        lines = f.read().splitlines()
     i = 0
     while i < len(lines):
-        p = lines[i].split()
-        if len(p) == 4 and p[0] in ("PFX", "SFX") and p[2] in ("Y", "N"):
-            kind, flag, n = p[0], p[1], int(p[3])
+        p = lines[i]
+        if len(p) >= 4 and p[0] in ("PFX", "SFX") and p[2] in ("Y", "N") and p[3].isdigit():
+            kind, n = p[0], int(p[3])
             entries = []
-            for line in lines[i + 1:i + 1 + n]:
-                q = line.split()
-                assert q[:2] == [kind, flag] and "/" not in q[3], line
+            for q in lines[i + 1:i + 1 + n]:
+                add, _, more = q[3].partition("/")
                 cond = q[4] if len(q) > 4 else "."
-                entries.append(("" if q[2] == "0" else q[2], "" if q[3] == "0" else q[3],
+                entries.append(("" if q[2] == "0" else q[2], "" if add == "0" else add, flags(more),
                                 re.compile("^" + cond if kind == "PFX" else cond + "$")))
-            rules[flag] = (kind, p[2] == "Y", entries)
+            rules[p[1]] = (kind, entries)
             i += n + 1
         else:
             i += 1
-    return rules
+    return rules, flags
 
 
-def expand_dictionary(base):
-    """Every form a hunspell dictionary (base.dic, base.aff) spells out: each
-    stem, its suffixed and prefixed forms, and the cross products of both."""
-    rules = affix_rules(base + ".aff")
+def expand_dictionary(base, encoding):
+    """The forms a hunspell dictionary (base.dic, base.aff) can spell out: each
+    stem, its prefixed and suffixed forms, a second suffix where an affix's
+    continuation flags allow one, and a prefix on a suffixed form. Rules such
+    as circumfixes and stems that need an affix are not followed, so this makes
+    more than the dictionary accepts: the checker decides (known_spellings)."""
+    rules, split = affix_rules(base + ".aff", encoding)
+
+    def apply(kind, flags, w):
+        for f in flags:
+            r = rules.get(f)
+            if not r or r[0] != kind:
+                continue
+            for strip, add, more, cond in r[1]:
+                if kind == "SFX" and w.endswith(strip) and cond.search(w):
+                    yield w[:len(w) - len(strip)] + add, more
+                elif kind == "PFX" and w.startswith(strip) and cond.search(w):
+                    yield add + w[len(strip):], more
     forms = set()
-    with open(base + ".dic", encoding="utf-8-sig") as f:
+    with open(base + ".dic", encoding=encoding) as f:
         next(f)  # the count
         for line in f:
-            stem, _, flags = line.strip().partition("/")
+            stem, _, field = line.strip().lstrip("\ufeff").partition("/")
             if not stem:
                 continue
-            flags = flags.split()[0] if flags else ""
+            own = split(field.split()[0]) if field else []
             forms.add(stem)
-            mine = [rules[c] for c in flags if c in rules]
-            suffixed = []
-            for kind, cross, entries in mine:
-                for strip, add, cond in entries:
-                    if kind == "SFX" and stem.endswith(strip) and cond.search(stem):
-                        w = stem[:len(stem) - len(strip)] + add
-                        forms.add(w)
-                        if cross:
-                            suffixed.append(w)
-                    elif kind == "PFX" and stem.startswith(strip) and cond.search(stem):
-                        forms.add(add + stem[len(strip):])
-            for kind, cross, entries in mine:
-                if kind != "PFX" or not cross:
-                    continue
-                for w in suffixed:
-                    for strip, add, cond in entries:
-                        if w.startswith(strip) and cond.search(w):
-                            forms.add(add + w[len(strip):])
+            for p1, more in apply("PFX", own, stem):
+                forms.add(p1)
+                for s1, more1 in apply("SFX", own + more, p1):
+                    forms.add(s1)
+                    forms.update(w for w, _ in apply("SFX", more1, s1))
+            for s1, more in apply("SFX", own, stem):
+                forms.add(s1)
+                for s2, more2 in apply("SFX", more, s1):
+                    forms.add(s2)
+                    forms.update(w for w, _ in apply("PFX", own + more + more2, s2))
+                for p1, more1 in apply("PFX", own + more, s1):
+                    forms.add(p1)
+                    forms.update(w for w, _ in apply("SFX", more1, p1))
     return forms
 
 
-def known_spellings(bases, spellers, listed, report, lang):
+# A possessive ending the lookup tries a word without, and the least stem it
+# leaves (predict/autocorrect.cpp, isKnownWord).
+KNOWN_ENDINGS = {"en": (("'s", 1),), "id": (("nya", 3), ("ku", 3), ("mu", 3))}
+
+
+def known_spellings(bases, spellers, listed, report, lang, encoding="utf-8"):
     """The forms the spelling dictionaries accept that the list lacks, lower
     case, each with whether it is known only with a capital first letter (a
     name). A form the dictionary's own checker rejects is left out, and so is a
-    possessive of a known word (the lookup tries the word without its 's), and
-    forms of one or two letters or with digits, hyphens, dots or later
+    possessive of a known word (the lookup tries the word without its ending),
+    and forms of one or two letters or with digits, hyphens, dots or later
     capitals, which are never corrected anyway or cannot be typed as one word.
     Short forms and abbreviations (awn, eft, bldg) are kept: on the typo file
     one typo in 22,075 is a three-letter one of them (ane)."""
     forms = set()
     for base, speller in zip(bases, spellers):
-        made = {w for w in expand_dictionary(base) if _KNOWN_FORM.match(w) and 3 <= len(w) <= 31}
+        made = {w for w in expand_dictionary(base, encoding) if _KNOWN_FORM.match(w) and 3 <= len(w) <= 31}
         forms |= speller.accepted(made)
     lower = {w for w in forms if w.islower()}
     names = {w.lower() for w in forms if not w.islower()} - lower
     known = {}
-    for w in sorted(lower | names):
+    # shorter first, so that a stem's own place is decided before its forms'
+    for w in sorted(lower | names, key=lambda w: (len(w), w)):
         if w in listed:
             continue
-        stem = w[:-2] if w.endswith("'s") else None
-        if stem and (stem in listed or stem in lower or (w in names and stem in names)):
+        name = w in names
+        stems = [w[:-len(e)] for e, least in KNOWN_ENDINGS[lang] if w.endswith(e) and len(w) - len(e) >= least]
+        if any(st in listed or (st in known and (name or not known[st])) for st in stems):
             continue
-        known[w] = w in names
+        known[w] = name
     report[lang + "_known_spellings"] = len(known)
     report[lang + "_known_names"] = sum(known.values())
     return sorted(known.items())
@@ -1136,6 +1158,9 @@ def indonesian(src, out, report):
     report["id_in_forms_added"] = len(in_forms)
     ranked = rank(scores)
     write_list(os.path.join(out, "words_id.txt"), ranked)
+    known = known_spellings([os.path.join(src, "deb", "hunspell-id", "usr", "share", "hunspell", "id_ID")],
+                            [speller], {w for w, _ in ranked}, report, "id", "latin-1")
+    write_known(os.path.join(out, "known_id.bin"), known)
     index = {w: i for i, (w, _) in enumerate(ranked)}
     # informal forms have no running text of their own: they borrow their
     # standard word's pairs
