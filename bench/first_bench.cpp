@@ -78,6 +78,7 @@ void placeResources() {
     fake::resources[BIGRAM_RESOURCE + 1] = readData("bigrams_en.bin");
     fake::resources[KNOWN_SET_RESOURCE] = readData("known_id.bin");
     fake::resources[KNOWN_SET_RESOURCE + 1] = readData("known_en.bin");
+    fake::resources[SOUND_INDEX_RESOURCE + 1] = readData("soundindex_en.bin");
 }
 
 // What start-up does with the dictionaries.
