@@ -50,23 +50,29 @@ double microseconds(std::chrono::steady_clock::duration d) {
 int main(int argc, char** argv) {
     const std::string lang = argc > 1 ? argv[1] : "en";
     const std::string data = std::string(QP_SOURCE_DIR) + "/data/";
+    // Each list in its own language's place, both loaded as the program does:
+    // the language's own rules (Indonesian word forms) and the other list's
+    // words are part of the keystroke.
+    const int language = lang == "id" ? 0 : 1;
     std::string words = readFile(data + "words_" + lang + ".txt");
-    if (parseWordList(1, reinterpret_cast<const uint8_t*>(words.data()), words.size()) == 0) {
+    if (parseWordList(language, reinterpret_cast<const uint8_t*>(words.data()), words.size()) == 0) {
         std::fprintf(stderr, "correction_scan: no word list for %s\n", lang.c_str());
         return 1;
     }
-    // Only English has a sound index (the list is read as language 1 either way).
-    if (lang == "en") buildSoundIndex(1);
+    if (language == 1) buildSoundIndex(1); // only English has a sound index
+    std::string otherWords = readFile(data + "words_" + (language == 0 ? "en" : "id") + ".txt");
+    parseWordList(1 - language, reinterpret_cast<const uint8_t*>(otherWords.data()), otherWords.size());
     std::string bigrams = readFile(data + "bigrams_" + lang + ".bin");
-    parseBigramTable(1, reinterpret_cast<const uint8_t*>(bigrams.data()), bigrams.size());
+    parseBigramTable(language, reinterpret_cast<const uint8_t*>(bigrams.data()), bigrams.size());
     // The known spellings, which every word not in the list is looked up in.
     std::string known = readFile(data + "known_" + lang + ".bin");
-    if (!known.empty()) adoptKnownSet(1, reinterpret_cast<const uint8_t*>(known.data()), known.size(), false);
+    if (!known.empty()) adoptKnownSet(language, reinterpret_cast<const uint8_t*>(known.data()), known.size(), false);
     engineSettings = EngineSettings{};
-    engineSettings.language = 1;
+    engineSettings.language = language;
     engineSettings.learn = argc > 2 && std::string(argv[2]) == "--learn";
     auto start = std::chrono::steady_clock::now();
-    findNearestWord(1, u"teh", 1); // builds the index
+    findNearestWord(language, u"teh", 1); // builds the index
+    findExactWord(1 - language, u"teh");  // and the other list's
     std::printf("index built in %.1f ms\n", microseconds(std::chrono::steady_clock::now() - start) / 1000);
 
     std::vector<std::u16string> probes;
@@ -83,19 +89,19 @@ int main(int argc, char** argv) {
             w += char16_t(letters[std::min<unsigned>(25, (rng() % 26) * (rng() % 26) / 25)]);
         probes.push_back(w);
     }
-    for (int i = 0; i < wordLists[1].wordCount; i += 7) {
-        std::u16string w = wordLists[1].word(i);
+    for (int i = 0; i < wordLists[language].wordCount; i += 7) {
+        std::u16string w = wordLists[language].word(i);
         if (w.size() >= 3) probes.push_back(w + u"s" + w.substr(0, 1));
     }
 
     std::vector<std::pair<double, std::u16string>> times, whole;
     for (const std::u16string& p : probes) {
-        if (p.size() < 3 || p.size() > 31 || findExactWord(1, p.c_str()) >= 0) continue;
+        if (p.size() < 3 || p.size() > 31 || findExactWord(language, p.c_str()) >= 0) continue;
         const int maxDistance = p.size() <= 5 ? 1 : 2;
         double best = 1e18, bestWhole = 1e18;
         for (int run = 0; run < 5; ++run) {
             auto t0 = std::chrono::steady_clock::now();
-            findNearestWord(1, p.c_str(), maxDistance);
+            findNearestWord(language, p.c_str(), maxDistance);
             best = std::min(best, microseconds(std::chrono::steady_clock::now() - t0));
         }
         for (int run = 0; run < 5; ++run) {

@@ -464,13 +464,20 @@ int main(int argc, char** argv) {
     }
     if (textPath.empty() && typosPath.empty()) textPath = data + "dev/dev_" + lang + ".txt";
 
+    bool ok;
     engineSettings = EngineSettings{};
     engineSettings.language = lang == "en" ? 1 : 0;
     engineSettings.autoCaps = autoCaps;
     engineSettings.learn = learnFromText;
     if (!loadDictionary(engineSettings.language, wordsPath, bigramsPath, knownPath)) return 1;
+    // The program loads both lists: the other one tells names and words of
+    // the other language typed within a text.
+    {
+        const int other = 1 - engineSettings.language;
+        std::string words = readFile(data + "words_" + (other == 1 ? "en" : "id") + ".txt", &ok);
+        if (ok) parseWordList(other, reinterpret_cast<const uint8_t*>(words.data()), words.size());
+    }
 
-    bool ok;
     if (!typosPath.empty()) {
         std::string typos = readFile(typosPath, &ok);
         if (!ok) { std::fprintf(stderr, "qp_evaluate: cannot read %s\n", typosPath.c_str()); return 1; }
