@@ -23,6 +23,7 @@
 #include "predict/index.h"
 #include "predict/known.h"
 #include "predict/learned.h"
+#include "predict/morph.h"
 #include "predict/phonetic.h"
 #include "predict/settings.h"
 #include "predict/typed.h"
@@ -39,25 +40,25 @@ constexpr float SOUND_MOST = 5.0f;        // the farthest spelling of its sounds
 constexpr int SOUND_FROM = 5;             // units of the shortest typed word looked up by its sound
 constexpr float SOUNDS_NEAR = 1.5f;       // a word found by its sound this near...
 constexpr float SOUNDS_APART = 1.5f;      // ...adds this to a word within reach of other sounds
+constexpr float TWO_LIKELY_SLIPS = 6.5f;  // the most slip cost an Indonesian correction takes
+constexpr int32_t FREQUENT_ENGLISH_WORDS = 20000; // English words left alone in Indonesian text
 
 namespace {
 
 constexpr int CANDIDATE_CAPACITY = 64;
 constexpr int SOUND_CAPACITY = 32;
 
-// A known word, or a known word followed by 's (a possessive such as tom's,
-// which is spelled correctly yet not in the list), or a known word inside
-// apostrophes used as quote marks or a plural possessive ('the, officers'):
-// correcting those would delete the user's apostrophe.
-// Indonesian writes its possessives as a suffix on the word (rumahnya,
-// rumahku, rumahmu): a known word of three or more letters with one of them
-// is spelled correctly too. A spelling the spelling dictionaries accept
-// (predict/known.h) counts as known, a name only when typed with a capital.
+// A spelling the spelling dictionaries accept (predict/known.h) counts as
+// known, a name only when typed with a capital.
 bool isSpelledWord(const char16_t* w, int n, bool capitalised) {
     const KnownSpelling k = findKnownSpelling(engineSettings.language, w, n);
     return k == KnownSpelling::AnyCase || (capitalised && k == KnownSpelling::Capitalised);
 }
 
+// A known word, or a known word followed by 's (a possessive such as tom's,
+// which is spelled correctly yet not in the list), or a known word inside
+// apostrophes used as quote marks or a plural possessive ('the, officers'):
+// correcting those would delete the user's apostrophe.
 bool isKnownWord(const char16_t* w, int n, bool capitalised) {
     if (isLearnedWord(engineSettings.language, w)) return true;
     if (findExactWord(engineSettings.language, w) >= 0 || isSpelledWord(w, n, capitalised)) return true;
@@ -66,7 +67,9 @@ bool isKnownWord(const char16_t* w, int n, bool capitalised) {
         u16copy(stem, n - 1, w); // the first n - 2 units
         if (findExactWord(engineSettings.language, stem) >= 0 || isSpelledWord(stem, n - 2, capitalised)) return true;
     }
-    if (engineSettings.language == 0) { // Indonesian
+    // An Indonesian possessive (rumahnya, rumahku) on a known spelling the
+    // list lacks; the list's own words take theirs in predict/morph.h too.
+    if (engineSettings.language == 0) {
         static const char16_t* const possessives[] = {u"nya", u"ku", u"mu"};
         for (const char16_t* p : possessives) {
             const int k = u16len(p);
@@ -99,6 +102,34 @@ bool looksLikeAbbreviation(const char16_t* w, int n) {
     for (int i = 0; i < n; ++i)
         if (isVowel(w[i])) return false;
     return true;
+}
+
+// Indonesian is written with English mixed in (keep, fine, mall, charger): a
+// word among the English list's frequent ones that the Indonesian list lacks
+// is meant as typed. Few Indonesian slips make one (ada as ads).
+bool isFrequentEnglishWord(const char16_t* folded) {
+    if (engineSettings.language != 0 || !isWordListUsable(1)) return false;
+    const int32_t found = findExactWord(1, folded);
+    return found >= 0 && found < FREQUENT_ENGLISH_WORDS;
+}
+
+// A correction two edits away in Indonesian must be two likely slips: the
+// foreign words of its texts (popcon, manpages) are two unlikely edits from a
+// word of the list. English keeps them: its poor spellers' words are often
+// that far from the word meant.
+bool isUnlikelyIndonesianSlip(const char16_t* w, int n, int32_t found) {
+    const WordList& list = wordLists[engineSettings.language];
+    return engineSettings.language == 0 && typoCost(w, n, list.word(found), list.length(found)) > TWO_LIKELY_SLIPS;
+}
+
+// A word built from a stem of the list (menakwilkan, diacu) is meant as typed
+// unless the correction is the likelier word: its slip and frequency cost
+// less than the stem's frequency (membiat is membuat, though biat is listed).
+bool isLikelierThanCorrection(int32_t stem, const char16_t* w, int n, int32_t found) {
+    const WordList& list = wordLists[engineSettings.language];
+    const float correction =
+        typoCost(w, n, list.word(found), list.length(found)) + FREQUENCY_WEIGHT * std::log(float(found + 1));
+    return FREQUENCY_WEIGHT * std::log(float(stem + 1)) <= correction;
 }
 
 // The likeliest word the typed one (lower case, n units) was meant to be, -1
@@ -281,6 +312,13 @@ bool autocorrectWord(int32_t separatorCount, TypingDecision* out) {
     if (isAsciiUpper(typed[0]) && !typedWord.wordStartsSentence && !typedWord.wordPlaceUnknown)
         return false; // a capital within a sentence: a name the lists lack
     if (looksLikeAbbreviation(w, n)) return false;
+    if (isFrequentEnglishWord(w)) return false;
+    // Indonesian: a word of the list with a possessive or a particle
+    // (rumahnya, bukulah) is spelled correctly; a stem with other affixes is
+    // weighed against the correction (predict/morph.h).
+    IndonesianStem stem;
+    if (engineSettings.language == 0) stem = findIndonesianStem(w, n);
+    if (stem.word >= 0 && !stem.affixed) return false;
 
     int32_t found = chooseCorrection(w, n);
     if (found < 0) return false;
@@ -288,6 +326,8 @@ bool autocorrectWord(int32_t separatorCount, TypingDecision* out) {
     // left out on purpose (rev'rend, hankerin'): a word without one would take
     // it away. (Indonesian writes do'a for doa.)
     if (engineSettings.language == 1 && hasApostrophe(w) && !hasApostrophe(wordLists[1].word(found))) return false;
+    if (isUnlikelyIndonesianSlip(w, n, found)) return false;
+    if (stem.word >= 0 && isLikelierThanCorrection(stem.word, w, n, found)) return false;
 
     char16_t r[WORD_SLOT_UNITS];
     u16copy(r, WORD_SLOT_UNITS, wordLists[engineSettings.language].word(found));

@@ -112,7 +112,7 @@ TEST_F(AutocorrectTest, IndonesianPossessiveSuffixOnAKnownWordIsKnown) {
         {0, u"rumaahnya", u"rumahnya"}, // the stem itself misspelled
         {0, u"rumahnyaa", u"rumahnya"}, // not one of the suffixes
         {0, u"ibunya",   u""},
-        {0, u"ibulah",   u"ibukah"},    // -lah is no possessive
+        {0, u"ibulah",   u""},          // a particle as well
         {0, u"iamu",     u"tamu"},      // nor is a stem of two letters enough
         {1, u"rumahku",  u"rumah"},     // English has no such suffix
     };
@@ -483,6 +483,56 @@ TEST_F(AutocorrectTest, TheLikeliestSlipAndTheContextChooseNotFrequencyAlone) {
     }
 }
 
+TEST_F(AutocorrectTest, IndonesianFormsEnglishWordsAndTwoUnlikelySlips) {
+    // In frequency order: the stems acu and carii far below diaku and dicari.
+    const char* id = "dicari\ndiaku\nbaca\nmembaca\nsekali\npohon\nkep\ntakwil\nmenampilkan\ncari\n"
+                     "satu\ndua\ntiga\nempat\nlima\nenam\ntujuh\ndelapan\nsembilan\nsepuluh\n"
+                     "carii\nsebelas\nduabelas\nacu\n";
+    struct Case { int language; const char16_t* typed; const char16_t* sent; bool english = true; };
+    const Case cases[] = {
+        {0, u"dibacakannya", u""},          // a regular form of a listed stem
+        {0, u"menakwilkan",  u""},
+        {0, u"diacu",        u""},          // its stem likelier than diaku and a c for k
+        {0, u"dicarii",      u"dicari"},    // carii is listed, yet dicari and a doubled i are likelier
+        {0, u"membca",       u"membaca"},   // slips are still corrected
+        {0, u"mebaca",       u"membaca"},   // a form without its nasal is one
+        {0, u"skalli",       u"sekali"},    // two likely slips
+        {0, u"popcon",       u""},          // two unlikely ones
+        {1, u"popcon",       u"pohon"},     // ...which English still corrects
+        {0, u"keep",         u""},          // a frequent English word
+        {0, u"keep",         u"kep", false}, // without the English list
+    };
+    for (const Case& c : cases) {
+        resetProgramState();
+        app.language = c.language;
+        loadTestWords(c.language, id);
+        if (c.english && c.language == 0) loadTestWords(1, "the\nkeep\n");
+        typeWord(u"x ");
+        typeWord(c.typed);
+        fake::clearTrace();
+        space();
+        EXPECT_EQ(fake::unicodeText(), c.sent) << c.language << " " << std::string(c.typed, c.typed + u16len(c.typed));
+    }
+}
+
+TEST_F(AutocorrectTest, OnlyTheFrequentEnglishWordsAreLeftAloneInIndonesian) {
+    // 20,000 made-up English words before "keep": one that far down the list is no proof.
+    std::string en;
+    for (int i = 0; i < 20000; ++i) {
+        for (int v = i, k = 0; k < 4; ++k, v /= 26) en += char('a' + v % 26);
+        en += "zz\n";
+    }
+    en += "keep\n";
+    resetProgramState();
+    app.language = 0;
+    loadTestWords(0, "kep\n");
+    loadTestWords(1, en.c_str());
+    typeWord(u"keep");
+    fake::clearTrace();
+    space();
+    EXPECT_EQ(fake::unicodeText(), u"kep");
+}
+
 TEST_F(AutocorrectTest, SlipCostsFollowTheKeyboardAndTheKindOfEdit) {
     EXPECT_TRUE(areNeighbourKeys(u'q', u'w'));
     EXPECT_TRUE(areNeighbourKeys(u'g', u'b'));
@@ -533,7 +583,7 @@ TEST_F(AutocorrectTest, NamesAbbreviationsAndTheCapitalI) {
         {1, u"Teh",    u""},        // a capital within a sentence: a name
         {1, u"Teh",    u"The", true, start},
         {0, u"Boston", u"", true, start}, // a name the other list holds
-        {0, u"boston", u"bosan"},   // ...only when written as one
+        {0, u"boston", u""},        // in lower case, an English word in Indonesian text
         {1, u"Bosan",  u"", true, start},
         {1, u"bosanx", u"bosan"},
         {0, u"dgn",    u""},        // consonants only: a chat abbreviation
