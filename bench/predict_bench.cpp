@@ -104,6 +104,23 @@ void BM_Suggest(benchmark::State& state) {
 }
 BENCHMARK(BM_Suggest)->DenseRange(0, 2);
 
+// After "the", the word with the most followers: the completions look
+// through up to MAX_SUGGESTED_SUCCESSORS of them first.
+const char16_t* const AFTER_THE[] = {u"s", u"th", u"qzx"};
+
+void BM_SuggestAfterThe(benchmark::State& state) {
+    loadEnglish();
+    const char16_t* p = AFTER_THE[state.range(0)];
+    setTyped(p);
+    typedWord.previousWordIndex = findExactWord(1, u"the");
+    for (auto _ : state) {
+        updateSuggestions();
+        benchmark::DoNotOptimize(suggestions.suggestionTexts[0][0]);
+    }
+    state.SetLabel("the " + std::string(p, p + u16len(p)));
+}
+BENCHMARK(BM_SuggestAfterThe)->DenseRange(0, 2);
+
 void BM_SuggestLinear(benchmark::State& state) {
     loadEnglish();
     const char16_t* p = PREFIXES[state.range(0)];

@@ -159,6 +159,10 @@ bool parseBigramTable(int language, const uint8_t* data, size_t size) {
 }
 
 int32_t findSuccessors(int language, int32_t p, int32_t out[MAX_SUCCESSORS]) {
+    return findSuccessors(language, p, out, MAX_SUCCESSORS);
+}
+
+int32_t findSuccessors(int language, int32_t p, int32_t* out, int32_t capacity) {
     const BigramTable& table = bigramTables[language];
     const WordList& list = wordLists[language];
     if (p < 0 || !table.pairs || table.pairCount <= 0 || !list.text || list.wordCount <= 0) return 0;
@@ -169,7 +173,7 @@ int32_t findSuccessors(int language, int32_t p, int32_t out[MAX_SUCCESSORS]) {
         else hi = mid;
     }
     int32_t kept = 0;
-    for (uint32_t i = lo; i < uint32_t(table.pairCount) && table.pairs[i].previous == p && kept < MAX_SUCCESSORS; ++i)
+    for (uint32_t i = lo; i < uint32_t(table.pairCount) && table.pairs[i].previous == p && kept < capacity; ++i)
         if (table.pairs[i].next < list.wordCount) out[kept++] = table.pairs[i].next;
     return kept;
 }

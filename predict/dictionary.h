@@ -13,7 +13,8 @@
 constexpr int LANGUAGE_COUNT = 2;
 constexpr int WORD_LIST_CAPACITY = 60000;
 constexpr int WORD_SLOT_UNITS = 32;       // the longest word (31 units) and its NUL
-constexpr int MAX_SUCCESSORS = 8;
+constexpr int MAX_SUCCESSORS = 8;            // what a correction weighs
+constexpr int MAX_SUGGESTED_SUCCESSORS = 256; // what completions look through
 constexpr int64_t MAX_WORD_FILE_BYTES = 0x800000;
 constexpr int64_t MAX_BIGRAM_FILE_BYTES = 0x400000;
 constexpr int WORD_LIST_RESOURCE = 101;   // + language
@@ -54,6 +55,9 @@ int32_t parseWordList(int language, const uint8_t* data, size_t size);
 bool parseBigramTable(int language, const uint8_t* data, size_t size);
 // Successors of a word of the language, in table order; the count.
 int32_t findSuccessors(int language, int32_t previous, int32_t out[MAX_SUCCESSORS]);
+// The same for the first capacity of them (a table may hold more than
+// MAX_SUCCESSORS a word).
+int32_t findSuccessors(int language, int32_t previous, int32_t* out, int32_t capacity);
 bool isWordListUsable(int language);
 // A hash of the words in order, which a carried index records to be used only
 // with the list it was made from.

@@ -10,14 +10,14 @@
 EngineSettings engineSettings;
 
 void feedTypedChar(char16_t c) {
-    if (isWordChar(c)) notePassedOver();
+    if (isWordChar(c)) notePassedOver(c);
     if (recordTypedChar(c)) updateSuggestions();
 }
 
 void feedTypedText(const char16_t* text) {
     // One unit is a letter typed without a key of its own; more is a word
     // taken or brought back, which passes nothing over.
-    if (text[0] && !text[1] && isWordChar(text[0])) notePassedOver();
+    if (text[0] && !text[1] && isWordChar(text[0])) notePassedOver(text[0]);
     bool kept = false;
     for (const char16_t* c = text; *c; ++c) kept = recordTypedChar(*c) || kept;
     if (kept) updateSuggestions();

@@ -2,10 +2,11 @@
 // what taking a suggestion means.
 //
 // The slots are derived state, recomputed from scratch from the typed word,
-// the previous word, the settings and the dictionaries. Completions are the
+// the previous word, the settings and the dictionaries; only the words the
+// user passed over while typing this word are remembered. Completions are the
 // words with the typed prefix that usually follow the previous word, then
 // the most frequent words with it (found through the word index,
-// predict/index.h), three in all.
+// predict/index.h), three in all, none of them passed over.
 #include "predict/suggest.h"
 
 #include "base/text.h"
@@ -36,6 +37,13 @@ void forgetLaterPassedOver() {
     suggestions.passedCount = kept;
 }
 
+// Whether the previous word tells what the typed one is: it is known,
+// next-word prediction is on, and the typed word does not start another
+// sentence (the pairs were counted within sentences).
+bool previousWordIsContext() {
+    return engineSettings.bigram && typedWord.previousWordIndex >= 0 && !typedWord.wordStartsSentence;
+}
+
 // The words offered for the prefix (n units): those that usually follow the
 // previous word and begin with it come first, in the table's order, even
 // those less frequent than the three most frequent completions; those fill
@@ -52,10 +60,10 @@ void offerCompletions(const char16_t* prefix, int n, const int32_t* completions,
             if (u16eq(passed[k], words.word(w))) return;
         chosen[kept++] = w;
     };
-    if (engineSettings.bigram && typedWord.previousWordIndex >= 0) {
-        int32_t successors[MAX_SUCCESSORS];
-        const int32_t successorCount =
-            findSuccessors(engineSettings.language, typedWord.previousWordIndex, successors);
+    if (previousWordIsContext()) {
+        int32_t successors[MAX_SUGGESTED_SUCCESSORS];
+        const int32_t successorCount = findSuccessors(engineSettings.language, typedWord.previousWordIndex,
+                                                      successors, MAX_SUGGESTED_SUCCESSORS);
         for (int32_t s = 0; s < successorCount && kept < SUGGESTION_COUNT; ++s)
             if (words.length(successors[s]) >= n && beginsWith(words.word(successors[s]), prefix, n))
                 keep(successors[s]);
@@ -106,23 +114,21 @@ void updateSuggestions() {
     followTypedCase();
 }
 
-void notePassedOver() {
+void notePassedOver(char16_t c) {
     forgetLaterPassedOver();
-    if (!suggestionsShown() || engineSettings.privateTyping || typedWord.typedLength >= TYPED_WORD_MAX) return;
+    const int32_t at = typedWord.typedLength;
+    if (!suggestionsShown() || engineSettings.privateTyping || at >= TYPED_WORD_MAX) return;
     for (const auto& slot : suggestions.suggestionTexts) {
         if (!slot[0] || suggestions.passedCount == PASSED_OVER_CAPACITY) continue;
+        // The same letter in another case may be the word in that case
+        // (wahai shown, W typed for Wahai): not passed over.
+        if (u16len(slot) > at && slot[at] != c && foldAscii(slot[at]) == foldAscii(c)) continue;
         char16_t* folded = suggestions.passedWords[suggestions.passedCount];
         int32_t i = 0;
         for (; slot[i]; ++i) folded[i] = foldAscii(slot[i]);
         folded[i] = 0;
-        suggestions.passedAt[suggestions.passedCount++] = typedWord.typedLength;
+        suggestions.passedAt[suggestions.passedCount++] = at;
     }
-}
-
-bool wasPassedOver(const char16_t* word) {
-    for (int32_t k = 0; k < suggestions.passedCount; ++k)
-        if (suggestions.passedAt[k] < typedWord.typedLength && u16eq(suggestions.passedWords[k], word)) return true;
-    return false;
 }
 
 static void makeBuiltInSuggestions() {
@@ -134,9 +140,10 @@ static void makeBuiltInSuggestions() {
 
     if (typedWord.typedLength == 0) {
         if (!engineSettings.bigram || typedWord.previousWordIndex < 0) return;
-        int32_t next[MAX_SUCCESSORS];
-        int32_t count = findSuccessors(engineSettings.language, typedWord.previousWordIndex, next);
-        for (int k = 0; k < count && k < SUGGESTION_COUNT; ++k)
+        int32_t next[SUGGESTION_COUNT];
+        const int32_t count =
+            findSuccessors(engineSettings.language, typedWord.previousWordIndex, next, SUGGESTION_COUNT);
+        for (int32_t k = 0; k < count; ++k)
             u16copy(suggestions.suggestionTexts[k], WORD_SLOT_UNITS, words.word(next[k]));
         return;
     }

@@ -32,10 +32,9 @@ bool suggestionRowShownFor(int32_t language, bool predict, bool highlight);
 bool suggestionsShown();
 // The slots made again from the record and the settings.
 void updateSuggestions();
-// A letter is about to extend the typed word: the words shown now were passed over.
-void notePassedOver();
-// Whether the word (lower case) was passed over while this word was typed.
-bool wasPassedOver(const char16_t* word);
+// The letter c is about to extend the typed word: the words shown now were
+// passed over.
+void notePassedOver(char16_t c);
 
 // What taking a slot does: nothing (an empty slot), keep the unknown typed
 // word (a space ends it), or replace the typed word's deleteUnits units with

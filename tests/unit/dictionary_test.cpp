@@ -224,7 +224,7 @@ TEST_F(DictionaryTest, BuiltInBigramTablesMatchTheirLists) {
                 ASSERT_LE(t.pairs[i - 1].previous, t.pairs[i].previous) << "sorted by previous";
                 run = t.pairs[i - 1].previous == t.pairs[i].previous ? run + 1 : 0;
             }
-            ASSERT_LT(run, MAX_SUCCESSORS) << "at most 8 successors";
+            ASSERT_LT(run, MAX_SUGGESTED_SUCCESSORS) << "at most as many successors as the suggestions read";
         }
     }
 }

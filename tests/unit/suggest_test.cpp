@@ -36,6 +36,10 @@ protected:
         for (; *s; ++s) typeCharacter(char16_t(*s | 0x20), *s);
     }
     void space() { typeCharacter(u' ', u' '); }
+    void typeWord(const char16_t* s) {
+        typeLetters(s);
+        space();
+    }
     std::vector<std::u16string> slots() {
         return {suggestionTexts[0], suggestionTexts[1], suggestionTexts[2]};
     }
@@ -108,6 +112,23 @@ TEST_F(SuggestTest, SuggestionsPassedOverAreNotOfferedAgainForTheWord) {
     acceptSuggestion(1);
     typeLetters(u"t");
     EXPECT_EQ(slots(), (Slots{u"to", u"the", u"that"}));
+    // A capital typed for a word shown in lower case asks for it with the
+    // capital: it is offered so.
+    typeCharacter(u' ', u' ');
+    typeLetters(u"and");
+    space();
+    EXPECT_EQ(slots(), (Slots{u"they", u"then", u"to"}));
+    typeLetters(u"T");
+    EXPECT_EQ(slots(), (Slots{u"They", u"Then", u"To"}));
+    // A learned word passed over is not offered again either.
+    app.learnEnabled = 1;
+    space();
+    typeWord(u"zorb");
+    typeWord(u"zorb");
+    typeText(u"zo");
+    EXPECT_EQ(slots()[0], u"zorb");
+    typeLetters(u"r");
+    EXPECT_EQ(slots()[0], u"");
 }
 
 TEST_F(SuggestTest, AcceptingReplacesTheTypedPartAndKeepsTheCapital) {
@@ -135,6 +156,9 @@ TEST_F(SuggestTest, SuccessorsOfThePreviousWordMoveToTheFront) {
         {{{0, 3}, {0, 2}}, {u"cab", u"car", u"cat"}}, // in the table's order
         {{{0, 4}},         {u"can", u"cat", u"car"}}, // though less frequent than the three
         {{{1, 2}},         {u"cat", u"car", u"cab"}}, // successors of another word
+        // Deeper in the table than a correction looks.
+        {{{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 4}},
+         {u"can", u"cat", u"car"}},
     };
     for (const Case& c : cases) {
         resetTypedWord();
@@ -147,6 +171,14 @@ TEST_F(SuggestTest, SuccessorsOfThePreviousWordMoveToTheFront) {
     app.bigramEnabled = 0;
     refreshSuggestions();
     EXPECT_EQ(slots(), (Slots{u"cat", u"car", u"cab"}));
+    // A word that starts a sentence does not follow the one before it.
+    app.bigramEnabled = 1;
+    setBigrams({{0, 4}});
+    typeLetters(u"the");
+    typeCharacter(u'.', u'.');
+    space();
+    typeText(u"Ca");
+    EXPECT_EQ(slots(), (Slots{u"Cat", u"Car", u"Cab"}));
 }
 
 TEST_F(SuggestTest, PromotionMatchesByTextNotIndex) {
