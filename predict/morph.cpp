@@ -7,7 +7,8 @@
 // never -an; ke- comes only with -an), and meN- and peN- meet the stem the
 // way the language sounds them: the nasal takes the place of a first k, p, t
 // or s (menulis from tulis, memukul from pukul, mengirim from kirim, menyapu
-// from sapu) and is left out before l, m, n, r, w, y (melihat). What is left
+// from sapu) and is left out before l, m, n, r, w, y (melihat); chat writes
+// the nasal alone (nulis, ngomel) and -in for -kan, -i. What is left
 // must be a word of the list: each way of taking the word apart costs one
 // lookup, and the first that holds ends the search.
 #include "predict/morph.h"
@@ -26,7 +27,7 @@ constexpr int INDONESIAN = 0;
 constexpr int MIN_STEM_UNITS = 3;
 constexpr int SHORT_STEM_UNITS = 3;
 
-enum Suffix : uint8_t { NO_SUFFIX = 1, KAN = 2, I = 4, AN = 8 };
+enum Suffix : uint8_t { NO_SUFFIX = 1, KAN = 2, I = 4, AN = 8, IN = 16 };
 enum Meeting : uint8_t {
     PLAIN,    // the prefix, then the stem as it is
     NASAL,    // meN-, peN-: the nasal's rules
@@ -54,10 +55,11 @@ const Prefix prefixes[] = {
     {u"per",    NO_SUFFIX | KAN | I | AN,  PLAIN,          true},
     {u"kau",    NO_SUFFIX | KAN | I,       PLAIN,          false},
     {u"ku",     NO_SUFFIX | KAN | I,       PLAIN,          false},
-    {u"di",     NO_SUFFIX | KAN | I,       PLAIN,          true},
+    {u"di",     NO_SUFFIX | KAN | I | IN,  PLAIN,          true},
     {u"ke",     AN,                        PLAIN,          true},
     {u"se",     NO_SUFFIX,                 PLAIN,          false},
-    {u"me",     NO_SUFFIX | KAN | I,       NASAL,          true},
+    {u"me",     NO_SUFFIX | KAN | I | IN,  NASAL,          true},
+    {u"",       NO_SUFFIX | IN,            NASAL,          true},  // the colloquial nasal alone: nulis, ngomel
     {u"pe",     NO_SUFFIX | AN,            NASAL,          true},
 };
 
@@ -68,7 +70,8 @@ struct Ending {
 };
 const Ending particles[] = {{u"", 0}, {u"lah", 0}, {u"kah", 0}, {u"pun", 0}, {u"tah", 0}};
 const Ending possessives[] = {{u"", 0}, {u"nya", 0}, {u"ku", 0}, {u"mu", 0}};
-const Ending suffixes[] = {{u"", NO_SUFFIX}, {u"kan", KAN}, {u"i", I}, {u"an", AN}};
+// -in is the colloquial -kan and -i (diingetin, ngerayain).
+const Ending suffixes[] = {{u"", NO_SUFFIX}, {u"kan", KAN}, {u"i", I}, {u"an", AN}, {u"in", IN}};
 
 bool startsWith(const char16_t* s, int n, const char16_t* p) {
     for (int i = 0; p[i]; ++i)
@@ -186,7 +189,7 @@ IndonesianStem findIndonesianStem(const char16_t* w, int n) {
                 const int bodyUnits = afterPossessive - sk;
                 if (sk && (bodyUnits < MIN_STEM_UNITS - 1 || !startsWith(w + bodyUnits, sk, suffix.text)))
                     continue;
-                if (suffix.suffix == I && w[bodyUnits - 1] == u'i') continue; // -i never doubles a stem's i
+                if ((suffix.suffix & (I | IN)) && w[bodyUnits - 1] == u'i') continue; // -i, -in never follow a stem's i
                 bool prefixed = false;
                 const int32_t found = stemOfBody(w, bodyUnits, suffix.suffix, pk + ck + sk > 0, &prefixed);
                 if (found >= 0) {

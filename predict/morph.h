@@ -3,8 +3,8 @@
 //
 // Indonesian builds most of its words from a stem: prefixes (meN-, peN-, ber-,
 // ter-, di-, ke-, se-, per-, memper-, diper-, ku-, kau-), suffixes (-kan, -i,
-// -an), then possessives (-nya, -ku, -mu) and particles (-lah, -kah, -pun,
-// -tah). No list holds every form, so a word so built is spelled correctly and
+// -an, and the colloquial N- and -in), then possessives (-nya, -ku, -mu) and
+// particles (-lah, -kah, -pun, -tah). No list holds every form, so a word so built is spelled correctly and
 // autocorrect leaves it alone.
 #pragma once
 

@@ -12,7 +12,7 @@ namespace {
 // list holds itself.
 constexpr const char* STEMS = "baca\nbuang\nbukan\nketik\ntakwil\nsapu\npukul\ntulis\nkirim\nambil\nlihat\nnaik\n"
                               "rasa\nkerja\nrenang\nhasil\nkotor\ntukar\nserbu\nsebut\ncari\nproses\ntraktir\n"
-                              "kritik\nsyukur\nnyanyi\nmakan\ncat\nacu\nan\ngabungkan\n";
+                              "kritik\nsyukur\nnyanyi\nmakan\ncat\nacu\nan\ngabungkan\nomel\ntabrak\ninget\nraya\nintai\n";
 
 class MorphTest : public ProgramTest {
 protected:
@@ -65,6 +65,12 @@ TEST_F(MorphTest, RegularFormsOfAListedStem) {
         {u"berenang",      u"renang",    true},
         {u"bekerja",       u"kerja",     true},
         {u"terasa",        u"rasa",      true},
+        // chat: the nasal alone, -in for -kan and -i
+        {u"ngomel",        u"omel",      true},
+        {u"nabrak",        u"tabrak",    true},
+        {u"nulis",         u"tulis",     true},
+        {u"diingetin",     u"inget",     true},
+        {u"ngerayain",     u"raya",      true},
     };
     for (const Case& c : cases) {
         bool affixed = !c.affixed;
@@ -85,7 +91,8 @@ TEST_F(MorphTest, FormsTheLanguageDoesNotMake) {
         u"mempukul",
         u"mengkirim",
         u"berrenang",   // ber- doubles no r
-        u"dicarii",     // -i after a stem's i
+        u"dicarii",     // -i, -in after a stem's i
+        u"ngintaiin",
         u"anan",        // a stem of two letters
         u"acuan",       // three letters with a suffix alone
         u"seacu",       // ...or behind se-, ku-
