@@ -68,9 +68,11 @@ void recordSentenceChar(char16_t c) {
         }
         place = SentenceInside;
     } else if (c == u'.' || c == u'!' || c == u'?') {
+        typedWord.titleMark = c == u'.' && place == SentenceInside &&
+                              isTitleAbbreviation(typedWord.typedChars, typedWord.typedLength);
         place = SentenceMark;
     } else if (c == u' ') {
-        if (place == SentenceMark) place = SentenceStart;
+        if (place == SentenceMark) place = typedWord.titleMark ? SentenceAfterTitle : SentenceStart;
     } else if (c == u'\n') {
         place = SentenceStart;
     } else if (!(place == SentenceMark && (c == u'"' || c == u')' || c == u']'))) {
@@ -78,9 +80,25 @@ void recordSentenceChar(char16_t c) {
     }
 }
 
+bool isTitleAbbreviation(const char16_t* w, int n) {
+    if (n == 1) return isAsciiUpper(w[0]) && !typedWord.wordAutoCapital; // the keyboard's capital is no initial
+    static const char16_t* const titles[] = {
+        u"mr",   u"mrs", u"ms",  u"dr",   u"st", u"mt",   u"jr",  u"sr",   u"prof", u"rev",   u"capt",
+        u"col",  u"gen", u"lt",  u"sgt",  u"hon", u"gov", u"messrs",      u"bpk",  u"bp",    u"sdr",
+        u"sdri", u"ir",  u"drs", u"dra",  u"hj", u"kh",   u"ny",  u"nn",   u"tn",   u"yth",
+    };
+    if (n > 6) return false;
+    char16_t folded[8];
+    for (int i = 0; i < n; ++i) folded[i] = foldAscii(w[i]);
+    folded[n] = 0;
+    for (const char16_t* t : titles)
+        if (u16eq(folded, t)) return true;
+    return false;
+}
+
 bool capitalComesNext() {
     return engineSettings.autoCaps && !engineSettings.privateTyping && typedWord.typedLength == 0 &&
-           typedWord.sentencePlace == SentenceStart && !typedWord.capitalDeclined &&
+           (typedWord.sentencePlace == SentenceStart || typedWord.sentencePlace == SentenceAfterTitle) && !typedWord.capitalDeclined &&
            typedWord.capitalsDeclined < DECLINES_TO_STOP;
 }
 

@@ -14,6 +14,7 @@ enum SentencePlace : int32_t {
     SentenceStart,   // a new field, after Enter, or after . ! ? and a space
     SentenceMark,    // right after . ! ? (and closing quotes or brackets)
     SentenceInside,
+    SentenceAfterTitle, // after a title's full stop and a space (Mr. Dr. Bpk.): a name comes next
 };
 
 // The word being typed and the previous word, as the engine records them.
@@ -22,6 +23,7 @@ struct TypedWord {
     int32_t typedLength = 0;
     int32_t previousWordIndex = -1; // last finished dictionary word, -1 none
     int32_t sentencePlace = SentenceStart;
+    bool titleMark = false;          // the full stop of SentenceMark ended a title (Mr, Dr, Bpk)
     bool wordStartsSentence = false; // the word being typed began at a sentence start
     bool wordPlaceUnknown = false;   // ...or where the sentence place was unknown
     bool autoCapital = false;        // ...with a capital the keyboard gave it
@@ -53,6 +55,10 @@ void clearTypedRecord();
 void resetWordContext();
 // What a sent character does to the sentence place.
 void recordSentenceChar(char16_t c);
+// A word (n units) that a full stop makes a title or an initial, not a
+// sentence's end: Mr, Mrs, Dr, St, Prof and the like, Indonesian Bpk, Sdr,
+// Ir, and a single capital the user typed.
+bool isTitleAbbreviation(const char16_t* w, int n);
 // The next letter comes out as a capital without a Shift: it starts a
 // sentence, and the capitals are on.
 bool capitalComesNext();

@@ -582,6 +582,11 @@ TEST_F(AutocorrectTest, NamesAbbreviationsAndTheCapitalI) {
     const Case cases[] = {
         {1, u"Teh",    u""},        // a capital within a sentence: a name
         {1, u"Teh",    u"The", true, start},
+        {1, u"Teh",    u"", true, u"x Mr. "},  // after a title: a name
+        {1, u"Teh",    u"", true, u"x J. "},   // ...or an initial
+        {1, u"Teh",    u"The", true, u"x to. "},
+        {0, u"Dgan",   u"", true, u"x Bpk. "},
+        {0, u"Dgan",   u"Dan", true, start},
         {0, u"Boston", u"", true, start}, // a name the other list holds
         {0, u"boston", u""},        // in lower case, an English word in Indonesian text
         {1, u"Bosan",  u"", true, start},

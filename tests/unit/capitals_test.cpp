@@ -95,6 +95,8 @@ TEST_F(CapitalsTest, SentenceStartsAndEnglishIComeOutCapitalised) {
         {u"h<hello",             u"hello"},           // an erased capital is declined
         {u"h<hello. how",        u"hello. How"},
         {u"saya. i",             u"Saya. I", 0},       // no English I in Indonesian
+        {u"we met mr. smith",    u"We met mr. Smith"}, // a name after a title
+        {u"ibu. bpk. budi",      u"Ibu. Bpk. Budi", 0},
     };
     for (const Case& c : cases) {
         resetProgramState();
