@@ -46,6 +46,17 @@ ID_GAME_CAMPAIGNS = ("did", "dw", "ei", "httt", "l", "low", "nr", "sof", "sotbe"
 # a line is speech when it addresses someone or speaks for oneself
 _ID_SPEECH = re.compile(r"\b(aku|saya|kamu|kau|anda|kita|kami|engkau|kalian)\b|[?!]", re.I)
 _MARKUP = re.compile(r"[<>{}\[\]=@_~]|http|\$")
+# More Indonesian running text for the word pairs alone (not the counts, so
+# the list stays as it was): the Indonesian translation of the Debian
+# handbook, whose untranslated paragraphs are left out. Its pairs count half:
+# at full weight its technical pairs pushed conversational followers down
+# (dialogue_id -0.24 points against -0.13).
+ID_HANDBOOK = ("deb", "debian-handbook", "usr", "share", "doc", "debian-handbook", "html", "id-ID")
+# A paragraph is Indonesian when these outnumber the English ones.
+_ID_FUNCTION = frozenset("yang dan di untuk dengan ini dari dalam tidak akan pada itu adalah atau "
+                         "dapat ke juga oleh harus jika".split())
+_EN_FUNCTION = frozenset("the and of to in is for that with this are be it on as or can by "
+                         "from you not".split())
 
 
 def valid(word):
@@ -994,6 +1005,7 @@ def indonesian(src, out, report):
             game_tokens += sum(len(x) for x in ch)
             text_chains.extend(ch)
     report["id_game_tokens"] = game_tokens
+    pair_chains, report["id_handbook_tokens"], report["id_handbook_dropped"] = handbook_chains(src)
     text = word_counts(text_chains)
     total = sum(text.values())
     report["id_text_tokens"] = total
@@ -1168,7 +1180,7 @@ def indonesian(src, out, report):
     for kind, form, standard in chat:
         if len(standard) == 1 and form in index and standard[0] in index and form != standard[0]:
             aliases[index[form]] = index[standard[0]]
-    data, distinct = build_bigrams(text_chains, index, aliases)
+    data, distinct = build_bigrams(text_chains * 2 + pair_chains, index, aliases)
     with open(os.path.join(out, "bigrams_id.bin"), "wb") as f:
         f.write(data)
     report["id_distinct_pairs"] = distinct
@@ -1189,6 +1201,24 @@ def indonesian(src, out, report):
         return ok | {w for w, st in rest.items() if st in stems_ok}
     write_checked(os.path.join(out, "dev", "checked_id.txt"), [dev] + talk, id_accepted, report, "id")
     return ranked
+
+
+def handbook_chains(src):
+    """The word runs of the handbook's Indonesian paragraphs, with the number
+    of words kept and left out."""
+    out = []
+    kept = dropped = 0
+    for p in sorted(glob.glob(os.path.join(src, *ID_HANDBOOK, "*.html"))):
+        for para in html_text(p).split("\n.\n"):
+            words = re.findall(r"[a-z]+", para.lower())
+            ind = sum(w in _ID_FUNCTION for w in words)
+            eng = sum(w in _EN_FUNCTION for w in words)
+            if ind > eng:
+                out.extend(chains(para))
+                kept += len(words)
+            else:
+                dropped += len(words)
+    return out, kept, dropped
 
 
 def mo_dialogue(path):

@@ -33,6 +33,7 @@ hunspell-en-gb 1:7.5.0-1 02d7e794bf14a644e3083e61fc8f10351133a27403cb653eb43c314
 hunspell-id 1:7.5.0-1 8b81edcfd868ede25b1f068a7b3982e2965376de566d11886d22d06e4cfce809
 debian-reference-id 2.100 3848a0593476c4f8429698c93eb0e367320d8bd78147304666eff3a82a5df3e2
 manpages-id 4.18.1-1 b769b5398ecffe6db6e4170973a081bbd905e254ce768b34650ec1d1fb7ae9c2
+debian-handbook 11.20220922 3d5dbeac1f1afc9c094eab9d0f701f6ecff99c4927d5a4794cf6c85678134faa
 wesnoth-1.16-dm 1:1.16.9-1 1997ad4d91e8de36415db2a3445904288f588a76d75111222d2aace409ace5c6
 wesnoth-1.16-did 1:1.16.9-1 774619f5aaeb7eb4c848e1cc1758795a8c58e96bd270cceecc9d847dbcc769b3
 wesnoth-1.16-dw 1:1.16.9-1 47982e08b2a5d5fd79f400a5453f32c6d7dd56f2ccc10412a9e47dec8a9b3ca4
@@ -88,6 +89,10 @@ echo "$DEB_PACKAGES" | while read -r name version sum; do
     fi
     case "$name" in
         hunspell|libhunspell-1.7-0) dpkg-deb -x "$deb" "$work/hunspell" ;;
+        debian-handbook) # the Indonesian pages only, of 40-odd translations
+            mkdir -p "$work/deb/$name"
+            dpkg-deb --fsys-tarfile "$deb" |
+                tar -x -C "$work/deb/$name" --wildcards './usr/share/doc/debian-handbook/html/id-ID/*.html' ;;
         *) mkdir -p "$work/deb/$name"; dpkg-deb -x "$deb" "$work/deb/$name" ;;
     esac
 done
