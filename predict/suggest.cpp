@@ -139,12 +139,26 @@ static void makeBuiltInSuggestions() {
     const WordList& words = wordLists[engineSettings.language];
 
     if (typedWord.typedLength == 0) {
-        if (!engineSettings.bigram || typedWord.previousWordIndex < 0) return;
+        // The previous word's likeliest successors, unless a sentence starts
+        // (the word before it ended another); the most frequent words fill
+        // the slots they leave, and all three where the previous word is
+        // unknown, absent or in the sentence before.
+        if (!engineSettings.bigram) return;
+        const bool sentenceStarts =
+            typedWord.sentencePlace == SentenceStart || typedWord.sentencePlace == SentenceMark;
         int32_t next[SUGGESTION_COUNT];
-        const int32_t count =
-            findSuccessors(engineSettings.language, typedWord.previousWordIndex, next, SUGGESTION_COUNT);
+        const int32_t count = typedWord.previousWordIndex >= 0 && !sentenceStarts
+                                  ? findSuccessors(engineSettings.language, typedWord.previousWordIndex, next,
+                                                   SUGGESTION_COUNT)
+                                  : 0;
+        int32_t kept = 0;
         for (int32_t k = 0; k < count; ++k)
-            u16copy(suggestions.suggestionTexts[k], WORD_SLOT_UNITS, words.word(next[k]));
+            u16copy(suggestions.suggestionTexts[kept++], WORD_SLOT_UNITS, words.word(next[k]));
+        for (int32_t w = 0; w < words.wordCount && kept < SUGGESTION_COUNT; ++w) {
+            bool twice = false;
+            for (int32_t k = 0; k < kept && !twice; ++k) twice = u16eq(suggestions.suggestionTexts[k], words.word(w));
+            if (!twice) u16copy(suggestions.suggestionTexts[kept++], WORD_SLOT_UNITS, words.word(w));
+        }
         return;
     }
 

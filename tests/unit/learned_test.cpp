@@ -106,8 +106,8 @@ TEST_F(LearnedTest, CountsAndPairsComeBeforeTheBuiltInOrder) {
     typeWord(u"they");
     typeWord(u"they");
     typeWord(u"and");
-    typeLetters(u"t");
-    EXPECT_EQ(slots(), (Slots{u"they", u"the", u"to"}));
+    typeLetters(u"t"); // passes over the, to and and, on show after "and"
+    EXPECT_EQ(slots(), (Slots{u"they", u"that", u"this"}));
 
     // No bigram table at all: a pair typed once is offered after its first
     // word where nothing else is, and ranks first among the completions there.
@@ -129,7 +129,7 @@ TEST_F(LearnedTest, CountsAndPairsComeBeforeTheBuiltInOrder) {
             typeWord(w);
         }
     typeWord(u"good");
-    EXPECT_EQ(slots(), (Slots{u"night", u"morning", u""}));
+    EXPECT_EQ(slots(), (Slots{u"night", u"morning", u"the"}));
     typeLetters(u"h");
     EXPECT_EQ(slots(), (Slots{u"hello", u"help", u""}));
     typeCharacter(u' ', u' ');
@@ -148,15 +148,15 @@ TEST_F(LearnedTest, BuiltInFollowersComeBeforeAPairTypedOnceLongAgo) {
     typeWord(u"good");
     typeWord(u"night");
     typeWord(u"good");
-    EXPECT_EQ(slots(), (Slots{u"night", u"morning", u""})); // typed once, just now
+    EXPECT_EQ(slots(), (Slots{u"night", u"morning", u"the"})); // typed once, just now
     typeWord(u"morning");
     for (int i = 0; i < 40; ++i) typeWord(u"and");
     typeWord(u"good");
-    EXPECT_EQ(slots(), (Slots{u"morning", u"night", u""})); // typed once, long ago
+    EXPECT_EQ(slots(), (Slots{u"morning", u"night", u"the"})); // typed once, long ago
     typeWord(u"night");
     for (int i = 0; i < 40; ++i) typeWord(u"and");
     typeWord(u"good");
-    EXPECT_EQ(slots(), (Slots{u"night", u"morning", u""})); // twice
+    EXPECT_EQ(slots(), (Slots{u"night", u"morning", u"the"})); // twice
 }
 
 // The completions the learned ones leave room for go to the built-in words
@@ -164,8 +164,8 @@ TEST_F(LearnedTest, BuiltInFollowersComeBeforeAPairTypedOnceLongAgo) {
 // the word, unless the letter that passed it was the capital it may want.
 TEST_F(LearnedTest, CompletionsFollowWhatTheUserWritesAndWhatWasPassedOver) {
     for (const char16_t* w : {u"the", u"the", u"the", u"they", u"they", u"that"}) typeWord(w);
-    typeLetters(u"t");
-    EXPECT_EQ(slots(), (Slots{u"the", u"they", u"that"})); // not "to", never typed
+    typeLetters(u"t"); // passes over the, to and and, on show after "that"
+    EXPECT_EQ(slots(), (Slots{u"they", u"that", u"this"})); // not "the": passed over
 
     resetTypedWord();
     typeWord(u"zorb");

@@ -96,10 +96,10 @@ TEST_F(PrivacyTest, NothingIsRecordedSuggestedShownOrCorrectedInAPasswordField) 
         pressVirtualKey(vk::BACK);
         pressVirtualKey(vk::BACK);
 
-        typeLetters(u"t");
+        typeText(u"te"); // as one text, which passes no suggestion over
         EXPECT_EQ(suggestionTexts[0][0] == 0, c.secret);
-        EXPECT_EQ(rowPaint(), c.secret ? u"" : u"the|ten|team|");
-        typeLetters(u"eh");
+        EXPECT_EQ(rowPaint(), c.secret ? u"" : u"ten|team|");
+        typeLetters(u"h");
         fake::clearTrace();
         space();
         if (c.secret) {

@@ -91,10 +91,10 @@ TEST_F(SuggestTest, SuggestionsPassedOverAreNotOfferedAgainForTheWord) {
         {Back,    nullptr, {u"this", u"they", u"then"}}, // those of the erased e come back
         {Back,    nullptr, {u"to", u"the", u"that"}},
         {Letters, u"he",  {u"there", u"", u""}},
-        {Space,   nullptr, {u"", u"", u""}},             // the: no successors
-        {Letters, u"t",   {u"to", u"the", u"that"}},     // a new word: nothing passed over
-        {Space,   nullptr, {u"", u"", u""}},
-        {Letters, u"and", {u"", u"", u""}},
+        {Space,   nullptr, {u"to", u"the", u"and"}},     // the: no successors, so the most frequent
+        {Letters, u"t",   {u"that", u"this", u"they"}},
+        {Space,   nullptr, {u"to", u"the", u"and"}},
+        {Letters, u"and", {u"", u"", u""}},              // passed over right after the space
         {Space,   nullptr, {u"they", u"then", u"to"}},  // next words after and
         {Letters, u"t",   {u"this", u"the", u"that"}},   // its next successor first, then the most frequent
         {Letters, u"hen", {u"", u"", u""}},
@@ -107,14 +107,12 @@ TEST_F(SuggestTest, SuggestionsPassedOverAreNotOfferedAgainForTheWord) {
         EXPECT_EQ(slots(), c.expected) << "step " << i;
     }
     // Taking a suggestion passes nothing over.
-    resetTypedWord();
+    space();
     typeLetters(u"t");
     acceptSuggestion(1);
-    typeLetters(u"t");
-    EXPECT_EQ(slots(), (Slots{u"to", u"the", u"that"}));
+    EXPECT_EQ(suggestions.passedCount, 0);
     // A capital typed for a word shown in lower case asks for it with the
     // capital: it is offered so.
-    typeCharacter(u' ', u' ');
     typeLetters(u"and");
     space();
     EXPECT_EQ(slots(), (Slots{u"they", u"then", u"to"}));
@@ -143,7 +141,7 @@ TEST_F(SuggestTest, AcceptingReplacesTheTypedPartAndKeepsTheCapital) {
               "uni down 0074, uni up 0074, uni down 0020, uni up 0020");
     EXPECT_EQ(typedWord.typedLength, 0);
     EXPECT_EQ(typedWord.previousWordIndex, 3);
-    EXPECT_EQ(slots(), (Slots{u"to", u"and", u""})); // next words after that
+    EXPECT_EQ(slots(), (Slots{u"to", u"and", u"the"})); // next words after that, then the most frequent
 }
 
 TEST_F(SuggestTest, SuccessorsOfThePreviousWordMoveToTheFront) {
@@ -216,7 +214,7 @@ TEST_F(SuggestTest, AcceptingTheUnknownWordTypesASpace) {
     EXPECT_EQ(fake::keyText(), "uni down 0020, uni up 0020");
     EXPECT_EQ(typedWord.typedLength, 0);
     EXPECT_EQ(typedWord.previousWordIndex, -1);
-    EXPECT_EQ(slots(), (Slots{u"", u"", u""}));
+    EXPECT_EQ(slots(), (Slots{u"to", u"the", u"and"})); // no word before: the most frequent
 
     // Without the highlight the mark changes nothing.
     app.highlightEnabled = 0;
@@ -236,7 +234,14 @@ TEST_F(SuggestTest, NextWordPredictionFollowsTheTableAfterADictionaryWord) {
     EXPECT_EQ(slots(), (Slots{u"they", u"to", u"then"}));
     typeLetters(u"zzz");
     space();
-    EXPECT_EQ(slots(), (Slots{u"", u"", u""}));
+    EXPECT_EQ(slots(), (Slots{u"to", u"the", u"and"})); // an unknown word: the most frequent
+    typeLetters(u"and");
+    space();
+    EXPECT_EQ(slots(), (Slots{u"the", u"to", u"and"})); // fewer than three successors
+    typeLetters(u"the");
+    typeCharacter(u'.', u'.');
+    space();
+    EXPECT_EQ(slots(), (Slots{u"to", u"the", u"and"})); // a new sentence: not the followers of "the"
 
     typeLetters(u"the");
     space();
@@ -401,7 +406,7 @@ TEST_F(SuggestTest, EngineChoiceOfATakenSlot) {
     const Case cases[] = {
         {u"He",  true,  1, SuggestionChoice::Replace,   2, u"Help"}, // the first letter's case carried over
         {u"hel", true,  0, SuggestionChoice::Replace,   3, u"hello"},
-        {u"",    true,  0, SuggestionChoice::Nothing,   0, u""},     // no context: empty slots
+        {u"",    true,  0, SuggestionChoice::Replace,   0, u"Hello"}, // no context: the most frequent
         {u"hel", true,  2, SuggestionChoice::Nothing,   0, u""},     // two completions only
         {u"hel", true,  3, SuggestionChoice::Nothing,   0, u""},
         {u"hel", true, -1, SuggestionChoice::Nothing,   0, u""},
