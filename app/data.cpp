@@ -78,7 +78,7 @@ void loadBigramTable(int language, const char16_t* fileName) {
     const uint8_t* data = nullptr;
     uint32_t resourceSize = 0;
     if (plat::findResource(BIGRAM_RESOURCE + language, &data, &resourceSize) && resourceSize % 4 == 0) {
-        parseBigramTable(language, data, resourceSize);
+        adoptBigramTable(language, data, resourceSize); // read in place: a resource stays
         return;
     }
     size_t size = 0;

@@ -133,9 +133,39 @@ uint64_t wordListHash(int language) {
 
 // ----------------------------------------------------------- bigram tables
 
+static void freeBigramTable(BigramTable& table) {
+    if (!table.inPlace) std::free(table.pairs);
+    table = BigramTable{nullptr, 0};
+}
+
+// A table naming a word beyond the capacity is dropped whole.
+static bool namesBeyondCapacity(const BigramPair* pairs, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (pairs[i].previous > WORD_LIST_CAPACITY - 1 || pairs[i].next > WORD_LIST_CAPACITY - 1) return true;
+    return false;
+}
+
+bool adoptBigramTable(int language, const uint8_t* data, size_t size) {
+    if (size % 4 != 0) return false;
+    const uint16_t one = 1;
+    uint8_t low;
+    std::memcpy(&low, &one, 1);
+    if (low != 1 || reinterpret_cast<uintptr_t>(data) % alignof(BigramPair) != 0)
+        return parseBigramTable(language, data, size);
+    BigramTable& table = bigramTables[language];
+    freeBigramTable(table);
+    const BigramPair* pairs = reinterpret_cast<const BigramPair*>(data);
+    if (size == 0 || namesBeyondCapacity(pairs, size / 4)) return true;
+    table.pairs = const_cast<BigramPair*>(pairs); // never written through
+    table.pairCount = int32_t(size / 4);
+    table.inPlace = true;
+    return true;
+}
+
 bool parseBigramTable(int language, const uint8_t* data, size_t size) {
     BigramTable& table = bigramTables[language];
     if (size % 4 != 0) return false;
+    freeBigramTable(table); // a second load replaces the first rather than leaking it
     size_t count = size / 4;
     table.pairs = static_cast<BigramPair*>(std::malloc(count * sizeof(BigramPair)));
     if (!table.pairs) return true;
@@ -147,14 +177,7 @@ bool parseBigramTable(int language, const uint8_t* data, size_t size) {
     }
     table.pairCount = int32_t(count);
     // An invalid table is dropped whole, even a built-in one.
-    for (size_t i = 0; i < count; ++i) {
-        if (table.pairs[i].previous > WORD_LIST_CAPACITY - 1 || table.pairs[i].next > WORD_LIST_CAPACITY - 1) {
-            std::free(table.pairs);
-            table.pairs = nullptr;
-            table.pairCount = 0;
-            return true;
-        }
-    }
+    if (namesBeyondCapacity(table.pairs, count)) freeBigramTable(table);
     return true;
 }
 
@@ -181,7 +204,6 @@ int32_t findSuccessors(int language, int32_t p, int32_t* out, int32_t capacity) 
 void resetDictionaries() {
     for (int l = 0; l < LANGUAGE_COUNT; ++l) {
         freeWordList(wordLists[l]);
-        std::free(bigramTables[l].pairs);
-        bigramTables[l] = BigramTable{nullptr, 0};
+        freeBigramTable(bigramTables[l]);
     }
 }

@@ -44,6 +44,7 @@ struct BigramPair {
 struct BigramTable {
     BigramPair* pairs; // sorted by previous; null when absent
     int32_t pairCount;
+    bool inPlace = false; // read where it lies (a resource), not a copy to free
 };
 
 extern WordList wordLists[LANGUAGE_COUNT];
@@ -53,6 +54,10 @@ int32_t parseWordList(int language, const uint8_t* data, size_t size);
 // Records of 4 bytes; false, and the table untouched, for another size. A
 // table naming a word beyond the capacity is dropped whole.
 bool parseBigramTable(int language, const uint8_t* data, size_t size);
+// The same, reading the records where they lie when this machine's layout is
+// the file's (little-endian, aligned): the block must outlive the table, as a
+// resource does. Otherwise a copy, as parseBigramTable makes.
+bool adoptBigramTable(int language, const uint8_t* data, size_t size);
 // Successors of a word of the language, in table order; the count.
 int32_t findSuccessors(int language, int32_t previous, int32_t out[MAX_SUCCESSORS]);
 // The same for the first capacity of them (a table may hold more than

@@ -152,6 +152,32 @@ TEST_F(DictionaryTest, ResourceNotAMultipleOf4FallsBackToTheFile) {
     EXPECT_EQ(bigramTables[1].pairs[0].next, 2);
 }
 
+// A resource stays for the program's life, so its records are read where
+// they lie; a file's buffer is freed after loading, and a block out of line
+// cannot be read in place: those are copied.
+TEST_F(DictionaryTest, AResourceTableIsReadInPlaceOthersAreCopied) {
+    fake::resources[104] = pairs({{1, 2}, {1, 3}});
+    loadBigramTable(1, u"bigrams_en.bin");
+    ASSERT_EQ(bigramTables[1].pairCount, 2);
+    EXPECT_TRUE(bigramTables[1].inPlace);
+    EXPECT_EQ(static_cast<const void*>(bigramTables[1].pairs), static_cast<const void*>(fake::resources[104].data()));
+    EXPECT_EQ(bigramTables[1].pairs[1].next, 3);
+
+    fake::resources.erase(104);
+    fake::files[dir + u"bigrams_en.bin"] = pairs({{4, 5}});
+    loadBigramTable(1, u"bigrams_en.bin");
+    ASSERT_EQ(bigramTables[1].pairCount, 1);
+    EXPECT_FALSE(bigramTables[1].inPlace);
+    EXPECT_EQ(bigramTables[1].pairs[0].next, 5);
+
+    std::vector<uint8_t> outOfLine = pairs({{0, 0}, {6, 7}});
+    outOfLine.insert(outOfLine.begin(), 0);
+    ASSERT_TRUE(adoptBigramTable(1, outOfLine.data() + 1, 8));
+    EXPECT_FALSE(bigramTables[1].inPlace);
+    EXPECT_EQ(bigramTables[1].pairs[1].previous, 6);
+    EXPECT_EQ(bigramTables[1].pairs[1].next, 7);
+}
+
 TEST_F(DictionaryTest, AnIndexAbove59999DropsTheWholeTableEvenABuiltInOne) {
     fake::resources[103] = pairs({{0, 1}, {60000, 2}});
     fake::files[dir + u"bigrams_id.bin"] = pairs({{0, 1}});

@@ -29,7 +29,7 @@ protected:
         auto* p = static_cast<BigramPair*>(std::malloc(pairs.size() * sizeof(BigramPair)));
         for (size_t i = 0; i < pairs.size(); ++i)
             p[i] = BigramPair{uint16_t(pairs[i].first), uint16_t(pairs[i].second)};
-        std::free(bigramTables[1].pairs);
+        if (!bigramTables[1].inPlace) std::free(bigramTables[1].pairs);
         bigramTables[1] = BigramTable{p, int32_t(pairs.size())};
     }
     void typeLetters(const char16_t* s) {
