@@ -221,7 +221,7 @@ int32_t chooseCorrection(const char16_t* w, int n) {
     if (best < 0 || soundBestCost < bestCost) return soundBest;
     if (!soundsNear) return best;
     // A word of the typed word's sounds is near: a slip to a word of other
-    // sounds is the less likely reading (elefant is elephant, not elegant).
+    // sounds is the less likely reading (wallit is wallet, not wait).
     char typedKey[SOUND_KEY_UNITS];
     soundKey(w, n, typedKey);
     best = soundBest;

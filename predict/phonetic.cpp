@@ -11,10 +11,11 @@
 // weighed by how close they are as spellings of the same sounds
 // (soundSpellingCost), where typoCost weighs slips of the finger.
 //
-// The index is built as the English list is parsed, at start-up (a few
-// milliseconds for 60,000 words), so no keystroke waits for it: every word's
-// key is hashed into a bucket; a bucket's entries hold a word index and more
-// bits of the hash, in index order (most frequent first).
+// The index comes made with the program (data/soundindex_en.bin, taken only
+// for the list it was made from); for any other list start-up builds it (some
+// 6 ms for 60,000 words), so no keystroke waits for it. Every word's key is
+// hashed into a bucket; a bucket's entries hold a word index and more bits of
+// the hash, in index order (most frequent first).
 #include "predict/phonetic.h"
 
 #include <cstring>
@@ -27,7 +28,7 @@ namespace {
 
 bool isVowelLetter(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y'; }
 
-// The codes: B D F G K L M N P R S T V W Y, 0 for th, X for sh and ch, A
+// The codes: B D F G H K L M N P R S T V W Y, 0 for th, X for sh and ch, A
 // for a vowel at the start.
 struct KeyWriter {
     char* out;
