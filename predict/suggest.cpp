@@ -233,8 +233,9 @@ static void addLearnedSuggestions() {
     // Which built-in suggestions are usual successors of the previous word.
     bool successor[SUGGESTION_COUNT] = {};
     if (engineSettings.bigram && typedWord.previousWordIndex >= 0) {
-        int32_t next[MAX_SUCCESSORS];
-        const int32_t nextCount = findSuccessors(engineSettings.language, typedWord.previousWordIndex, next);
+        int32_t next[MAX_SUGGESTED_SUCCESSORS]; // as deep as the completions look
+        const int32_t nextCount = findSuccessors(engineSettings.language, typedWord.previousWordIndex, next,
+                                                 MAX_SUGGESTED_SUCCESSORS);
         const WordList& words = wordLists[engineSettings.language];
         for (int32_t s = 0; s < SUGGESTION_COUNT; ++s)
             for (int32_t k = 0; k < nextCount && !successor[s]; ++k)
