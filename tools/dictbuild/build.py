@@ -19,7 +19,7 @@ import sys
 from collections import Counter, defaultdict
 
 MAX_WORDS = 60000   # the loader's capacity
-MAX_FOLLOWERS = 256  # the suggestions look through as many (predict/dictionary.h)
+MAX_FOLLOWERS = 512  # the suggestions look through as many (predict/dictionary.h)
 MIN_PAIR_COUNT = 1   # measured on the dev texts: singletons still raise the top-3 hit rate
 # a trailing apostrophe only on a dropped g (goin')
 WORD_RE = re.compile(r"(?:[a-z]+|'em)(?:'[a-z]+)*(?:(?<=in)')?\Z")

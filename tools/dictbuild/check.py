@@ -77,8 +77,8 @@ def check_bigrams(data, word_count):
         if p >= word_count or n >= word_count:
             problems.append("index beyond the word list")
             break
-    if per and max(per.values()) > 256:
-        problems.append("more than 256 records for one previous word")
+    if per and max(per.values()) > 512:
+        problems.append("more than 512 records for one previous word")
     return problems
 
 
