@@ -21,6 +21,8 @@
 // executable can tell that the triggers were left out (scripts/check-exe.sh).
 extern "C" const char quillpaneTestHookMark[] = "QUILLPANE-TEST-HOOKS";
 
+uint32_t testMouseUpCount = 0;
+
 static intptr_t testView() {
     uint32_t f = 0;
     const struct { int32_t on; uint32_t bit; } flags[] = {
@@ -100,6 +102,8 @@ intptr_t onTestHook(uintptr_t command, intptr_t argument) {
         plat::invalidateRect(app.mainWindow, nullptr, false);
         return 1;
     }
+    case TEST_MOUSE_UPS:
+        return intptr_t(testMouseUpCount);
     case TEST_SCAN:
         if (!modes.scanning) return -1;
         return intptr_t(modes.scan.inRow) << 16 | intptr_t(modes.scan.row & 0xFF) << 8 | (modes.scan.item & 0xFF);

@@ -20,7 +20,12 @@ enum TestHookCommand : uintptr_t {
     TEST_SAVE_LEARNED_SLOWLY = 40, // saves the learned words, waiting 30 s between the write and the rename
     TEST_HIGH_CONTRAST = 20,   // argument 1: paints as in high contrast with the system's colours now, 0: as before
     TEST_SCAN = 11,            // answers the scan's highlight: inRow << 16 | row << 8 | item; -1 while off
+    TEST_MOUSE_UPS = 12,       // answers how many left-button ups the window has handled
 };
+
+// Counted by the window procedure, so that a test can wait until the clicks
+// it sent have been handled: its own messages are answered before queued input.
+extern uint32_t testMouseUpCount;
 
 // Bits of the TEST_VIEW answer, so a test can lay out the keys the user sees.
 enum TestViewFlag : uint32_t {

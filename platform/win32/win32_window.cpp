@@ -102,6 +102,9 @@ LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LP
         return 0;
     case WM_LBUTTONUP:
         onMouseUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+#ifdef QP_TEST_HOOKS
+        ++testMouseUpCount;
+#endif
         return 0;
     case WM_CLIPBOARDUPDATE:
         onClipboardUpdate();

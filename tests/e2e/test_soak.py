@@ -24,7 +24,7 @@ from harness import APP_KEY, E2ETest, wait_until
 from layout import Layout
 
 HOOK = 0x8100
-TYPED_LENGTH, TEST_VIEW = 5, 10
+TYPED_LENGTH, TEST_VIEW, TEST_MOUSE_UPS = 5, 10, 12
 PRESSES = int(os.environ.get("QP_SOAK_PRESSES", "3000"))
 SEED = int(os.environ.get("QP_SOAK_SEED", "1"))
 BATCH = 50
@@ -220,6 +220,7 @@ class Soak(E2ETest):
             choices = [b for b in toolbar.buttons if b["id"] != CLOSE_BUTTON]
             l, t, r, btm = rng.choice(choices)["rect"]
             self.h.click(win, (l + r) // 2, (t + btm) // 2)
+            self.settle(1)
             self.fallbacks += 1
             return 1
         # Only the part of the window on the screen can be pressed.
@@ -251,12 +252,21 @@ class Soak(E2ETest):
             if last:
                 break
         self.h.pointer(win, *steps)
+        self.settle(done)
         return done
+
+    def settle(self, clicks):
+        """Waits until the window has handled the clicks just sent: the test's
+        own questions are answered before queued input, so a view read too
+        soon would be the one before the batch's last click."""
+        self.ups_sent += clicks
+        wait_until(lambda: (self.hook(TEST_MOUSE_UPS) or 0) >= self.ups_sent, 30,
+                   what="the window to handle %d clicks" % self.ups_sent)
 
     def test_random_presses_over_every_view(self):
         rng = random.Random(SEED)
         self.layouts = {}
-        self.holds = self.fallbacks = batches = 0
+        self.holds = self.fallbacks = batches = self.ups_sent = 0
         t = self.h.start_target()
         proc, win = self.h.start_quillpane(clean_registry=True)
         print("soak: seed %d, %d presses" % (SEED, PRESSES), flush=True)
