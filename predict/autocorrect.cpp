@@ -345,7 +345,7 @@ TypingDecision undoAutocorrect() {
     u16copy(d.text, WORD_SLOT_UNITS, autocorrectUndo.undoTypedWord);
     // The user keeps the word: it is not corrected again.
     retractLastWord();
-    learnKeptWord(d.text);
+    learnKeptWord(d.text, typedWordPlace());
     feedTypedText(d.text);
     typedWord.keptAsTyped = true;
     return d;

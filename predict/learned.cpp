@@ -178,33 +178,50 @@ void tickClock(LearnedTables& t) {
 
 // Counts stay far from overflow and keep their proportions.
 void halveCounts(LearnedTables& t) {
-    for (int32_t i = 0; i < t.wordCount; ++i) t.words[i].count = (t.words[i].count + 1) / 2;
+    for (int32_t i = 0; i < t.wordCount; ++i) {
+        t.words[i].count = (t.words[i].count + 1) / 2;
+        t.words[i].starts = uint16_t((t.words[i].starts + 1) / 2);
+    }
     for (int32_t p = 0; p < t.pairCount; ++p) t.pairs[p].count = (t.pairs[p].count + 1) / 2;
 }
 
 bool isFoldedListWord(int language, const char16_t* text);
 
+// A word typed with a capital first and lower case after it, where no
+// sentence starts: a name, shown so from then on.
+bool isNameForm(const char16_t* text, bool withinSentence) {
+    if (!withinSentence || !isAsciiUpper(text[0])) return false;
+    for (const char16_t* c = text + 1; *c; ++c)
+        if (isAsciiUpper(*c)) return false;
+    return true;
+}
+
 // The word's entry, made (evicting the weakest when full) when absent.
-int32_t wordEntry(LearnedTables& t, int language, const char16_t* text) {
+// withinSentence: the word was typed where no sentence starts, so its
+// capital is the user's own.
+int32_t wordEntry(LearnedTables& t, int language, const char16_t* text, bool withinSentence) {
     int32_t i = findWord(t, text);
+    const bool name = isNameForm(text, withinSentence);
     if (i >= 0) {
-        // A form typed all in lower case is the one shown from then on.
+        // A form typed all in lower case is the one shown from then on, and
+        // so is a name's.
         bool lower = true;
         for (const char16_t* c = text; *c; ++c) lower = lower && !isAsciiUpper(*c);
-        if (lower && !t.words[i].listed) u16copy(t.words[i].text, WORD_SLOT_UNITS, text);
+        if (lower || name) u16copy(t.words[i].text, WORD_SLOT_UNITS, text);
         return i;
     }
     if (t.wordCount >= LEARNED_WORD_CAPACITY) evictWord(t, -1);
     i = t.wordCount++;
     LearnedWord& w = t.words[i];
     u16copy(w.text, WORD_SLOT_UNITS, text);
-    // A word of the list is shown as the list has it.
+    // A word of the list is shown as the list has it, unless typed as a name.
     w.listed = isFoldedListWord(language, text);
-    if (w.listed)
+    if (w.listed && !name)
         for (char16_t* c = w.text; *c; ++c) *c = foldAscii(*c);
     w.count = 0;
     w.lastUse = t.clock;
     w.kept = 0;
+    w.starts = 0;
     hashInsert(t, i);
     return i;
 }
@@ -238,9 +255,10 @@ void changed(int language) { ++learning.changes[language]; }
 
 // ---------------------------------------------------------------- [events]
 
-void learnFinishedWord(const char16_t* typed, int32_t n) {
+void learnFinishedWord(const char16_t* typed, int32_t n, WordPlace place) {
     const int language = engineSettings.language;
     learning.lastWord = learning.lastPair = -1;
+    learning.lastStarted = false;
     learning.lastLanguage = language;
     learning.previousBeforeLast = learning.previousWord;
     if (!learningOn() || !isLearnableText(typed, n)) {
@@ -254,13 +272,15 @@ void learnFinishedWord(const char16_t* typed, int32_t n) {
     }
     LearnedTables* t = tablesFor(language, true);
     if (!t) return;
-    int32_t i = wordEntry(*t, language, typed);
+    int32_t i = wordEntry(*t, language, typed, place == WordPlace::WithinSentence);
     // Read after the entry is made, which may have pushed out or moved the previous word.
     const int32_t before = learning.previousWord;
     tickClock(*t);
     LearnedWord& w = t->words[i];
     if (w.count >= LEARNED_COUNT_MAX) halveCounts(*t);
     ++w.count;
+    learning.lastStarted = place == WordPlace::StartsSentence && w.starts < 0xFFFF;
+    if (learning.lastStarted) ++w.starts;
     w.lastUse = t->clock;
     learning.lastWord = i;
     if (before >= 0) {
@@ -280,12 +300,12 @@ void learnFinishedWord(const char16_t* typed, int32_t n) {
     changed(language);
 }
 
-void learnKeptWord(const char16_t* typed) {
+void learnKeptWord(const char16_t* typed, WordPlace place) {
     const int language = engineSettings.language;
     if (!learningOn() || !isLearnableText(typed, u16len(typed))) return;
     LearnedTables* t = tablesFor(language, true);
     if (!t) return;
-    int32_t i = wordEntry(*t, language, typed);
+    int32_t i = wordEntry(*t, language, typed, place == WordPlace::WithinSentence);
     if (i < 0) return;
     t->words[i].kept = 1;
     t->words[i].lastUse = t->clock;
@@ -302,6 +322,7 @@ void retractLastWord() {
     if (learning.lastWord >= 0) {
         LearnedWord& w = t->words[learning.lastWord];
         if (w.count > 0) --w.count;
+        if (learning.lastStarted && w.starts > 0) --w.starts;
         if (w.count == 0 && !w.kept) removeWord(*t, learning.lastWord);
     }
     learning.lastWord = learning.lastPair = -1;
@@ -369,7 +390,8 @@ int32_t textsOf(const LearnedTables& t, const Ranked* best, int32_t kept, const 
 } // namespace
 
 int32_t findLearnedCompletions(int language, const char16_t* typed, int32_t n, const char16_t* out[LEARNED_SLOTS],
-                               bool* anyKnown, bool* followers, bool (*passedOver)(const char16_t* folded)) {
+                               bool* anyKnown, bool* followers, bool (*passedOver)(const char16_t* folded),
+                               WordPlace place) {
     *anyKnown = false;
     const LearnedTables* t = engineSettings.learn ? tablesFor(language, false) : nullptr;
     if (!t || n <= 0) return 0;
@@ -378,13 +400,19 @@ int32_t findLearnedCompletions(int language, const char16_t* typed, int32_t n, c
     constexpr uint64_t FOLLOWS = uint64_t(1) << 60; // above any weight of a count
     uint64_t follows[LEARNED_WORD_CAPACITY / 64] = {};
     uint64_t followWeight[LEARNED_WORD_CAPACITY];
-    const int32_t p = learning.previousWord;
+    // At a sentence start the words the user starts sentences with take the
+    // followers' place: the previous word ended another sentence.
+    const bool sentenceStart = place == WordPlace::StartsSentence;
+    const int32_t p = sentenceStart ? -1 : learning.previousWord;
     for (int32_t k = 0; p >= 0 && k < t->pairCount; ++k) {
         const LearnedPair& pair = t->pairs[k];
         if (pair.previous != p) continue;
         follows[pair.next >> 6] |= uint64_t(1) << (pair.next & 63);
         followWeight[pair.next] = weight(pair.count, pair.lastUse, t->clock, RANK_AGE);
     }
+    // A capital typed where no sentence starts asks for a name: the words
+    // the user writes with one rank above the rest, followers or not.
+    const bool nameWanted = isAsciiUpper(typed[0]) && place == WordPlace::WithinSentence;
     Ranked best[LEARNED_SLOTS];
     int32_t kept = 0;
     for (int32_t i = 0; i < t->wordCount; ++i) {
@@ -394,8 +422,11 @@ int32_t findLearnedCompletions(int language, const char16_t* typed, int32_t n, c
         while (k < n && w.text[k] && foldAscii(w.text[k]) == foldAscii(typed[k])) ++k;
         if (k < n || !isKnownEntry(w)) continue;
         *anyKnown = true;
-        const bool follower = follows[i >> 6] >> (i & 63) & 1;
-        const Ranked c{i, follower ? FOLLOWS + followWeight[i] : wordWeight(*t, i, RANK_AGE)};
+        const bool follower = sentenceStart ? w.starts > 0 : follows[i >> 6] >> (i & 63) & 1;
+        if (sentenceStart && follower) followWeight[i] = weight(w.starts, w.lastUse, t->clock, RANK_AGE);
+        const bool name = nameWanted && isAsciiUpper(w.text[0]);
+        const Ranked c{i, (name ? 2 * FOLLOWS : 0) +
+                              (follower ? FOLLOWS + followWeight[i] : wordWeight(*t, i, RANK_AGE))};
         // Asked only of a word that would take a place: the question folds it.
         if (passedOver && (kept < LEARNED_SLOTS || c.weight > best[LEARNED_SLOTS - 1].weight)) {
             char16_t folded[WORD_SLOT_UNITS];
@@ -411,12 +442,24 @@ int32_t findLearnedCompletions(int language, const char16_t* typed, int32_t n, c
     return textsOf(*t, best, kept, out);
 }
 
-int32_t findLearnedSuccessors(int language, const char16_t* out[LEARNED_SLOTS], bool* strong) {
+int32_t findLearnedSuccessors(int language, const char16_t* out[LEARNED_SLOTS], bool* strong, bool sentenceStarts) {
     const LearnedTables* t = engineSettings.learn ? tablesFor(language, false) : nullptr;
     const int32_t p = learning.previousWord;
-    if (!t || p < 0 || p >= t->wordCount) return 0;
     Ranked best[LEARNED_SLOTS];
     int32_t kept = 0;
+    // Where a sentence starts, the previous word ended another: the words the
+    // user started sentences with twice or more lead instead of its followers.
+    if (t && sentenceStarts) {
+        for (int32_t i = 0; i < t->wordCount; ++i) {
+            const LearnedWord& w = t->words[i];
+            if (w.starts < SUGGEST_PAIR_MIN || !isKnownEntry(w)) continue;
+            keepBest(best, &kept, Ranked{i, weight(w.starts, w.lastUse, t->clock, RANK_AGE)});
+        }
+        if (strong)
+            for (int32_t k = 0; k < kept; ++k) strong[k] = true;
+        return textsOf(*t, best, kept, out);
+    }
+    if (!t || p < 0 || p >= t->wordCount) return 0;
     for (int32_t k = 0; k < t->pairCount; ++k) {
         const LearnedPair& pair = t->pairs[k];
         if (pair.previous != p || (pair.count < SUGGEST_PAIR_MIN && !strong)) continue;
@@ -431,6 +474,13 @@ int32_t findLearnedSuccessors(int language, const char16_t* out[LEARNED_SLOTS], 
 }
 
 bool learnedSameWord(const char16_t* a, const char16_t* b) { return foldedEqual(a, b); }
+
+const char16_t* learnedForm(int language, const char16_t* word) {
+    const LearnedTables* t = engineSettings.learn ? tablesFor(language, false) : nullptr;
+    if (!t || t->wordCount == 0) return nullptr;
+    const int32_t i = findWord(*t, word);
+    return i >= 0 && isKnownEntry(t->words[i]) ? t->words[i].text : nullptr;
+}
 
 uint64_t learnedWordWeight(int language, const char16_t* word) {
     const LearnedTables* t = engineSettings.learn ? tablesFor(language, false) : nullptr;
@@ -477,7 +527,7 @@ uint32_t crc32(const uint8_t* data, size_t size) {
 std::vector<uint8_t> serializeLearnedWords(int language) {
     const LearnedTables* t = tablesFor(language, false);
     std::vector<uint8_t> out;
-    out.reserve(t ? LEARNED_HEADER_BYTES + size_t(t->wordCount) * 40 + size_t(t->pairCount) * 12 + 4 : 20);
+    out.reserve(t ? LEARNED_HEADER_BYTES + size_t(t->wordCount) * 42 + size_t(t->pairCount) * 12 + 4 : 20);
     for (char c : {'Q', 'P', 'L', 'W'}) out.push_back(uint8_t(c));
     put16(out, LEARNED_FILE_VERSION);
     out.push_back(uint8_t(language));
@@ -492,6 +542,7 @@ std::vector<uint8_t> serializeLearnedWords(int language) {
         out.push_back(uint8_t(n));
         put32(out, w.count);
         put32(out, w.lastUse);
+        put16(out, w.starts);
         for (int k = 0; k < n; ++k) put16(out, w.text[k]);
     }
     for (int32_t p = 0; t && p < t->pairCount; ++p) {
@@ -512,7 +563,9 @@ LearnedRead readLearnedWords(int language, const uint8_t* data, size_t size) {
     if (size > MAX_LEARNED_FILE_BYTES) return LearnedRead::Oversized;
     if (size < 4 || std::memcmp(data, "QPLW", 4) != 0) return LearnedRead::Foreign;
     if (size < LEARNED_HEADER_BYTES + 4) return LearnedRead::Damaged;
-    if (get16(data + 4) != LEARNED_FILE_VERSION || data[6] != language) return LearnedRead::Foreign;
+    const uint32_t version = get16(data + 4);
+    if ((version != 1 && version != LEARNED_FILE_VERSION) || data[6] != language) return LearnedRead::Foreign;
+    const size_t wordBytes = version == 1 ? LEARNED_V1_WORD_BYTES : LEARNED_WORD_BYTES;
     if (get32(data + size - 4) != crc32(data, size - 4)) return LearnedRead::Damaged;
     const uint32_t clock = get32(data + 8), wordCount = get16(data + 12), pairCount = get16(data + 14);
     if (data[7] != 0 || clock > LEARNED_CLOCK_MAX || wordCount > LEARNED_WORD_CAPACITY || pairCount > LEARNED_PAIR_CAPACITY)
@@ -529,12 +582,13 @@ LearnedRead readLearnedWords(int language, const uint8_t* data, size_t size) {
     const size_t end = size - 4;
     size_t pos = LEARNED_HEADER_BYTES;
     for (uint32_t i = 0; i < wordCount; ++i) {
-        if (end - pos < LEARNED_WORD_BYTES) return fail();
+        if (end - pos < wordBytes) return fail();
         const uint8_t flags = data[pos], n = data[pos + 1];
         const uint32_t count = get32(data + pos + 2), lastUse = get32(data + pos + 6);
-        pos += LEARNED_WORD_BYTES;
+        const uint32_t starts = version == 1 ? 0 : get16(data + pos + 10);
+        pos += wordBytes;
         if (flags > 1 || n < 1 || n >= WORD_SLOT_UNITS || end - pos < size_t(n) * 2) return fail();
-        if (count > LEARNED_COUNT_MAX || (count == 0 && !flags) || lastUse > clock) return fail();
+        if (count > LEARNED_COUNT_MAX || (count == 0 && !flags) || lastUse > clock || starts > count) return fail();
         LearnedWord& w = t->words[i];
         for (int k = 0; k < n; ++k) w.text[k] = char16_t(get16(data + pos + 2 * k));
         w.text[n] = 0;
@@ -544,6 +598,7 @@ LearnedRead readLearnedWords(int language, const uint8_t* data, size_t size) {
         w.lastUse = lastUse;
         w.kept = flags;
         w.listed = isFoldedListWord(language, w.text);
+        w.starts = uint16_t(starts);
         t->wordCount = int32_t(i + 1);
         hashInsert(*t, int32_t(i));
     }

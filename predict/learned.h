@@ -22,7 +22,8 @@
 //   12      2     word count W (<= LEARNED_WORD_CAPACITY)
 //   14      2     pair count P (<= LEARNED_PAIR_CAPACITY)
 //   16            W words: flags (1 byte, bit 0 kept), length L (1 byte,
-//                 1..31), count (4), last use (4), L UTF-16 units (2 each)
+//                 1..31), count (4), last use (4), sentence starts (2, not
+//                 above the count; version 1 lacks it), L UTF-16 units (2 each)
 //                 P pairs: previous word, next word (2 each, indexes of the
 //                 words above), count (4), last use (4)
 //   end - 4 4     CRC-32 (IEEE, as in zip) of every byte before it
@@ -41,20 +42,22 @@ constexpr uint32_t LEARNED_COUNT_MAX = 1000000; // counts are halved when one ge
 constexpr uint32_t LEARNED_CLOCK_MAX = 1u << 30; // uses move back by half when the clock gets here
 constexpr uint32_t KNOWN_AFTER_TYPINGS = 2;
 constexpr int LEARNED_SLOTS = 2; // of the three suggestion slots, at most two go to learned words
-constexpr uint16_t LEARNED_FILE_VERSION = 1;
+constexpr uint16_t LEARNED_FILE_VERSION = 2; // version 1 is read too
 constexpr size_t LEARNED_HEADER_BYTES = 16;
-constexpr size_t LEARNED_WORD_BYTES = 10;   // a word record without its units
+constexpr size_t LEARNED_WORD_BYTES = 12;    // a word record without its units
+constexpr size_t LEARNED_V1_WORD_BYTES = 10; // ...in version 1, without the sentence starts
 constexpr size_t LEARNED_PAIR_BYTES = 12;
 constexpr size_t MAX_LEARNED_FILE_BYTES = LEARNED_HEADER_BYTES +
                                           size_t(LEARNED_WORD_CAPACITY) * (LEARNED_WORD_BYTES + 2 * (WORD_SLOT_UNITS - 1)) +
                                           size_t(LEARNED_PAIR_CAPACITY) * LEARNED_PAIR_BYTES + 4;
 
 struct LearnedWord {
-    char16_t text[WORD_SLOT_UNITS]; // as the user writes it (lower case once typed so)
+    char16_t text[WORD_SLOT_UNITS]; // as the user writes it: lower case once typed so, a name with its capital
     uint32_t count;                 // times typed and kept
     uint32_t lastUse;               // the clock at its last use
     uint8_t kept;                   // kept by the user against a correction or the mark
     uint8_t listed;                 // in the built-in list (not stored: the list may change)
+    uint16_t starts;                // of the count, times typed starting a sentence (saturates)
 };
 
 struct LearnedPair {
@@ -82,17 +85,21 @@ struct LearningState {
     int32_t previousWord = -1;      // index of the last finished word, -1 none
     int32_t lastWord = -1;          // the word the last word end counted
     int32_t lastPair = -1;          // the pair it counted
+    bool lastStarted = false;       // ...and whether it counted a sentence start
     int32_t previousBeforeLast = -1;
     int32_t lastLanguage = -1;
 };
 
 extern LearningState learning;
 
+// Where a word was typed: a capital is the user's own only within a sentence.
+enum class WordPlace : uint8_t { Unknown, StartsSentence, WithinSentence };
+
 // The engine's events (predict/typed.cpp, suggest.cpp, autocorrect.cpp).
 // A word ended as typed (typed units, NUL-terminated).
-void learnFinishedWord(const char16_t* typed, int32_t n);
+void learnFinishedWord(const char16_t* typed, int32_t n, WordPlace place = WordPlace::Unknown);
 // The user kept this word: known at once.
-void learnKeptWord(const char16_t* typed);
+void learnKeptWord(const char16_t* typed, WordPlace place = WordPlace::Unknown);
 // The last word end is taken back (its correction was undone).
 void retractLastWord();
 void forgetPreviousWord();
@@ -101,20 +108,29 @@ void forgetPreviousWord();
 bool isLearnedWord(int language, const char16_t* folded);
 // The known learned words beginning with the typed units (compared without
 // case), heaviest first; *anyKnown says whether there is any at all.
-// followers, when given, says of each whether it followed the previous word;
+// followers, when given, says of each whether it followed the previous word
+// (in a word that starts a sentence: whether the user started one with it;
+// after a capital typed within a sentence every name the user writes counts);
 // a word passedOver answers true for (given its lower-case form) is left out.
 int32_t findLearnedCompletions(int language, const char16_t* typed, int32_t n, const char16_t* out[LEARNED_SLOTS],
                                bool* anyKnown, bool* followers = nullptr,
-                               bool (*passedOver)(const char16_t* folded) = nullptr);
+                               bool (*passedOver)(const char16_t* folded) = nullptr,
+                               WordPlace place = WordPlace::Unknown);
 // The words learned to follow the last finished word, heaviest first.
 // With strong given, pairs typed once come too, after the others, and strong
 // says of each whether it was typed often enough, or lately enough, to lead.
-int32_t findLearnedSuccessors(int language, const char16_t* out[LEARNED_SLOTS], bool* strong = nullptr);
+// Where a sentence starts (sentenceStarts), the words the user started two
+// or more sentences with instead, all leading.
+int32_t findLearnedSuccessors(int language, const char16_t* out[LEARNED_SLOTS], bool* strong = nullptr,
+                              bool sentenceStarts = false);
 // How much the user writes the word (any case), lately most: 0 for a word
 // not known through learning; the completions' order among themselves.
 uint64_t learnedWordWeight(int language, const char16_t* word);
 // The same word but for the case of its letters.
 bool learnedSameWord(const char16_t* a, const char16_t* b);
+// The form the user writes the word in (a name with its capital), null for a
+// word not known through learning.
+const char16_t* learnedForm(int language, const char16_t* word);
 
 int32_t learnedWordCount(int language);
 int32_t learnedPairCount(int language);

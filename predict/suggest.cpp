@@ -184,7 +184,7 @@ SuggestionChoice chooseSuggestion(int32_t slot) {
     SuggestionChoice choice;
     if (slot == 0 && engineSettings.highlight && suggestions.unknownWord && typedWord.typedLength > 0) {
         choice.kind = SuggestionChoice::KeepTyped;
-        learnKeptWord(typedWord.typedChars);
+        learnKeptWord(typedWord.typedChars, typedWordPlace());
         return choice;
     }
     if (slot < 0 || slot >= SUGGESTION_COUNT || suggestions.suggestionTexts[slot][0] == 0) return choice;
@@ -221,26 +221,37 @@ static void addLearnedSuggestions() {
     bool followers[LEARNED_SLOTS] = {};
     int32_t count = 0;
     if (typedWord.typedLength == 0) {
-        if (engineSettings.bigram) count = findLearnedSuccessors(engineSettings.language, learned, followers);
+        if (engineSettings.bigram)
+            count = findLearnedSuccessors(engineSettings.language, learned, followers,
+                                          typedWord.sentencePlace == SentenceStart);
     } else {
         bool anyKnown = false;
         const int32_t n = typedWord.typedLength < TYPED_WORD_MAX ? typedWord.typedLength : TYPED_WORD_MAX;
         count = findLearnedCompletions(engineSettings.language, typedWord.typedChars, n, learned, &anyKnown, followers,
-                                       learnedPassedOver);
+                                       learnedPassedOver, typedWordPlace());
         if (anyKnown) suggestions.unknownWord = false;
     }
+    // A built-in word the user writes as a name is shown so.
+    for (auto& slot : suggestions.suggestionTexts)
+        if (slot[0])
+            if (const char16_t* form = learnedForm(engineSettings.language, slot)) u16copy(slot, WORD_SLOT_UNITS, form);
     if (count == 0) return;
-    // Which built-in suggestions are usual successors of the previous word.
+    // Which built-in suggestions are usual successors of the previous word
+    // (none of a word that starts a sentence: that word ended another).
     bool successor[SUGGESTION_COUNT] = {};
-    if (engineSettings.bigram && typedWord.previousWordIndex >= 0) {
+    if (engineSettings.bigram && typedWord.previousWordIndex >= 0 && (typedWord.typedLength == 0 || !typedWord.wordStartsSentence)) {
         int32_t next[MAX_SUGGESTED_SUCCESSORS]; // as deep as the completions look
         const int32_t nextCount = findSuccessors(engineSettings.language, typedWord.previousWordIndex, next,
                                                  MAX_SUGGESTED_SUCCESSORS);
-        const WordList& words = wordLists[engineSettings.language];
-        for (int32_t s = 0; s < SUGGESTION_COUNT; ++s)
-            for (int32_t k = 0; k < nextCount && !successor[s]; ++k)
-                successor[s] = suggestions.suggestionTexts[s][0] != 0 &&
-                               u16eq(words.word(next[k]), suggestions.suggestionTexts[s]);
+        for (int32_t s = 0; s < SUGGESTION_COUNT; ++s) {
+            if (suggestions.suggestionTexts[s][0] == 0) continue;
+            char16_t folded[WORD_SLOT_UNITS];
+            int32_t j = 0;
+            for (; suggestions.suggestionTexts[s][j]; ++j) folded[j] = foldAscii(suggestions.suggestionTexts[s][j]);
+            folded[j] = 0;
+            const int32_t w = findExactWord(engineSettings.language, folded);
+            for (int32_t k = 0; k < nextCount && !successor[s]; ++k) successor[s] = w >= 0 && next[k] == w;
+        }
     }
     char16_t merged[SUGGESTION_COUNT][WORD_SLOT_UNITS];
     int32_t used = 0;

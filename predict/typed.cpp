@@ -51,7 +51,7 @@ void recordWordEnd() {
         typedWord.previousWordIndex = -1;
         if (wordLists[engineSettings.language].wordCount > 0)
             typedWord.previousWordIndex = findExactWord(engineSettings.language, folded);
-        learnFinishedWord(typedWord.typedChars, n);
+        learnFinishedWord(typedWord.typedChars, n, typedWordPlace());
     }
     clearTypedRecord();
 }
@@ -128,6 +128,12 @@ bool recordTypedChar(char16_t c) {
     if (typedWord.typedLength > 1) typedWord.autoCapital = false; // only right after it is it declined
     typedWord.typedChars[typedWord.typedLength] = 0;
     return true;
+}
+
+WordPlace typedWordPlace() {
+    return typedWord.wordStartsSentence ? WordPlace::StartsSentence
+           : typedWord.wordPlaceUnknown ? WordPlace::Unknown
+                                        : WordPlace::WithinSentence;
 }
 
 bool isWordChar(char16_t c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == u'\''; }

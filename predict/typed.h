@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "predict/learned.h"
+
 constexpr int TYPED_WORD_MAX = 31;
 
 // Where the next character falls in its sentence, as far as what was sent
@@ -43,6 +45,8 @@ constexpr int32_t DECLINES_TO_STOP = 2;
 extern TypedWord typedWord;
 
 bool isWordChar(char16_t c);
+// Where the word being typed (or just ended) began.
+WordPlace typedWordPlace();
 // Neither a letter, a digit, an apostrophe nor an underscore: a character
 // that ends a word and may correct it first.
 bool endsWordWithCorrection(char16_t c);

@@ -1,7 +1,8 @@
 // The personal dictionary's file can hold anything: a file of another
 // program, one cut short, one changed by hand or by a failing disk. Reading
 // it must stay inside the bytes, take it whole or not at all, and a file it
-// takes must be exactly the one it would write. Learning on top of what was
+// takes must be exactly the one it would write (a file of the first version:
+// the same words and pairs in the current form). Learning on top of what was
 // read must keep the tables within their bounds and consistent, and what it
 // then writes must read back.
 //
@@ -44,6 +45,7 @@ void checkTables(int language) {
         while (n < WORD_SLOT_UNITS && w.text[n]) ++n;
         if (n == 0 || n >= WORD_SLOT_UNITS) fail("a word empty or unterminated");
         if (w.lastUse > t->clock) fail("a word used after the clock");
+        if (w.starts > w.count) fail("a word starting more sentences than it was typed");
         char16_t folded[WORD_SLOT_UNITS];
         for (int k = 0; k <= n; ++k) folded[k] = w.text[k] >= u'A' && w.text[k] <= u'Z' ? char16_t(w.text[k] + 32) : w.text[k];
         if ((w.kept || w.count >= KNOWN_AFTER_TYPINGS) && !isLearnedWord(language, folded)) fail("a known word is not found");
@@ -83,7 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     checkTables(language);
-    if (serializeLearnedWords(language) != file) fail("a file taken is not the one it writes");
+    if (file[4] == 1) {
+        const int32_t words = learnedWordCount(language), pairs = learnedPairCount(language);
+        const std::vector<uint8_t> current = serializeLearnedWords(language);
+        if (readLearnedWords(language, current.data(), current.size()) != LearnedRead::Ok ||
+            learnedWordCount(language) != words || learnedPairCount(language) != pairs)
+            fail("a first-version file taken does not carry over");
+    } else if (serializeLearnedWords(language) != file) {
+        fail("a file taken is not the one it writes");
+    }
 
     // Words made of the input's bytes typed on top of it, then a save and a read.
     for (size_t i = 1; i + 1 < size; i += 3) {

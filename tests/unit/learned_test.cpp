@@ -269,6 +269,110 @@ TEST_F(LearnedTest, TheFileFormReadsBackWhatWasLearned) {
     EXPECT_EQ(learnedWordCount(0), 0);
 }
 
+// A name typed with its capital where no sentence starts is offered with it,
+// the built-in word too, until typed in lower case; a capital at a sentence
+// start makes no name.
+TEST_F(LearnedTest, ANameKeepsTheCapitalTheUserGivesIt) {
+    for (int i = 0; i < 2; ++i) {
+        typeWord(u"good");
+        typeWord(u"Morning");
+    }
+    typeWord(u"good");
+    EXPECT_EQ(slots()[0], u"Morning");
+    typeLetters(u"m");
+    EXPECT_EQ(slots()[0], u"Morning");
+    typeCharacter(u'.', u'.');
+    typeCharacter(u' ', u' ');
+    typeWord(u"Morning"); // the capital of a sentence start
+    typeWord(u"good");
+    EXPECT_EQ(slots()[0], u"Morning");
+    typeWord(u"morning");
+    typeWord(u"good");
+    EXPECT_EQ(slots()[0], u"morning");
+    // A capital typed within a sentence asks for a name: the user's come first.
+    typeWord(u"Zorb");
+    typeWord(u"Zorb");
+    for (int i = 0; i < 5; ++i) typeWord(u"zoom");
+    typeWord(u"and");
+    typeLetters(u"Z");
+    EXPECT_EQ(slots()[0], u"Zorb");
+}
+
+// Where a sentence starts, the words the user starts sentences with lead,
+// not what followed the word that ended the last one.
+TEST_F(LearnedTest, ASentenceStartOffersTheUsersFirstWords) {
+    auto sentence = [&](std::initializer_list<const char16_t*> words) {
+        const char16_t* last = nullptr;
+        for (const char16_t* w : words) {
+            if (last) typeCharacter(u' ', u' ');
+            typeLetters(w);
+            last = w;
+        }
+        typeCharacter(u'.', u'.');
+        typeCharacter(u' ', u' ');
+    };
+    for (int i = 0; i < 2; ++i) {
+        typeWord(u"good");
+        typeWord(u"night");
+    }
+    sentence({u"and", u"good"}); // the first "and" starts no sentence: the text began with "good"
+    sentence({u"They", u"help"});
+    EXPECT_EQ(slots(), (Slots{u"the", u"to", u"and"})); // the list's: they started one sentence...
+    typeLetters(u"t");
+    EXPECT_EQ(slots(), (Slots{u"they", u"that", u"this"})); // ...enough to lead its completions
+    pressVirtualKey(vk::BACK);
+    sentence({u"They", u"good"});
+    EXPECT_EQ(slots()[0], u"they"); // not "night", which follows "good" (no automatic capitals here)
+    const LearnedTables& t = *learning.tables[1];
+    auto startsOf = [&](const char16_t* w) {
+        for (int i = 0; i < t.wordCount; ++i)
+            if (learnedSameWord(t.words[i].text, w)) return int(t.words[i].starts);
+        return -1;
+    };
+    EXPECT_EQ(startsOf(u"they"), 2);
+    EXPECT_EQ(startsOf(u"good"), 1);
+    EXPECT_EQ(startsOf(u"night"), 0);
+}
+
+// A file of the first version (no sentence starts) reads, its words starting
+// no sentence; one claiming more sentence starts than uses is damaged.
+TEST_F(LearnedTest, AFileOfTheFirstVersionReads) {
+    typeWord(u"zorb");
+    typeWord(u"zorb");
+    typeWord(u"good");
+    typeWord(u"night");
+    const std::vector<uint8_t> now = serializeLearnedWords(1);
+    std::vector<uint8_t> first(now.begin(), now.begin() + LEARNED_HEADER_BYTES);
+    first[4] = 1;
+    size_t pos = LEARNED_HEADER_BYTES;
+    for (int i = 0; i < learnedWordCount(1); ++i) {
+        const size_t units = 2 * now[pos + 1];
+        first.insert(first.end(), now.begin() + pos, now.begin() + pos + LEARNED_V1_WORD_BYTES);
+        first.insert(first.end(), now.begin() + pos + LEARNED_WORD_BYTES, now.begin() + pos + LEARNED_WORD_BYTES + units);
+        pos += LEARNED_WORD_BYTES + units;
+    }
+    first.insert(first.end(), now.begin() + pos, now.end() - 4);
+    auto seal = [](std::vector<uint8_t>& b) {
+        const uint32_t c = crc32(b.data(), b.size());
+        for (int k = 0; k < 4; ++k) b.push_back(uint8_t(c >> (8 * k)));
+    };
+    seal(first);
+    ASSERT_EQ(readLearnedWords(1, first.data(), first.size()), LearnedRead::Ok);
+    EXPECT_EQ(learnedWordCount(1), 3);
+    EXPECT_EQ(learnedPairCount(1), 3);
+    EXPECT_TRUE(isLearnedWord(1, u"zorb"));
+    for (int i = 0; i < learnedWordCount(1); ++i) EXPECT_EQ(learning.tables[1]->words[i].starts, 0);
+    typeWord(u"good");
+    EXPECT_EQ(slots()[0], u"night");
+    // Saved again, it is the current version.
+    EXPECT_EQ(serializeLearnedWords(1)[4], LEARNED_FILE_VERSION);
+
+    std::vector<uint8_t> more(now.begin(), now.end() - 4);
+    more[LEARNED_HEADER_BYTES + 10] = 3; // zorb was typed twice
+    seal(more);
+    EXPECT_EQ(readLearnedWords(1, more.data(), more.size()), LearnedRead::Damaged);
+}
+
 // Every fault in a file leaves the language with nothing learned.
 TEST_F(LearnedTest, AFaultyFileIsRefusedWhole) {
     typeWord(u"good");
@@ -287,14 +391,14 @@ TEST_F(LearnedTest, AFaultyFileIsRefusedWhole) {
     auto with = [&](size_t at, uint8_t v) { std::vector<uint8_t> b = good; b[at] = v; return b; };
     cases.push_back({"empty", {}, LearnedRead::Foreign});
     cases.push_back({"another program's file", with(0, 'X'), LearnedRead::Foreign});
-    cases.push_back({"a later version", sealed(with(4, 2)), LearnedRead::Foreign});
+    cases.push_back({"a later version", sealed(with(4, LEARNED_FILE_VERSION + 1)), LearnedRead::Foreign});
     cases.push_back({"the other language's", sealed(with(6, 0)), LearnedRead::Foreign});
     cases.push_back({"one byte changed", with(firstWord + 12, 'x'), LearnedRead::Damaged});
     cases.push_back({"cut short", std::vector<uint8_t>(good.begin(), good.end() - 7), LearnedRead::Damaged});
     cases.push_back({"header only", std::vector<uint8_t>(good.begin(), good.begin() + 10), LearnedRead::Damaged});
     cases.push_back({"too many words", sealed(with(13, 0x40)), LearnedRead::Damaged});
     cases.push_back({"a word of length 0", sealed(with(firstWord + 1, 0)), LearnedRead::Damaged});
-    cases.push_back({"a digit in a word", sealed(with(firstWord + 10, '7')), LearnedRead::Damaged});
+    cases.push_back({"a digit in a word", sealed(with(firstWord + LEARNED_WORD_BYTES, '7')), LearnedRead::Damaged});
     cases.push_back({"a flag unknown", sealed(with(firstWord, 4)), LearnedRead::Damaged});
     cases.push_back({"a pair past the words", sealed(with(pairsAt, 0x30)), LearnedRead::Damaged});
     cases.push_back({"used after the clock", sealed(with(firstWord + 9, 0x7F)), LearnedRead::Damaged});
