@@ -239,7 +239,8 @@ static void addLearnedSuggestions() {
     // Which built-in suggestions are usual successors of the previous word
     // (none of a word that starts a sentence: that word ended another).
     bool successor[SUGGESTION_COUNT] = {};
-    if (engineSettings.bigram && typedWord.previousWordIndex >= 0 && (typedWord.typedLength == 0 || !typedWord.wordStartsSentence)) {
+    const bool startsSentence = typedWord.typedLength == 0 ? typedWord.sentencePlace == SentenceStart : typedWord.wordStartsSentence;
+    if (engineSettings.bigram && typedWord.previousWordIndex >= 0 && !startsSentence) {
         int32_t next[MAX_SUGGESTED_SUCCESSORS]; // as deep as the completions look
         const int32_t nextCount = findSuccessors(engineSettings.language, typedWord.previousWordIndex, next,
                                                  MAX_SUGGESTED_SUCCESSORS);
