@@ -75,6 +75,8 @@ void recordSentenceChar(char16_t c) {
         if (place == SentenceMark) place = typedWord.titleMark ? SentenceAfterTitle : SentenceStart;
     } else if (c == u'\n') {
         place = SentenceStart;
+    } else if (place == SentenceStart && (c == u'"' || c == u'(' || c == u'[' || c == u'\u201C')) {
+        // an opening quote or bracket: the sentence starts inside it
     } else if (!(place == SentenceMark && (c == u'"' || c == u')' || c == u']'))) {
         place = SentenceInside;
     }

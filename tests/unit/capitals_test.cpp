@@ -95,6 +95,8 @@ TEST_F(CapitalsTest, SentenceStartsAndEnglishIComeOutCapitalised) {
         {u"h<hello",             u"hello"},           // an erased capital is declined
         {u"h<hello. how",        u"hello. How"},
         {u"saya. i",             u"Saya. I", 0},       // no English I in Indonesian
+        {u"so. \"yes. \"no",      u"So. \"Yes. \"No"},   // the sentence starts inside a quote
+        {u"so \"yes",            u"So \"yes"},
         {u"we met mr. smith",    u"We met mr. Smith"}, // a name after a title
         {u"ibu. bpk. budi",      u"Ibu. Bpk. Budi", 0},
     };
