@@ -96,9 +96,7 @@ LanguageIndex indexes[LANGUAGE_COUNT];
 // The carried form: a header of 32 bytes, then sorted (padded to 4 bytes),
 // top3 (padded to 4), sortedText, bucketStart and entries, little-endian. A change of
 // the layout, the hashing or the filing rules takes a new version.
-constexpr uint32_t CARRIED_MAGIC = 0x49575051u; // "QPWI"
-constexpr uint32_t CARRIED_VERSION = 1;
-constexpr size_t CARRIED_HEADER = 32;
+constexpr CarriedHeader carriedWordIndex = {0x49575051u /* "QPWI" */, 1, BUCKET_BITS, TWO_DELETIONS_FROM};
 
 size_t padded4(size_t bytes) { return (bytes + 3) & ~size_t(3); }
 
@@ -320,20 +318,31 @@ void padTo4(std::vector<uint8_t>& out) {
 
 } // namespace
 
+namespace {
+
+// The sorted places [lo, hi) of the words that begin with the prefix; false
+// for none. Searched through the words' places in the text, one load fewer a
+// step.
+inline bool prefixRange(const LanguageIndex& x, const char16_t* text, const char16_t* prefix, int32_t prefixLength,
+                        int* lo, int* hi) {
+    auto below = [&](uint32_t at) { return comparePrefix(text + at, prefix, prefixLength) < 0; };
+    auto within = [&](uint32_t at) { return comparePrefix(text + at, prefix, prefixLength) <= 0; };
+    const uint32_t* end = x.sortedText + x.wordCount;
+    *lo = int(std::partition_point(x.sortedText, end, below) - x.sortedText);
+    *hi = int(std::partition_point(x.sortedText + *lo, end, within) - x.sortedText);
+    return *lo < *hi;
+}
+
+} // namespace
+
 // ----------------------------------------------------------------- queries
 
 int32_t findCompletions(int language, const char16_t* prefix, int32_t prefixLength, int32_t out[3]) {
     const LanguageIndex* x = indexFor(language);
     if (!x || prefixLength <= 0) return 0;
-    const char16_t* text = wordLists[language].text;
     const int n = x->wordCount;
-    // Searched through the words' places in the text, one load fewer a step.
-    auto below = [&](uint32_t at) { return comparePrefix(text + at, prefix, prefixLength) < 0; };
-    auto within = [&](uint32_t at) { return comparePrefix(text + at, prefix, prefixLength) <= 0; };
-    const uint32_t* end = x->sortedText + n;
-    int lo = int(std::partition_point(x->sortedText, end, below) - x->sortedText);
-    int hi = int(std::partition_point(x->sortedText + lo, end, within) - x->sortedText);
-    if (lo >= hi) return 0;
+    int lo, hi;
+    if (!prefixRange(*x, wordLists[language].text, prefix, prefixLength, &lo, &hi)) return 0;
 
     Top3 best;
     for (int l = lo + n, r = hi + n; l < r; l >>= 1, r >>= 1) {
@@ -355,14 +364,9 @@ int32_t findCompletions(int language, const char16_t* prefix, int32_t prefixLeng
     }
     const LanguageIndex* x = indexFor(language);
     if (!x || prefixLength <= 0) return 0;
-    const char16_t* text = wordLists[language].text;
     const int n = x->wordCount;
-    auto below = [&](uint32_t at) { return comparePrefix(text + at, prefix, prefixLength) < 0; };
-    auto within = [&](uint32_t at) { return comparePrefix(text + at, prefix, prefixLength) <= 0; };
-    const uint32_t* end = x->sortedText + n;
-    int lo = int(std::partition_point(x->sortedText, end, below) - x->sortedText);
-    int hi = int(std::partition_point(x->sortedText + lo, end, within) - x->sortedText);
-    if (lo >= hi) return 0;
+    int lo, hi;
+    if (!prefixRange(*x, wordLists[language].text, prefix, prefixLength, &lo, &hi)) return 0;
 
     // Best first over the tree: each entry stands for the words of a node's
     // subtree from its j-th lowest on (those below it already taken). A node
@@ -541,6 +545,34 @@ void dropWordIndexes() {
 
 // ------------------------------------------------------------ carried form
 
+void putCarriedHeader(std::vector<uint8_t>& out, int language, const CarriedHeader& header, uint32_t entryCount) {
+    const uint64_t hash = wordListHash(language);
+    putU32(out, header.magic);
+    putU32(out, header.version);
+    putU32(out, uint32_t(wordLists[language].wordCount));
+    putU32(out, header.bucketBits);
+    putU32(out, uint32_t(hash));
+    putU32(out, uint32_t(hash >> 32));
+    putU32(out, entryCount);
+    putU32(out, header.parameter);
+}
+
+bool carriedHeaderFits(int language, const uint8_t* data, size_t size, const CarriedHeader& header,
+                       uint32_t* entryCount) {
+    if (size < CARRIED_HEADER_BYTES || reinterpret_cast<uintptr_t>(data) % 4 != 0) return false;
+    // Read in place, so it must be in this machine's byte order: the magic tells.
+    uint32_t magic;
+    std::memcpy(&magic, data, 4);
+    if (magic != header.magic) return false;
+    const uint64_t hash = uint64_t(readU32(data + 16)) | uint64_t(readU32(data + 20)) << 32;
+    if (readU32(data + 4) != header.version || readU32(data + 8) != uint32_t(wordLists[language].wordCount) ||
+        readU32(data + 12) != header.bucketBits || readU32(data + 28) != header.parameter ||
+        hash != wordListHash(language))
+        return false;
+    *entryCount = readU32(data + 24);
+    return true;
+}
+
 std::vector<uint8_t> serializeWordIndex(int language) {
     std::vector<uint8_t> out;
     LanguageIndex* x = indexFor(language);
@@ -548,15 +580,7 @@ std::vector<uint8_t> serializeWordIndex(int language) {
     if (!x->deletionsReady) buildDeletions(*x, wordLists[language]);
     const uint32_t n = uint32_t(x->wordCount);
     const uint32_t entryCount = x->bucketStart[BUCKETS];
-    const uint64_t hash = wordListHash(language);
-    putU32(out, CARRIED_MAGIC);
-    putU32(out, CARRIED_VERSION);
-    putU32(out, n);
-    putU32(out, BUCKET_BITS);
-    putU32(out, uint32_t(hash));
-    putU32(out, uint32_t(hash >> 32));
-    putU32(out, entryCount);
-    putU32(out, TWO_DELETIONS_FROM);
+    putCarriedHeader(out, language, carriedWordIndex, entryCount);
     for (uint32_t i = 0; i < n; ++i) putU16(out, x->sorted[i]);
     padTo4(out);
     for (uint32_t i = 0; i < 2 * n; ++i)
@@ -572,17 +596,11 @@ bool adoptWordIndex(int language, const uint8_t* data, size_t size) {
     if (language < 0 || language >= LANGUAGE_COUNT || !isWordListUsable(language) || !data) return false;
     // Read in place, so the block must be aligned and in this machine's byte
     // order (the magic tells); anything else is built here instead.
-    if (size < CARRIED_HEADER || reinterpret_cast<uintptr_t>(data) % 4 != 0) return false;
-    uint32_t magic;
-    std::memcpy(&magic, data, 4);
-    if (magic != CARRIED_MAGIC) return false;
+    uint32_t entryCount = 0;
+    if (!carriedHeaderFits(language, data, size, carriedWordIndex, &entryCount)) return false;
     const WordList& list = wordLists[language];
-    const uint32_t n = readU32(data + 8), entryCount = readU32(data + 24);
-    const uint64_t hash = uint64_t(readU32(data + 16)) | uint64_t(readU32(data + 20)) << 32;
-    if (readU32(data + 4) != CARRIED_VERSION || n != uint32_t(list.wordCount) || readU32(data + 12) != BUCKET_BITS ||
-        readU32(data + 28) != uint32_t(TWO_DELETIONS_FROM) || hash != wordListHash(language))
-        return false;
-    const size_t sortedAt = CARRIED_HEADER;
+    const uint32_t n = uint32_t(list.wordCount);
+    const size_t sortedAt = CARRIED_HEADER_BYTES;
     const size_t top3At = sortedAt + padded4(size_t(n) * 2);
     const size_t sortedTextAt = top3At + padded4(size_t(n) * 2 * sizeof(Top3));
     const size_t bucketsAt = sortedTextAt + size_t(n) * 4;

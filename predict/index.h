@@ -39,6 +39,20 @@ void dropWordIndexes();
 
 // The language's whole index in its carried form, made from the list as
 // loaded (empty when the list is unusable): what the build's tool writes.
+// The 32-byte header the carried indexes (this one and the sound index of
+// predict/phonetic.h) begin with: what the index is, and the list it was made
+// from (its word count and hash), so that it is taken only for that list.
+struct CarriedHeader {
+    uint32_t magic, version, bucketBits;
+    uint32_t parameter; // the index's own, e.g. the shortest word it files
+};
+constexpr size_t CARRIED_HEADER_BYTES = 32;
+void putCarriedHeader(std::vector<uint8_t>& out, int language, const CarriedHeader& header, uint32_t entryCount);
+// True when data (size bytes, 4-aligned, read in place) begins with that
+// header for the language's list as loaded; *entryCount is then its count.
+bool carriedHeaderFits(int language, const uint8_t* data, size_t size, const CarriedHeader& header,
+                       uint32_t* entryCount);
+
 std::vector<uint8_t> serializeWordIndex(int language);
 
 // Takes an index in its carried form for the language's list as loaded, read

@@ -18,11 +18,11 @@
 // the hash, in index order (most frequent first).
 #include "predict/phonetic.h"
 
-#include <cstring>
 #include <vector>
 
 #include "base/text.h"
 #include "predict/dictionary.h"
+#include "predict/index.h"
 
 namespace {
 
@@ -316,13 +316,7 @@ SoundIndex soundIndexes[LANGUAGE_COUNT];
 // bits, the list's hash in two halves, entry count, shortest word filed),
 // then bucketStart and entries, little-endian. A change of the layout, the
 // hashing or the key's rules takes a new version.
-constexpr uint32_t CARRIED_MAGIC = 0x4B535051u; // "QPSK"
-constexpr uint32_t CARRIED_VERSION = 1;
-constexpr size_t CARRIED_HEADER = 32;
-
-uint32_t readU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
+constexpr CarriedHeader carriedSoundIndex = {0x4B535051u /* "QPSK" */, 1, BUCKET_BITS, FILED_FROM};
 
 void putU32(std::vector<uint8_t>& out, uint32_t v) {
     for (int k = 0; k < 4; ++k) out.push_back(uint8_t(v >> (8 * k)));
@@ -433,16 +427,8 @@ std::vector<uint8_t> serializeSoundIndex(int language) {
     if (!isCurrent(soundIndexes[language], language)) buildSoundIndex(language);
     const SoundIndex& x = soundIndexes[language];
     if (!isCurrent(x, language)) return out;
-    const uint64_t hash = wordListHash(language);
     const uint32_t entryCount = x.bucketStart[BUCKETS];
-    putU32(out, CARRIED_MAGIC);
-    putU32(out, CARRIED_VERSION);
-    putU32(out, uint32_t(x.wordCount));
-    putU32(out, BUCKET_BITS);
-    putU32(out, uint32_t(hash));
-    putU32(out, uint32_t(hash >> 32));
-    putU32(out, entryCount);
-    putU32(out, FILED_FROM);
+    putCarriedHeader(out, language, carriedSoundIndex, entryCount);
     for (uint32_t b = 0; b <= BUCKETS; ++b) putU32(out, x.bucketStart[b]);
     for (uint32_t e = 0; e < entryCount; ++e) putU32(out, x.entries[e]);
     return out;
@@ -450,21 +436,13 @@ std::vector<uint8_t> serializeSoundIndex(int language) {
 
 bool adoptSoundIndex(int language, const uint8_t* data, size_t size) {
     if (language < 0 || language >= LANGUAGE_COUNT || !isWordListUsable(language) || !data) return false;
-    // Read in place, so the block must be aligned and in this machine's byte
-    // order (the magic tells).
-    if (size < CARRIED_HEADER || reinterpret_cast<uintptr_t>(data) % 4 != 0) return false;
-    uint32_t magic;
-    std::memcpy(&magic, data, 4);
-    if (magic != CARRIED_MAGIC) return false;
+    uint32_t entryCount = 0;
+    if (!carriedHeaderFits(language, data, size, carriedSoundIndex, &entryCount)) return false;
     const WordList& list = wordLists[language];
-    const uint32_t n = readU32(data + 8), entryCount = readU32(data + 24);
-    const uint64_t hash = uint64_t(readU32(data + 16)) | uint64_t(readU32(data + 20)) << 32;
-    if (readU32(data + 4) != CARRIED_VERSION || n != uint32_t(list.wordCount) || readU32(data + 12) != BUCKET_BITS ||
-        readU32(data + 28) != uint32_t(FILED_FROM) || hash != wordListHash(language))
-        return false;
-    const size_t entriesAt = CARRIED_HEADER + (size_t(BUCKETS) + 1) * 4;
+    const uint32_t n = uint32_t(list.wordCount);
+    const size_t entriesAt = CARRIED_HEADER_BYTES + (size_t(BUCKETS) + 1) * 4;
     if (size != entriesAt + size_t(entryCount) * 4) return false;
-    const uint32_t* bucketStart = reinterpret_cast<const uint32_t*>(data + CARRIED_HEADER);
+    const uint32_t* bucketStart = reinterpret_cast<const uint32_t*>(data + CARRIED_HEADER_BYTES);
     // A lookup walks a bucket's range, which must lie inside the block; the
     // words it names are checked against the list as they are read.
     if (bucketStart[0] != 0 || bucketStart[BUCKETS] != entryCount) return false;
