@@ -35,6 +35,12 @@ inline bool isAsciiLower(char16_t c) { return c >= u'a' && c <= u'z'; }
 inline bool isAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 inline bool isAsciiLetter(char16_t c) { return isAsciiUpper(c) || isAsciiLower(c); }
 inline char16_t foldAscii(char16_t c) { return isAsciiUpper(c) ? char16_t(c + 32) : c; }
+// dst takes the first n units of src with the ASCII capitals folded, and a NUL
+// (dst holds n + 1 units).
+inline void u16fold(char16_t* dst, const char16_t* src, int n) {
+    for (int i = 0; i < n; ++i) dst[i] = foldAscii(src[i]);
+    dst[n] = 0;
+}
 
 // Decimal formatting of a signed value, for labels such as "F12" and "IMG 20x10".
 inline void u16appendInt(char16_t* dst, int cap, long long v) {

@@ -53,6 +53,32 @@ static void freeWordList(WordList& list) {
     list = WordList{};
 }
 
+// FNV-style over four units at a time, in four lanes so that the
+// multiplications overlap (it runs at every start); the packed text names the
+// words and their order, and the count is mixed in as well.
+static uint64_t hashOfWords(const WordList& list) {
+    constexpr uint64_t PRIME = 0x100000001B3ull;
+    uint64_t lane[4] = {0xCBF29CE484222325ull ^ uint64_t(list.wordCount), 0x84222325CBF29CE4ull,
+                        0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full};
+    auto four = [&](uint32_t k) {
+        return uint64_t(list.text[k]) | uint64_t(list.text[k + 1]) << 16 | uint64_t(list.text[k + 2]) << 32 |
+               uint64_t(list.text[k + 3]) << 48;
+    };
+    uint32_t k = 0;
+    for (; k + 16 <= list.textUnits; k += 16)
+        for (int l = 0; l < 4; ++l) {
+            lane[l] = (lane[l] ^ four(k + 4 * l)) * PRIME;
+            lane[l] ^= lane[l] >> 29;
+        }
+    for (; k < list.textUnits; ++k) lane[0] = (lane[0] ^ list.text[k]) * PRIME;
+    uint64_t h = lane[0];
+    for (int l = 1; l < 4; ++l) {
+        h = (h ^ lane[l]) * PRIME;
+        h ^= h >> 29;
+    }
+    return h ^ (h >> 32);
+}
+
 int32_t parseWordList(int language, const uint8_t* data, size_t size) {
     static uint32_t parses = 0;
     WordList& list = wordLists[language];
@@ -90,6 +116,7 @@ int32_t parseWordList(int language, const uint8_t* data, size_t size) {
             list.wordCount = count;
             list.textUnits = uint32_t(used);
             list.generation = ++parses;
+            list.hash = hashOfWords(list);
         } else {
             freeWordList(list);
         }
@@ -104,32 +131,7 @@ bool isWordListUsable(int language) {
     return wordLists[language].text != nullptr && wordLists[language].wordCount > 0;
 }
 
-uint64_t wordListHash(int language) {
-    const WordList& list = wordLists[language];
-    // FNV-style over four units at a time, in four lanes so that the
-    // multiplications overlap (it runs at every start); the packed text names
-    // the words and their order, and the count is mixed in as well.
-    constexpr uint64_t PRIME = 0x100000001B3ull;
-    uint64_t lane[4] = {0xCBF29CE484222325ull ^ uint64_t(list.wordCount), 0x84222325CBF29CE4ull,
-                        0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full};
-    auto four = [&](uint32_t k) {
-        return uint64_t(list.text[k]) | uint64_t(list.text[k + 1]) << 16 | uint64_t(list.text[k + 2]) << 32 |
-               uint64_t(list.text[k + 3]) << 48;
-    };
-    uint32_t k = 0;
-    for (; k + 16 <= list.textUnits; k += 16)
-        for (int l = 0; l < 4; ++l) {
-            lane[l] = (lane[l] ^ four(k + 4 * l)) * PRIME;
-            lane[l] ^= lane[l] >> 29;
-        }
-    for (; k < list.textUnits; ++k) lane[0] = (lane[0] ^ list.text[k]) * PRIME;
-    uint64_t h = lane[0];
-    for (int l = 1; l < 4; ++l) {
-        h = (h ^ lane[l]) * PRIME;
-        h ^= h >> 29;
-    }
-    return h ^ (h >> 32);
-}
+uint64_t wordListHash(int language) { return wordLists[language].hash; }
 
 // ----------------------------------------------------------- bigram tables
 

@@ -29,6 +29,7 @@ struct WordList {
     int32_t wordCount = 0;
     uint32_t textUnits = 0;     // of text, NULs included
     uint32_t generation = 0;    // a new number at every parse that keeps words
+    uint64_t hash = 0;          // of the words in order (wordListHash), made at that parse
 
     // The NUL-terminated word of index i (0 <= i < wordCount), and its length.
     const char16_t* word(int32_t i) const { return text + starts[i]; }
@@ -65,7 +66,7 @@ int32_t findSuccessors(int language, int32_t previous, int32_t out[MAX_SUCCESSOR
 int32_t findSuccessors(int language, int32_t previous, int32_t* out, int32_t capacity);
 bool isWordListUsable(int language);
 // A hash of the words in order, which a carried index records to be used only
-// with the list it was made from.
+// with the list it was made from; made once when the list is parsed.
 uint64_t wordListHash(int language);
 
 // Frees both languages' data (start-up never does; tests and tools do).

@@ -30,7 +30,7 @@ constexpr uint64_t RANK_AGE = 500;
 constexpr uint64_t KEEP_AGE = 4000;
 constexpr uint32_t SUGGEST_PAIR_MIN = 2; // a pair typed once may be chance
 constexpr uint32_t RECENT_PAIR = 30;      // ...unless typed within the last word ends
-constexpr uint64_t STRONG = uint64_t(1) << 60; // above any weight of a count
+constexpr uint64_t LEADS = uint64_t(1) << 60; // above any weight of a count: what leads a ranking
 
 // ---------------------------------------------------------------- [tables]
 
@@ -397,7 +397,6 @@ int32_t findLearnedCompletions(int language, const char16_t* typed, int32_t n, c
     if (!t || n <= 0) return 0;
     // The words that followed the previous word rank above every other: a bit
     // marks each, and its pair's weight is read only where the bit is set.
-    constexpr uint64_t FOLLOWS = uint64_t(1) << 60; // above any weight of a count
     uint64_t follows[LEARNED_WORD_CAPACITY / 64] = {};
     uint64_t followWeight[LEARNED_WORD_CAPACITY];
     // At a sentence start the words the user starts sentences with take the
@@ -425,20 +424,18 @@ int32_t findLearnedCompletions(int language, const char16_t* typed, int32_t n, c
         const bool follower = sentenceStart ? w.starts > 0 : follows[i >> 6] >> (i & 63) & 1;
         if (sentenceStart && follower) followWeight[i] = weight(w.starts, w.lastUse, t->clock, RANK_AGE);
         const bool name = nameWanted && isAsciiUpper(w.text[0]);
-        const Ranked c{i, (name ? 2 * FOLLOWS : 0) +
-                              (follower ? FOLLOWS + followWeight[i] : wordWeight(*t, i, RANK_AGE))};
+        const Ranked c{i, (name ? 2 * LEADS : 0) +
+                              (follower ? LEADS + followWeight[i] : wordWeight(*t, i, RANK_AGE))};
         // Asked only of a word that would take a place: the question folds it.
         if (passedOver && (kept < LEARNED_SLOTS || c.weight > best[LEARNED_SLOTS - 1].weight)) {
             char16_t folded[WORD_SLOT_UNITS];
-            int32_t j = 0;
-            for (; w.text[j]; ++j) folded[j] = foldAscii(w.text[j]);
-            folded[j] = 0;
+            u16fold(folded, w.text, u16len(w.text));
             if (passedOver(folded)) continue;
         }
         keepBest(best, &kept, c);
     }
     if (followers)
-        for (int32_t k = 0; k < kept; ++k) followers[k] = best[k].weight >= FOLLOWS;
+        for (int32_t k = 0; k < kept; ++k) followers[k] = best[k].weight >= LEADS;
     return textsOf(*t, best, kept, out);
 }
 
@@ -466,27 +463,34 @@ int32_t findLearnedSuccessors(int language, const char16_t* out[LEARNED_SLOTS], 
         if (!isKnownEntry(t->words[pair.next])) continue;
         const uint64_t w = weight(pair.count, pair.lastUse, t->clock, RANK_AGE);
         const bool leads = pair.count >= SUGGEST_PAIR_MIN || t->clock - pair.lastUse < RECENT_PAIR;
-        keepBest(best, &kept, Ranked{pair.next, leads ? STRONG + w : w});
+        keepBest(best, &kept, Ranked{pair.next, leads ? LEADS + w : w});
     }
     if (strong)
-        for (int32_t k = 0; k < kept; ++k) strong[k] = best[k].weight >= STRONG;
+        for (int32_t k = 0; k < kept; ++k) strong[k] = best[k].weight >= LEADS;
     return textsOf(*t, best, kept, out);
 }
 
 bool learnedSameWord(const char16_t* a, const char16_t* b) { return foldedEqual(a, b); }
 
+// The word's entry (any case) when it is known through learning, -1 otherwise;
+// *t is its tables.
+static int32_t knownEntryOf(int language, const char16_t* word, const LearnedTables** t) {
+    *t = engineSettings.learn ? tablesFor(language, false) : nullptr;
+    if (!*t || (*t)->wordCount == 0) return -1;
+    const int32_t i = findWord(**t, word);
+    return i >= 0 && isKnownEntry((*t)->words[i]) ? i : -1;
+}
+
 const char16_t* learnedForm(int language, const char16_t* word) {
-    const LearnedTables* t = engineSettings.learn ? tablesFor(language, false) : nullptr;
-    if (!t || t->wordCount == 0) return nullptr;
-    const int32_t i = findWord(*t, word);
-    return i >= 0 && isKnownEntry(t->words[i]) ? t->words[i].text : nullptr;
+    const LearnedTables* t;
+    const int32_t i = knownEntryOf(language, word, &t);
+    return i >= 0 ? t->words[i].text : nullptr;
 }
 
 uint64_t learnedWordWeight(int language, const char16_t* word) {
-    const LearnedTables* t = engineSettings.learn ? tablesFor(language, false) : nullptr;
-    if (!t || t->wordCount == 0) return 0;
-    const int32_t i = findWord(*t, word);
-    return i >= 0 && isKnownEntry(t->words[i]) ? wordWeight(*t, i, RANK_AGE) : 0;
+    const LearnedTables* t;
+    const int32_t i = knownEntryOf(language, word, &t);
+    return i >= 0 ? wordWeight(*t, i, RANK_AGE) : 0;
 }
 
 // ------------------------------------------------------------------ [file]

@@ -123,10 +123,7 @@ void notePassedOver(char16_t c) {
         // The same letter in another case may be the word in that case
         // (wahai shown, W typed for Wahai): not passed over.
         if (u16len(slot) > at && slot[at] != c && foldAscii(slot[at]) == foldAscii(c)) continue;
-        char16_t* folded = suggestions.passedWords[suggestions.passedCount];
-        int32_t i = 0;
-        for (; slot[i]; ++i) folded[i] = foldAscii(slot[i]);
-        folded[i] = 0;
+        u16fold(suggestions.passedWords[suggestions.passedCount], slot, u16len(slot));
         suggestions.passedAt[suggestions.passedCount++] = at;
     }
 }
@@ -164,8 +161,7 @@ static void makeBuiltInSuggestions() {
 
     char16_t prefix[WORD_SLOT_UNITS];
     int n = typedWord.typedLength < TYPED_WORD_MAX ? typedWord.typedLength : TYPED_WORD_MAX;
-    for (int i = 0; i < n; ++i) prefix[i] = foldAscii(typedWord.typedChars[i]);
-    prefix[n] = 0;
+    u16fold(prefix, typedWord.typedChars, n);
     // Only the passed-over words with the prefix can take a place, so as many
     // more completions are looked up (and two for words listed twice).
     const char16_t* passed[PASSED_OVER_CAPACITY];
@@ -247,9 +243,7 @@ static void addLearnedSuggestions() {
         for (int32_t s = 0; s < SUGGESTION_COUNT; ++s) {
             if (suggestions.suggestionTexts[s][0] == 0) continue;
             char16_t folded[WORD_SLOT_UNITS];
-            int32_t j = 0;
-            for (; suggestions.suggestionTexts[s][j]; ++j) folded[j] = foldAscii(suggestions.suggestionTexts[s][j]);
-            folded[j] = 0;
+            u16fold(folded, suggestions.suggestionTexts[s], u16len(suggestions.suggestionTexts[s]));
             const int32_t w = findExactWord(engineSettings.language, folded);
             for (int32_t k = 0; k < nextCount && !successor[s]; ++k) successor[s] = w >= 0 && next[k] == w;
         }

@@ -19,11 +19,8 @@ namespace {
 // keyboard's capital kept, or a capital typed at a sentence start, brings
 // them back. English I says nothing about sentence starts, and a word all in
 // capitals is not a sentence's capital.
-void noteCapitalHabit(int n) {
+void noteCapitalHabit(const char16_t* folded, int n) {
     const char16_t* w = typedWord.typedChars;
-    char16_t folded[TYPED_WORD_MAX + 1];
-    for (int i = 0; i < n; ++i) folded[i] = foldAscii(w[i]);
-    folded[n] = 0;
     const bool pronoun = engineSettings.language == 1 && isPronounI(folded);
     if (pronoun) {
         if (w[0] == u'I' && !typedWord.wordAutoCapital) typedWord.pronounsDeclined = 0;
@@ -45,9 +42,8 @@ void recordWordEnd() {
     if (typedWord.typedLength > 0) {
         char16_t folded[WORD_SLOT_UNITS];
         int n = typedWord.typedLength < TYPED_WORD_MAX ? typedWord.typedLength : TYPED_WORD_MAX;
-        for (int i = 0; i < n; ++i) folded[i] = foldAscii(typedWord.typedChars[i]);
-        folded[n] = 0;
-        noteCapitalHabit(n);
+        u16fold(folded, typedWord.typedChars, n);
+        noteCapitalHabit(folded, n);
         typedWord.previousWordIndex = -1;
         if (wordLists[engineSettings.language].wordCount > 0)
             typedWord.previousWordIndex = findExactWord(engineSettings.language, folded);
@@ -91,8 +87,7 @@ bool isTitleAbbreviation(const char16_t* w, int n) {
     };
     if (n > 6) return false;
     char16_t folded[8];
-    for (int i = 0; i < n; ++i) folded[i] = foldAscii(w[i]);
-    folded[n] = 0;
+    u16fold(folded, w, n);
     for (const char16_t* t : titles)
         if (u16eq(folded, t)) return true;
     return false;
