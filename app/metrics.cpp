@@ -5,6 +5,7 @@
 // re-applies the size here. The rows come from the view (surface/view.h).
 #include "app/metrics.h"
 
+#include "app/settings.h"
 #include "app/state.h"
 #include "input/press.h"
 #include "surface/geometry.h"
@@ -27,11 +28,37 @@ static void layoutClientArea() {
     layoutSurface(client.right, client.bottom);
 }
 
+static bool dragInProgress() {
+    for (int n = 0; n < PRESS_COUNT; ++n)
+        if (pressNumber(n).dragging) return true;
+    return false;
+}
+
+// The new size at the same corner, pulled wholly into the work area of the
+// monitor the window is on now (asked before it grows onto another one).
+// Mid-drag the window stays under the pointer; the drag's end places it.
+static bool applySize() {
+    const int32_t width = windowWidth(), height = windowHeight();
+    plat::Rect now{}, work{};
+    if (!dragInProgress() && plat::windowRect(app.mainWindow, &now) && plat::nearestWorkArea(now, &work)) {
+        const plat::Rect grown{now.left, now.top, now.left + width, now.top + height};
+        int32_t x = now.left, y = now.top;
+        placeInside(grown, work, &x, &y);
+        if (x != now.left || y != now.top) {
+            plat::setWindowBounds(app.mainWindow, plat::Rect{x, y, x + width, y + height});
+            return true;
+        }
+    }
+    plat::resizeWindowTo(app.mainWindow, width, height);
+    return false;
+}
+
 void resizeWindow() {
-    plat::resizeWindowTo(app.mainWindow, windowWidth(), windowHeight());
+    const bool moved = applySize();
     createFonts();
     layoutClientArea();
     plat::invalidateRect(app.mainWindow, nullptr, true);
+    if (moved) saveSettings(); // the new place is the one the next start opens at
 }
 
 void relayoutWindow() {

@@ -3,7 +3,7 @@ keyboard opens half as large again at its own scale 1.0 and types where its
 keys are drawn, and a position saved off the screen opens the whole window on
 it."""
 
-from harness import APP_KEY, SCREEN_H, SCREEN_W, E2ETest
+from harness import APP_KEY, SCREEN_H, SCREEN_W, E2ETest, wait_until
 from layout import Layout
 
 
@@ -64,3 +64,39 @@ class DisplayScale(E2ETest):
                         self.assertEqual(win["left"], 0)
                     if y < 0:
                         self.assertEqual(win["top"], 0)
+
+    def grown_past(self, width):
+        """The keyboard once its window is wider than width."""
+        return wait_until(lambda: (lambda w: w if w and w["clientw"] > width else None)(
+            self.h.find_window("Quillpane", "Quillpane")), 20, what="the window wider than %d" % width)
+
+    def test_the_window_stays_on_the_screen_as_it_grows(self):
+        # Five A+ from the default place at 96 DPI: 1080 x 705, moved onto the screen.
+        proc, win = self.start(96)
+        self.h.click(win, *Layout().button("⚙"))
+        settings_h = Layout(view="settings").height
+        wait_until(lambda: self.h.find_window("Quillpane", "Quillpane")["clienth"] == settings_h,
+                   20, what="the settings row")
+        # The scale adds up in steps of 0.1 in 32-bit floats, so a step's size may differ by a pixel from
+        # the layout's at that scale: the A+ key is looked up at the nearest one.
+        for step in range(5):
+            lay = Layout(view="settings", scale=1.0 + step / 10)
+            self.h.click(win, *lay.center("A+"))
+            win = self.grown_past(win["clientw"])
+            self.assert_on_screen(win)
+        self.assertEqual(win["clientw"], 1080)
+        self.assertEqual((win["right"], win["bottom"]), (SCREEN_W, SCREEN_H))  # moved no further than needed
+        # The new place is the saved one.
+        self.h.close_window("Quillpane", "Quillpane")
+        self.assertEqual(proc.wait_exit(30), 0)
+        saved = self.h.reg_export(APP_KEY)
+        self.assertEqual((saved["X"][1], saved["Y"][1]), (win["left"], win["top"]))
+
+        # At 144 DPI (the display's scale 1.5) the settings row still leaves the Space row on it.
+        self.h.reset()
+        proc, win = self.start(144)
+        self.h.click(win, *Layout(dpi=144).button("⚙"))
+        settings_h = Layout(view="settings", dpi=144).height
+        win = wait_until(lambda: (lambda w: w if w["clienth"] == settings_h else None)(
+            self.h.find_window("Quillpane", "Quillpane")), 20, what="the settings row")
+        self.assert_on_screen(win)

@@ -308,6 +308,116 @@ TEST_F(DisplayTest, TheDefaultCornerAndAWindowLargerThanTheScreen) {
     EXPECT_EQ(fake::ownRect.top, 0);
 }
 
+// Every change of the window's size keeps it wholly on the work area of the
+// monitor it is on, moved no further than the edges it went past, and the
+// saved position is the new place.
+TEST_F(DisplayTest, AWindowThatGrowsStaysWhollyOnItsWorkArea) {
+    struct Case {
+        const char* name;
+        int dpi;
+        void (*grow)();
+        bool pastRight, pastBottom; // the edges it would have gone past
+    };
+    const Case cases[] = {
+        {"five A+ on the settings row", 96,
+         [] {
+             runCommand(Command::ToggleSettingsRow);
+             for (int i = 0; i < 5; ++i) runCommand(Command::ScaleUp);
+         },
+         true, true},
+        {"the settings row at 144 DPI", 144, [] { runCommand(Command::ToggleSettingsRow); }, false, true},
+        {"the clipboard panel at 1.5", 96,
+         [] {
+             runCommand(Command::ToggleClipboardPanel);
+             for (int i = 0; i < 5; ++i) runCommand(Command::ScaleUp);
+         },
+         true, true},
+        {"compact to full at 1.5", 96,
+         [] {
+             runCommand(Command::ToggleCompact);
+             for (int i = 0; i < 5; ++i) runCommand(Command::ScaleUp);
+             runCommand(Command::ToggleCompact);
+         },
+         true, true},
+        {"the Fn row back at 144 DPI", 144,
+         [] {
+             runCommand(Command::ToggleFnRow);
+             runCommand(Command::ToggleSettingsRow);
+             runCommand(Command::ToggleFnRow);
+         },
+         false, true},
+        {"a recording's banner over the settings row", 96,
+         [] {
+             runCommand(Command::ToggleSettingsRow);
+             app.recordingSlot = 0;
+             resizeWindow();
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAt(c.dpi, [] { fake::monitors[0].work = Rect{0, 0, 1280, 760}; });
+        const Rect before = fake::ownRect;
+        c.grow();
+        const Rect& r = fake::ownRect;
+        EXPECT_EQ(r.right - r.left, windowWidth());
+        EXPECT_EQ(r.bottom - r.top, windowHeight());
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 1280 && r.bottom <= 760) << show(r);
+        // As little as needed: onto the edge it went past, the other way not at all.
+        EXPECT_EQ(r.right == 1280, c.pastRight) << show(r);
+        EXPECT_EQ(r.bottom == 760, c.pastBottom) << show(r);
+        if (!c.pastRight) { EXPECT_EQ(r.left, before.left); }
+        if (!c.pastBottom) { EXPECT_EQ(r.top, before.top); }
+        saveSettings();
+        uint32_t x = 0, y = 0;
+        ASSERT_TRUE(fake::regDword(u"X", &x) && fake::regDword(u"Y", &y));
+        EXPECT_EQ(int32_t(x), r.left);
+        EXPECT_EQ(int32_t(y), r.top);
+    }
+}
+
+TEST_F(DisplayTest, AWindowThatShrinksAgainStaysAtItsNewPlace) {
+    startAt(96);
+    runCommand(Command::ToggleSettingsRow);
+    for (int i = 0; i < 5; ++i) runCommand(Command::ScaleUp);
+    const Rect grown = fake::ownRect;
+    EXPECT_TRUE(same(grown, Rect{200, 95, 1280, 800})) << show(grown); // the 1080 x 705
+    // Registry written by the scale step itself, not only at the end.
+    uint32_t x = 0, y = 0;
+    ASSERT_TRUE(fake::regDword(u"X", &x) && fake::regDword(u"Y", &y));
+    EXPECT_EQ(x, 200u);
+    EXPECT_EQ(y, 95u);
+    for (int i = 0; i < 5; ++i) runCommand(Command::ScaleDown);
+    EXPECT_EQ(fake::ownRect.left, grown.left);
+    EXPECT_EQ(fake::ownRect.top, grown.top);
+    EXPECT_EQ(fake::ownRect.right - fake::ownRect.left, 720);
+}
+
+TEST_F(DisplayTest, AWindowGrowsWithinItsOwnMonitorAndNotMidDrag) {
+    // Near the right edge of the primary, a second screen beyond it.
+    startAt(96, [] {
+        fake::monitors.push_back(fake::FakeMonitor{Rect{1280, 0, 3200, 1080}, Rect{1280, 0, 3200, 1040}, 96});
+        fake::regSetDword(u"X", 540);
+        fake::regSetDword(u"Y", 100);
+    });
+    ASSERT_EQ(fake::ownRect.left, 540);
+    runCommand(Command::ToggleClipboardPanel);
+    for (int i = 0; i < 5; ++i) runCommand(Command::ScaleUp);
+    // Grown across the edge it would lie mostly on the second; it is kept on its own.
+    EXPECT_EQ(fake::ownRect.right, 1280);
+    EXPECT_EQ(fake::ownRect.top, 100);
+
+    // A finger drags the window while another steps the scale: the window
+    // stays under the drag.
+    startAt(96);
+    const Rect at = fake::ownRect;
+    pointer.dragging = 1;
+    runCommand(Command::ScaleUp);
+    EXPECT_EQ(fake::ownRect.left, at.left);
+    EXPECT_EQ(fake::ownRect.top, at.top);
+    pointer.dragging = 0;
+}
+
 TEST_F(DisplayTest, ADisplayChangeBringsBackAWindowLeftOffScreen) {
     fake::monitors.push_back(fake::FakeMonitor{Rect{1280, 0, 3200, 1080}, Rect{1280, 0, 3200, 1040}, 96});
     fake::regSetDword(u"X", 2400);
