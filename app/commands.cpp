@@ -286,6 +286,7 @@ void runCommand(Command command, int32_t value, int32_t aux) {
     case After::RepaintErased: plat::invalidateRect(app.mainWindow, nullptr, true); break;
     case After::Nothing: break;
     }
+    switchChoiceRowChanged();
 }
 
 void onToolbarButton(int32_t id) { runCommand(toolbarCommand(id)); }

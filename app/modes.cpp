@@ -259,13 +259,23 @@ bool scanTakesMouseDown() {
     return true;
 }
 
+namespace {
+
+void endSwitchChoice() {
+    app.choosingSwitch = 0;
+    plat::killTimer(app.mainWindow, TIMER_SWITCH_CHOICE);
+    modesChanged();
+    plat::invalidateRect(app.mainWindow, nullptr, false); // the "Switch" key's name
+}
+
+} // namespace
+
 void onSwitchKey(int32_t virtualKey) {
+    if (!isSwitchKeyCode(virtualKey)) return;
     if (app.choosingSwitch) {
-        app.choosingSwitch = 0;
         app.scanKey = virtualKey;
-        modesChanged();
+        endSwitchChoice();
         saveSettings();
-        plat::invalidateRect(app.mainWindow, nullptr, false); // the "Switch" key's name
         return;
     }
     if (modes.scanning) applyScan(scanSelect);
@@ -274,7 +284,17 @@ void onSwitchKey(int32_t virtualKey) {
 void chooseScanSwitch() {
     if (app.choosingSwitch) app.scanKey = 0;
     app.choosingSwitch = !app.choosingSwitch;
+    if (app.choosingSwitch) plat::setTimer(app.mainWindow, TIMER_SWITCH_CHOICE, SWITCH_CHOICE_MS);
+    else plat::killTimer(app.mainWindow, TIMER_SWITCH_CHOICE);
     modesChanged();
+}
+
+void switchChoiceRowChanged() {
+    if (app.choosingSwitch && !(app.view == View::SettingsRow && app.settingsPage != 0)) endSwitchChoice();
+}
+
+void onSwitchChoiceTimer() {
+    if (app.choosingSwitch) endSwitchChoice();
 }
 
 void onScanTimer() {

@@ -22,6 +22,18 @@ struct ModePresses {
     void (*cancelPress)() = nullptr;                // the press in progress ends untyped
 };
 
+// A switch key is a real key of the keyboard: Backspace (8) up to the last
+// virtual key (254). 0 and anything wider than a byte are no key, whatever a
+// message or a stored value says; mouse buttons (1 to 6) are the click's.
+constexpr int64_t SWITCH_KEY_MIN = 8;
+constexpr int64_t SWITCH_KEY_MAX = 254;
+inline bool isSwitchKeyCode(int64_t vk) { return vk >= SWITCH_KEY_MIN && vk <= SWITCH_KEY_MAX; }
+
+// Choosing a switch ends by itself after this, so a forgotten "Switch" does
+// not take the next key pressed anywhere.
+constexpr int TIMER_SWITCH_CHOICE = 9;
+constexpr uint32_t SWITCH_CHOICE_MS = 10000;
+
 // The two modes' state in the keyboard window.
 struct ModesState {
     ModePresses presses;
@@ -52,11 +64,16 @@ void hoverPressed();
 // release then finds no press to end.
 bool scanTakesMouseDown();
 // The switch key went down (the backend's hook), or while a switch is being
-// chosen, the key pressed.
+// chosen, the key chosen (handed over at its release, so it presses nothing).
+// A value that is no key code changes nothing.
 void onSwitchKey(int32_t virtualKey);
 // "Switch": the next key of the physical keyboard becomes the scan's switch;
 // pressed again before that, the switch is a click again.
 void chooseScanSwitch();
+// The choice ends, the switch as it was, once its row is no longer shown
+// (run after every command) and at its timer.
+void switchChoiceRowChanged();
+void onSwitchChoiceTimer();
 
 void onHoverTimer();
 void onScanTimer();

@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "app/modes.h"
 #include "app/state.h"
 #include "base/text.h"
 #include "shortcuts/slots.h"
@@ -142,7 +143,7 @@ void loadSettings() {
     readTimed(key, u"ScanMs", &app.scanEnabled, &app.scanStepMs);
     // A switch key is a keyboard key; mouse buttons and nonsense mean a click.
     if (readDword(key, u"ScanKey", &v))
-        app.scanKey = v >= 8 && v <= SLOT_VK_MAX ? v : 0;
+        app.scanKey = isSwitchKeyCode(v) ? v : 0;
 
     for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) loadSlot(key, n);
     enforcePinLimit();

@@ -94,6 +94,7 @@ void onTimer(int id) {
     case TIMER_TOPMOST: keepPinnedOnTop(); break;
     case TIMER_HOVER: onHoverTimer(); break;
     case TIMER_SCAN: onScanTimer(); break;
+    case TIMER_SWITCH_CHOICE: onSwitchChoiceTimer(); break;
     default: onContactTimer(id); break;
     }
 }

@@ -112,9 +112,11 @@ LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_MOUSELEAVE:
         onMouseLeave();
         return 0;
-    case SWITCH_KEY_MESSAGE:
-        onSwitchKey(static_cast<int32_t>(wParam));
+    case SWITCH_KEY_MESSAGE: { // its parameters are anyone's: the keys come from the hook's queue
+        int32_t key = 0;
+        while (takeSwitchPress(&key)) onSwitchKey(key);
         return 0;
+    }
     case WM_DPICHANGED: {
         const RECT* r = reinterpret_cast<const RECT*>(lParam);
         onDpiChanged(HIWORD(wParam), plat::Rect{r->left, r->top, r->right, r->bottom});

@@ -14,7 +14,9 @@ from harness import APP_KEY, REPO, E2ETest, resident_peak_kb, wait_log, wait_unt
 from layout import Layout
 
 HOOK = 0x8100
-TYPED_LENGTH, CLIP_COUNT = 5, 9
+TYPED_LENGTH, CLIP_COUNT, TEST_VIEW, TEST_SCAN = 5, 9, 10, 11
+VIEW_SETTINGS_ROW, VIEW_MORE_SETTINGS, VIEW_CHOOSING_SWITCH = 1 << 2, 1 << 17, 1 << 18
+SWITCH_MESSAGE = 0x8000 + 0x110  # WM_APP + 0x110, the switch hook's message
 APP_SUBKEY = APP_KEY.split("\\", 1)[1]
 WORD_LIST_LIMIT = 8 * 1024 * 1024  # the largest word-list file that is read
 
@@ -68,6 +70,48 @@ class Faults(E2ETest):
     def close(self, proc, win):
         self.h.click(win, *self.lay.button("✕"))
         self.assertEqual(proc.wait_exit(30), 0)
+
+    def access(self, *args):
+        r = self.h._run(["wine", os.path.join(self.h.tools, "access.exe")] + [str(a) for a in args], timeout=60,
+                        check=False)
+        self.assertEqual(r.returncode, 0, "access %s: %s" % (args, r.stdout))
+
+    def view_has(self, bit):
+        return lambda: (self.hook(TEST_VIEW) or 0) & bit
+
+    def test_a_posted_switch_message_of_0xffffffff_changes_nothing(self):
+        """Another program presses Settings, More, Scan and Switch through
+        accessibility, then posts the switch message with 0xFFFFFFFF: once
+        taken as the switch, it made every key of the desktop a switch."""
+        t = self.h.start_target()
+        proc, win = self.start_keyboard()
+        self.access("invoke", "Settings")
+        wait_until(self.view_has(VIEW_SETTINGS_ROW), 20, what="the settings row")
+        self.access("invoke", "More")
+        wait_until(self.view_has(VIEW_MORE_SETTINGS), 20, what="the second page")
+        self.access("invoke", "Scan")
+        wait_until(lambda: (self.hook(TEST_SCAN) if self.hook(TEST_SCAN) is not None else -1) >= 0, 20,
+                   what="scanning on")
+        self.access("invoke", "Switch")
+        wait_until(self.view_has(VIEW_CHOOSING_SWITCH), 20, what="a switch to be chosen")
+        for value in (0xFFFFFFFF, 0):
+            self.h.probe("post", "Quillpane", SWITCH_MESSAGE, value, 0)
+        self.h.probe("send", "Quillpane", SWITCH_MESSAGE, 0xFFFFFFFF, 0)
+        self.assertTrue(self.view_has(VIEW_CHOOSING_SWITCH)(), "the message ended the choice")
+        # Closing the row ends the choice; its press is posted behind the
+        # forged ones, so they have been handled once the row is gone.
+        self.access("invoke", "Settings")
+        wait_until(lambda: not self.view_has(VIEW_SETTINGS_ROW | VIEW_CHOOSING_SWITCH)(), 20,
+                   what="the row and the choice closed")
+        start = t.mark()
+        self.h.type_text("hello")
+        t.wait_log(r"^KEYUP vk=0x4F", start=start)
+        self.assertEqual(t.text(start), "hello")
+        self.assert_alive(proc)
+        self.h.close_window("Quillpane", "Quillpane")  # a click would be the scan's switch
+        self.assertEqual(proc.wait_exit(30), 0)
+        values = self.h.reg_export(APP_KEY)
+        self.assertEqual(values.get("ScanKey"), ("REG_DWORD", 0), "the switch key changed")
 
     def test_target_closed_between_keys(self):
         t = self.h.start_target()

@@ -3,6 +3,8 @@
 // click or by key, and the marks the painter is handed.
 #include "tests/unit/pointer_fixture.h"
 
+#include <climits>
+
 #include "app/commands.h"
 #include "app/metrics.h"
 #include "app/modes.h"
@@ -269,6 +271,8 @@ TEST_F(ScanWindowTest, ARowOpenedByMistakeGoesBackUpAndAViewChangeRestartsAtTheT
 // pressed again before one comes, makes the click the switch again.
 TEST_F(ScanWindowTest, TheSwitchKeyIsChosenByPressingIt) {
     start();
+    app.view = View::SettingsRow; // "Switch" is on the second page
+    app.settingsPage = 1;
     runCommand(Command::ChooseScanSwitch);
     EXPECT_EQ(fake::switchHookKey, plat::ANY_KEY);
     onSwitchKey(0x77);
@@ -293,6 +297,66 @@ TEST_F(ScanWindowTest, TheSwitchKeyIsChosenByPressingIt) {
     onSwitchKey(0x20);
     EXPECT_EQ(app.scanKey, 0x20);
     EXPECT_EQ(fake::switchHookKey, 0);
+}
+
+// Another program can post the switch message with any value, and could
+// press "Switch" through accessibility: neither may make a key of every key.
+TEST_F(ScanWindowTest, ASwitchValueThatIsNoKeyCodeChangesNothing) {
+    app.scanKey = 0x7B;
+    start();
+    app.view = View::SettingsRow;
+    app.settingsPage = 1;
+    runCommand(Command::ChooseScanSwitch);
+    fake::registry.clear();
+    const int32_t notKeys[] = {0, -1 /* 0xFFFFFFFF */, 1, 7, 255, 0x10000, INT32_MIN};
+    for (int32_t v : notKeys) {
+        onSwitchKey(v);
+        EXPECT_EQ(app.choosingSwitch, 1) << v;
+        EXPECT_EQ(fake::switchHookKey, plat::ANY_KEY) << v;
+    }
+    EXPECT_TRUE(fake::registry.empty()); // nothing saved
+    onSwitchKey(8);
+    EXPECT_EQ(app.scanKey, 8); // Backspace is a key
+    onSwitchKey(254);
+    EXPECT_EQ(app.scanKey, 8); // no longer choosing: a scan press, not a new switch
+    EXPECT_TRUE(modes.scan.inRow);
+
+    // Nor does a scan press come of a value that is no key.
+    modes.scan = ScanState{};
+    for (int32_t v : notKeys) onSwitchKey(v);
+    EXPECT_FALSE(modes.scan.inRow);
+}
+
+// A chooser left armed took the next key pressed anywhere: it ends with its
+// row, and by itself after 10 s, leaving the switch as it was.
+TEST_F(ScanWindowTest, ChoosingASwitchEndsWithItsRowOrAfterTenSeconds) {
+    struct Case { const char* how; void (*end)(); };
+    const Case cases[] = {
+        {"row closed", [] { runCommand(Command::CloseSettingsRow); }},
+        {"first page", [] { runCommand(Command::FlipSettingsPage); }},
+        {"other view", [] { runCommand(Command::ToggleClipboardPanel); }},
+        {"10 s", [] { onTimer(TIMER_SWITCH_CHOICE); }},
+    };
+    for (const Case& c : cases) {
+        app.scanKey = 0x7B;
+        start();
+        app.view = View::SettingsRow;
+        app.settingsPage = 1;
+        runCommand(Command::ChooseScanSwitch);
+        EXPECT_EQ(fake::timers[TIMER_SWITCH_CHOICE], 10000u) << c.how;
+        EXPECT_EQ(fake::switchHookKey, plat::ANY_KEY) << c.how;
+        runCommand(Command::ToggleHighlight); // another key of the row keeps the choice
+        EXPECT_EQ(app.choosingSwitch, 1) << c.how;
+        c.end();
+        EXPECT_EQ(app.choosingSwitch, 0) << c.how;
+        EXPECT_EQ(app.scanKey, 0x7B) << c.how;
+        EXPECT_EQ(fake::switchHookKey, 0x7B) << c.how; // back to the switch
+        EXPECT_EQ(fake::timers.count(TIMER_SWITCH_CHOICE), 0u) << c.how;
+        onSwitchKey(0x77); // a key now is a scan press, never a new switch
+        EXPECT_EQ(app.scanKey, 0x7B) << c.how;
+        runCommand(Command::ToggleScan);
+        app.view = View::Keys;
+    }
 }
 
 TEST_F(ScanWindowTest, AChangedStepRearmsTheTimer) {

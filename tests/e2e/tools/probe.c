@@ -194,6 +194,21 @@ static int cmdSend(int argc, wchar_t **argv)
     return 0;
 }
 
+/* post CLASS MSG WPARAM LPARAM: PostMessage to the window, as any program
+   on the desktop may; prints whether it was queued. */
+static int cmdPost(int argc, wchar_t **argv)
+{
+    if (argc < 4) return 2;
+    HWND h = findWindow(argv[0], NULL);
+    if (!h) return 1;
+    UINT msg = (UINT)wcstoul(argv[1], NULL, 0);
+    WPARAM wp = (WPARAM)wcstoull(argv[2], NULL, 0);
+    LPARAM lp = (LPARAM)wcstoll(argv[3], NULL, 0);
+    BOOL ok = PostMessageW(h, msg, wp, lp);
+    out("posted=%d\n", ok ? 1 : 0);
+    return ok ? 0 : 1;
+}
+
 /* edittext CLASS [TITLE]: the text of the window's first EDIT child (a
    document window such as Wine's notepad), as UTF-8 on one line. */
 static int cmdEditText(int argc, wchar_t **argv)
@@ -734,6 +749,7 @@ static const struct {
     {L"keystate", cmdKeyState, "keystate VK"},
     {L"tap", cmdTap, "tap VK..."},
     {L"send", cmdSend, "send CLASS MSG WPARAM LPARAM"},
+    {L"post", cmdPost, "post CLASS MSG WPARAM LPARAM"},
     {L"edittext", cmdEditText, "edittext CLASS [TITLE]"},
     {L"move", cmdMove, "move CLASS X Y W H"},
     {L"watch", cmdWatch, "watch CLASS [TITLE] [--timeout MS] [--poll MS]"},
