@@ -9,7 +9,6 @@
 
 #include <cstring>
 
-#include "app/modes.h"
 #include "app/state.h"
 #include "base/text.h"
 #include "shortcuts/slots.h"
