@@ -168,6 +168,13 @@ static void toggleAutoCaps() {
     if (suggestionRowOn() && keyTable.keyCount > 0) invalidateKeysOfKind(Suggestion);
 }
 
+// The suggestions come from one language or both.
+static void toggleMixed() {
+    app.mixedEnabled = !app.mixedEnabled;
+    refreshSuggestions();
+    if (suggestionRowOn() && keyTable.keyCount > 0) invalidateKeysOfKind(Suggestion);
+}
+
 static void toggleLearning() {
     app.learnEnabled = !app.learnEnabled;
     saveLearnedWords();
@@ -259,6 +266,7 @@ void runCommand(Command command, int32_t value, int32_t aux) {
     case Command::ToggleBigram: toggleBigram(); break;
     case Command::TogglePinBar: app.pinBarEnabled = !app.pinBarEnabled; after = After::ResizeAndSave; break;
     case Command::ToggleAutoCaps: toggleAutoCaps(); break;
+    case Command::ToggleMixed: toggleMixed(); break;
     case Command::ToggleLearning: toggleLearning(); break;
     case Command::ForgetLearned: forgetLearned(); after = After::Nothing; break;
     case Command::FlipSettingsPage: app.settingsPage = !app.settingsPage; after = After::ResizeAndSave; break;

@@ -138,6 +138,7 @@ void loadSettings() {
     app.pinBarEnabled = readFlag(key, u"PinBar", app.pinBarEnabled);
     app.learnEnabled = readFlag(key, u"Learn", app.learnEnabled);
     app.autoCapsEnabled = readFlag(key, u"AutoCaps", app.autoCapsEnabled);
+    app.mixedEnabled = readFlag(key, u"Mixed", app.mixedEnabled);
     readTimed(key, u"HoverMs", &app.hoverEnabled, &app.hoverDwellMs);
     readTimed(key, u"ScanMs", &app.scanEnabled, &app.scanStepMs);
     // A switch key is a keyboard key; mouse buttons and nonsense mean a click.
@@ -198,6 +199,7 @@ void saveSettings() {
     writeDword(key, u"PinBar", app.pinBarEnabled != 0 ? 1 : 0);
     writeDword(key, u"Learn", app.learnEnabled != 0 ? 1 : 0);
     writeDword(key, u"AutoCaps", app.autoCapsEnabled != 0 ? 1 : 0);
+    writeDword(key, u"Mixed", app.mixedEnabled != 0 ? 1 : 0);
     writeDword(key, u"HoverMs", app.hoverEnabled ? app.hoverDwellMs : 0);
     writeDword(key, u"ScanMs", app.scanEnabled ? app.scanStepMs : 0);
     writeDword(key, u"ScanKey", app.scanKey);

@@ -22,6 +22,7 @@
 #include "input/target.h"
 #include "input/typing.h"
 #include "predict/dictionary.h"
+#include "predict/langweight.h"
 #include "predict/typed.h"
 #include "surface/geometry.h"
 #include "surface/layouts.h"
@@ -75,6 +76,7 @@ int runKeyboard(plat::Instance instance) {
     loadKnownSet(1, u"known_en.bin");
     loadLearnedWords();
     repairSettings();
+    prepareLanguageWeights(); // the letter models, so that no keystroke counts them
 
     // The system's DPI until the window exists and its own display can be asked.
     app.dpi = plat::windowDpi(nullptr);

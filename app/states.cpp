@@ -15,6 +15,7 @@
 #include "predict/autocorrect.h"
 #include "predict/dictionary.h"
 #include "predict/known.h"
+#include "predict/langweight.h"
 #include "predict/learned.h"
 #include "predict/settings.h"
 #include "predict/suggest.h"
@@ -40,6 +41,7 @@ const ProgramState programStates[] = {
     {"wordLists, bigramTables",      resetDictionaries,      true},  // predict/dictionary.h
     {"knownSets",                    resetKnownSets,         true},  // predict/known.h
     {"learning",                     resetLearning,          true},  // predict/learned.h
+    {"letterModels, sentenceLanguages", resetLanguageWeights, true}, // predict/langweight.h
     {"app",                          resetApp,               false}, // surface/state.h
     {"pointer",                      resetPointerState,      false}, // input/press.h
     {"modes",                        resetModesState,        false}, // app/modes.h
@@ -59,4 +61,4 @@ const ProgramState programStates[] = {
     {"accessNotes",                  resetAccessNotes,       false}, // app/access.h
 };
 const int PROGRAM_STATE_COUNT = int(sizeof programStates / sizeof programStates[0]);
-static_assert(sizeof programStates / sizeof programStates[0] == 22); // 23 variables: the dictionaries share a row
+static_assert(sizeof programStates / sizeof programStates[0] == 23); // 25 variables: the dictionaries share a row

@@ -19,6 +19,7 @@ void handSettingsToEngine() {
     engineSettings.bigram = app.bigramEnabled != 0;
     engineSettings.learn = app.learnEnabled != 0;
     engineSettings.autoCaps = app.autoCapsEnabled != 0;
+    engineSettings.mixed = app.mixedEnabled != 0;
     engineSettings.privateTyping = typingIsPrivate();
 }
 

@@ -16,6 +16,7 @@ struct EngineSettings {
     bool bigram = true;
     bool learn = true;         // the personal dictionary learns and is used
     bool autoCaps = true;      // sentence starts and English I come out capitalised
+    bool mixed = true;         // every word is weighed in both languages (predict/langweight.h)
     bool privateTyping = false; // the input goes to a password field
 };
 

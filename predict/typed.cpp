@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "predict/dictionary.h"
 #include "predict/index.h"
+#include "predict/langweight.h"
 #include "predict/learned.h"
 #include "predict/settings.h"
 
@@ -47,6 +48,7 @@ void recordWordEnd() {
         typedWord.previousWordIndex = -1;
         if (wordLists[engineSettings.language].wordCount > 0)
             typedWord.previousWordIndex = findExactWord(engineSettings.language, folded);
+        noteWordLanguage(folded, n, typedWord.wordStartsSentence);
         learnFinishedWord(typedWord.typedChars, n, typedWordPlace());
     }
     clearTypedRecord();

@@ -29,6 +29,7 @@ enum class Command : int32_t {
     ToggleBigram,
     TogglePinBar,
     ToggleAutoCaps,
+    ToggleMixed, // both languages at once
     // Learning: its switch, and clearing what it learned (pressed twice).
     ToggleLearning,
     ForgetLearned,

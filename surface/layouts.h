@@ -31,6 +31,7 @@ enum SettingsActionCode : int32_t {
     ActionScanStep = 19,
     ActionAutoCaps = 20,
     ActionScanSwitch = 21,
+    ActionMixed = 22,
 };
 
 // `value` of the PanelCommand keys of the clipboard and shortcut panels, likewise.

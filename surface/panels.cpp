@@ -58,6 +58,7 @@ constexpr PanelKey MORE_SETTINGS_ROW[] = {
     {u"Learn",   ActionLearn,       0,   Command::ToggleLearning,     1.5f},
     {nullptr,    ActionForget,      0,   Command::ForgetLearned,      1.5f},
     {u"Capitals", ActionAutoCaps,   0,   Command::ToggleAutoCaps,     1.5f},
+    {u"Mixed",   ActionMixed,       0,   Command::ToggleMixed,        1.5f},
     {u"Done",    ActionDone,        0,   Command::CloseSettingsRow,   1.5f},
 };
 

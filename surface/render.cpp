@@ -163,6 +163,7 @@ bool commandIsOn(Command command) {
     case Command::TogglePinBar: return app.pinBarEnabled != 0;
     case Command::ToggleLearning: return app.learnEnabled != 0;
     case Command::ToggleAutoCaps: return app.autoCapsEnabled != 0;
+    case Command::ToggleMixed: return app.mixedEnabled != 0;
     case Command::ForgetLearned: return app.forgetArmed != 0;
     case Command::ToggleHover: return app.hoverEnabled != 0;
     case Command::ToggleScan: return app.scanEnabled != 0;

@@ -49,6 +49,7 @@ struct KeyboardApp {
     int32_t highlightEnabled = 1; // the "Spell" key: unknown typed word in red
     int32_t bigramEnabled = 1;
     int32_t autoCapsEnabled = 1;  // sentence starts and English I capitalised without Shift
+    int32_t mixedEnabled = 1;    // both languages weighed at once (predict/langweight.h)
     int32_t pinBarEnabled = 1;
     int32_t learnEnabled = 1;    // the personal dictionary (predict/learned.h)
     int32_t hoverEnabled = 0;    // hover typing (input/hover.h); "HoverMs" 0 when off

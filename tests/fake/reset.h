@@ -38,4 +38,8 @@ inline void resetProgramState() {
     // field; the tests of other behaviours type without them, those of the
     // capitals switch them on.
     app.autoCapsEnabled = 0;
+    // Likewise both languages at once: the tests of one language's rules
+    // weigh that language alone, those of the mixing switch it on.
+    app.mixedEnabled = 0;
+    engineSettings.mixed = false;
 }

@@ -58,6 +58,7 @@ TEST_F(CommandsTest, EveryPanelKeyCarriesItsCommand) {
         {SettingsAction, u"Step", 19, C::CycleScanInterval},   {SettingsAction, u"Switch", 21, C::ChooseScanSwitch},
         {SettingsAction, u"Learn", 16, C::ToggleLearning},
         {SettingsAction, u"Forget", 17, C::ForgetLearned},     {SettingsAction, u"Capitals", 20, C::ToggleAutoCaps},
+        {SettingsAction, u"Mixed", 22, C::ToggleMixed},
         {SettingsAction, u"Done", 5, C::CloseSettingsRow},
     };
     buildKeyTable();

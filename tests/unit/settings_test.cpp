@@ -52,6 +52,8 @@ TEST_F(SettingsTest, StoredNumbersAreClampedOrFoldedOnReading) {
         {u"Learn",   9,           [] { return app.learnEnabled; },   1},
         {u"AutoCaps", 1,          [] { return app.autoCapsEnabled; }, 1},
         {u"AutoCaps", 0,          [] { return app.autoCapsEnabled; }, 0},
+        {u"Mixed",   0,           [] { return app.mixedEnabled; },   0},
+        {u"Mixed",   5,           [] { return app.mixedEnabled; },   1},
         // 0 is off with the default time; a time switches on, pulled into
         // 0.5..3 s, also when it reads as negative.
         {u"HoverMs", 0,           [] { return app.hoverEnabled * 10000 + app.hoverDwellMs; }, 1000},
@@ -188,7 +190,7 @@ TEST_F(SettingsTest, SaveWritesTheWholeSetInOrderAndLoadsBackTheSame) {
 
     std::vector<std::u16string> order = {u"Scale", u"Opacity", u"Compact", u"ShowFn", u"Lang",
                                          u"Predict", u"Autocorrect", u"Highlight", u"Bigram", u"PinBar",
-                                         u"Learn", u"AutoCaps", u"HoverMs", u"ScanMs", u"ScanKey"};
+                                         u"Learn", u"AutoCaps", u"Mixed", u"HoverMs", u"ScanMs", u"ScanKey"};
     // A slot's key is cleared first and, when the slot is filled, written again last.
     for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) {
         for (char16_t s : {u'V', u'M', u'N', u'S'})
@@ -240,7 +242,7 @@ TEST_F(SettingsTest, SaveWithoutAWindowLeavesThePositionOut) {
     saveSettings();
     EXPECT_EQ(fake::registry.count(u"X"), 0u);
     EXPECT_EQ(fake::registry.count(u"Y"), 0u);
-    EXPECT_EQ(fake::regWriteOrder.size(), 55u);
+    EXPECT_EQ(fake::regWriteOrder.size(), 56u);
 
     resetProgramState();
     fake::regCreateFails = true;
@@ -313,10 +315,12 @@ namespace {
 
 TEST(SettingsDefaults, OlderSettingsWithoutAutoCapsKeepTheCapitalsOn) {
     resetProgramState();
-    app.autoCapsEnabled = KeyboardApp{}.autoCapsEnabled; // the shipped default, which the tests' reset turns off
+    app.autoCapsEnabled = KeyboardApp{}.autoCapsEnabled; // the shipped defaults, which the tests' reset turns off
+    app.mixedEnabled = KeyboardApp{}.mixedEnabled;
     fake::regSetDword(u"Predict", 0);
     loadSettings();
     EXPECT_EQ(app.autoCapsEnabled, 1);
+    EXPECT_EQ(app.mixedEnabled, 1) << "both languages at once, also for settings saved before the switch";
     EXPECT_EQ(app.predictEnabled, 0);
     resetProgramState();
 }

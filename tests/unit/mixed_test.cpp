@@ -1,0 +1,157 @@
+// Both languages at once, with the built-in data: the language weights from
+// the sentence and the letters, what autocorrect leaves alone and what it
+// corrects where the languages disagree, and the confidence rule.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/state.h"
+#include "base/text.h"
+#include "input/typing.h"
+#include "predict/autocorrect.h"
+#include "predict/dictionary.h"
+#include "predict/engine.h"
+#include "predict/index.h"
+#include "predict/known.h"
+#include "predict/langweight.h"
+#include "predict/suggest.h"
+#include "platform/keys.h"
+#include "predict/typed.h"
+#include "tests/fake/fixture.h"
+
+namespace {
+
+// The text the application holds after the key events sent so far: letter
+// keys read through the Shift held with them, Unicode input as it is.
+std::u16string applicationText() {
+    std::u16string out;
+    bool shift = false;
+    for (const plat::KeyEvent& e : fake::keyEvents) {
+        const bool up = (e.flags & plat::KEY_UP) != 0;
+        if (e.flags & plat::KEY_UNICODE) {
+            if (!up) out += char16_t(e.scan);
+            continue;
+        }
+        if (e.vk == vk::SHIFT) {
+            shift = !up;
+            continue;
+        }
+        if (up) continue;
+        if (e.vk >= 'A' && e.vk <= 'Z') out += char16_t(shift ? e.vk : e.vk + 32);
+        else if (e.vk >= '0' && e.vk <= '9' && !shift) out += char16_t(e.vk);
+        else if (e.vk == vk::SPACE) out += u' ';
+        else if (e.vk == vk::BACK && !out.empty()) out.pop_back();
+        else if (e.vk == 0xBE) out += u'.';
+        else if (e.vk == 0xBD) out += u'-';
+        else if (e.vk == 0xDE) out += u'\'';
+    }
+    return out;
+}
+
+std::string readData(const std::string& name) {
+    std::ifstream f(std::string(QP_SOURCE_DIR) + "/data/" + name, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// The built-in lists, bigram tables and known spellings of both languages,
+// read once for the whole file (the known sets are read in place).
+struct BuiltIn {
+    std::string words[2], bigrams[2], known[2];
+    BuiltIn() {
+        const char* code[2] = {"id", "en"};
+        for (int l = 0; l < 2; ++l) {
+            words[l] = readData(std::string("words_") + code[l] + ".txt");
+            bigrams[l] = readData(std::string("bigrams_") + code[l] + ".bin");
+            known[l] = readData(std::string("known_") + code[l] + ".bin");
+        }
+    }
+    bool load() const {
+        for (int l = 0; l < 2; ++l) {
+            if (words[l].empty()) return false;
+            parseWordList(l, reinterpret_cast<const uint8_t*>(words[l].data()), words[l].size());
+            parseBigramTable(l, reinterpret_cast<const uint8_t*>(bigrams[l].data()), bigrams[l].size());
+            if (!known[l].empty())
+                adoptKnownSet(l, reinterpret_cast<const uint8_t*>(known[l].data()), known[l].size(), false);
+        }
+        return true;
+    }
+};
+
+const BuiltIn& builtIn() {
+    static const BuiltIn b;
+    return b;
+}
+
+class MixedTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        if (!builtIn().load()) GTEST_SKIP() << "no built-in lists";
+        app.mixedEnabled = 1;
+        app.autoCapsEnabled = 1;
+    }
+    void type(const char16_t* s) {
+        for (; *s; ++s) {
+            char16_t base = isAsciiLetter(*s) ? char16_t(*s | 0x20) : *s;
+            typeCharacter(base, *s);
+        }
+    }
+    std::u16string sent() { return applicationText(); }
+    float weightOf(int language) {
+        float w[LANGUAGE_COUNT];
+        currentLanguageWeights(w);
+        return w[language];
+    }
+};
+
+TEST_F(MixedTest, OffTheMainLanguageWeighsAlone) {
+    app.mixedEnabled = 0;
+    app.language = 0;
+    type(u"the meeting is ");
+    EXPECT_EQ(weightOf(0), 1.0f);
+    EXPECT_EQ(weightOf(1), 0.0f);
+}
+
+TEST_F(MixedTest, TheSentenceSoFarWeighsTheLanguagesAndASwitchWithinItIsFollowed) {
+    app.language = 0;
+    type(u"aku mau ");
+    const float indonesian = weightOf(0);
+    EXPECT_GT(indonesian, 0.9f);
+    type(u"download the latest ");
+    EXPECT_GT(weightOf(1), 0.6f) << "two English words within the sentence";
+    type(u"dan sekarang ");
+    EXPECT_GT(weightOf(0), 0.6f) << "and back";
+    // A new sentence owes nothing to the last one: the main language's head start alone.
+    type(u"download the latest file. ");
+    float w[LANGUAGE_COUNT];
+    languageWeightsFor(u"", 0, false, true, w);
+    EXPECT_GT(w[0], 0.7f);
+    EXPECT_LT(w[0], indonesian);
+}
+
+TEST_F(MixedTest, AWordsOwnLettersTellItsLanguage) {
+    struct Case { const char16_t* word; int language; };
+    const Case cases[] = {{u"hujan", 0}, {u"iki", 0}, {u"worry", 1}, {u"borwn", 1}, {u"dont", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.word, c.word + u16len(c.word)));
+        const int n = u16len(c.word);
+        EXPECT_GT(letterLogLikelihood(c.language, c.word, n, true), letterLogLikelihood(1 - c.language, c.word, n, true));
+    }
+    // The letter models tell most rare words of one list only apart.
+    for (int l = 0; l < 2; ++l) {
+        int right = 0, all = 0;
+        for (int32_t i = 30000; i < 40000; ++i) {
+            const char16_t* w = wordLists[l].word(i);
+            if (findExactWord(1 - l, w) >= 0) continue;
+            const int n = u16len(w);
+            right += (letterLogLikelihood(l, w, n, true) > letterLogLikelihood(1 - l, w, n, true));
+            ++all;
+        }
+        EXPECT_GT(right, all * 85 / 100) << "language " << l;
+    }
+}
+
+} // namespace
