@@ -17,6 +17,7 @@
 #include "predict/known.h"
 #include "predict/langweight.h"
 #include "predict/learned.h"
+#include "predict/offensive.h"
 #include "predict/settings.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
@@ -40,6 +41,7 @@ const ProgramState programStates[] = {
     {"fonts",                        resetFonts,             true},  // surface/render.h
     {"wordLists, bigramTables",      resetDictionaries,      true},  // predict/dictionary.h
     {"knownSets",                    resetKnownSets,         true},  // predict/known.h
+    {"offensive lists",              resetOffensiveWords,    true},  // predict/offensive.h
     {"learning",                     resetLearning,          true},  // predict/learned.h
     {"letterModels, sentenceLanguages", resetLanguageWeights, true}, // predict/langweight.h
     {"app",                          resetApp,               false}, // surface/state.h
@@ -61,4 +63,4 @@ const ProgramState programStates[] = {
     {"accessNotes",                  resetAccessNotes,       false}, // app/access.h
 };
 const int PROGRAM_STATE_COUNT = int(sizeof programStates / sizeof programStates[0]);
-static_assert(sizeof programStates / sizeof programStates[0] == 23); // 25 variables: the dictionaries share a row
+static_assert(sizeof programStates / sizeof programStates[0] == 24); // 26 variables: the dictionaries share a row

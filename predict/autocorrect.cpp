@@ -23,6 +23,7 @@
 #include "predict/index.h"
 #include "predict/known.h"
 #include "predict/learned.h"
+#include "predict/offensive.h"
 #include "predict/morph.h"
 #include "predict/phonetic.h"
 #include "predict/settings.h"
@@ -155,6 +156,7 @@ int32_t chooseCorrection(const char16_t* w, int n) {
     Weighed weighed[CANDIDATE_CAPACITY];
     int32_t weighedCount = 0;
     auto weigh = [&](int32_t word, int32_t distance, float bonus) {
+        if (isOffensiveWord(list.word(word), list.length(word))) return; // never put in the user's mouth
         float cost = typoCost(w, n, list.word(word), list.length(word)) + FREQUENCY_WEIGHT * std::log(float(word + 1)) -
                      bonus;
         if (distance > 1) cost += FARTHER;
@@ -198,6 +200,7 @@ int32_t chooseCorrection(const char16_t* w, int n) {
     bool soundsNear = false;
     for (int32_t k = 0; k < soundCount; ++k) {
         const int32_t word = sounds[k];
+        if (isOffensiveWord(list.word(word), list.length(word))) continue;
         float bonus = 0;
         for (int32_t s = 0; s < successorCount; ++s)
             if (u16eq(list.word(successors[s]), list.word(word))) {

@@ -11,7 +11,9 @@
 
 #include "base/text.h"
 #include "predict/index.h"
+#include "predict/known.h"
 #include "predict/learned.h"
+#include "predict/offensive.h"
 #include "predict/settings.h"
 #include "predict/typed.h"
 
@@ -23,6 +25,15 @@ bool beginsWith(const char16_t* word, const char16_t* prefix, int n) {
     for (int i = 0; i < n; ++i)
         if (word[i] != prefix[i]) return false;
     return true;
+}
+
+// An offensive word is offered only once it is typed in full (typed units).
+bool hiddenOffensive(const char16_t* word, int32_t typed) {
+    const int32_t n = u16len(word);
+    if (n <= typed) return false;
+    char16_t folded[WORD_SLOT_UNITS];
+    u16fold(folded, word, n);
+    return isOffensiveWord(folded, n);
 }
 
 // The passed-over words shown at a typed length below the current one: those
@@ -47,28 +58,36 @@ bool previousWordIsContext() {
 // The words offered for the prefix (n units): those that usually follow the
 // previous word and begin with it come first, in the table's order, even
 // those less frequent than the three most frequent completions; those fill
-// the slots left. A word passed over is not offered, nor one twice.
+// the slots left. A word passed over comes after the others, nor is one
+// offered twice: the row stays full while words have the prefix.
 void offerCompletions(const char16_t* prefix, int n, const int32_t* completions, int32_t count,
                       const char16_t* const* passed, int32_t passedCount) {
     const WordList& words = wordLists[engineSettings.language];
     int32_t chosen[SUGGESTION_COUNT];
     int32_t kept = 0;
+    bool passedToo = false;
     auto keep = [&](int32_t w) {
+        if (hiddenOffensive(words.word(w), n)) return;
         for (int32_t k = 0; k < kept; ++k)
             if (u16eq(words.word(chosen[k]), words.word(w))) return;
-        for (int32_t k = 0; k < passedCount; ++k)
-            if (u16eq(passed[k], words.word(w))) return;
+        if (!passedToo)
+            for (int32_t k = 0; k < passedCount; ++k)
+                if (u16eq(passed[k], words.word(w))) return;
         chosen[kept++] = w;
     };
-    if (previousWordIsContext()) {
-        int32_t successors[MAX_SUGGESTED_SUCCESSORS];
-        const int32_t successorCount = findSuccessors(engineSettings.language, typedWord.previousWordIndex,
-                                                      successors, MAX_SUGGESTED_SUCCESSORS);
+    int32_t successors[MAX_SUGGESTED_SUCCESSORS];
+    const int32_t successorCount = previousWordIsContext()
+                                       ? findSuccessors(engineSettings.language, typedWord.previousWordIndex,
+                                                        successors, MAX_SUGGESTED_SUCCESSORS)
+                                       : 0;
+    for (int round = 0; round < 2 && kept < SUGGESTION_COUNT; ++round) {
+        passedToo = round == 1;
+        if (passedToo && passedCount == 0) break;
         for (int32_t s = 0; s < successorCount && kept < SUGGESTION_COUNT; ++s)
             if (words.length(successors[s]) >= n && beginsWith(words.word(successors[s]), prefix, n))
                 keep(successors[s]);
+        for (int32_t k = 0; k < count && kept < SUGGESTION_COUNT; ++k) keep(completions[k]);
     }
-    for (int32_t k = 0; k < count && kept < SUGGESTION_COUNT; ++k) keep(completions[k]);
     for (int32_t k = 0; k < kept; ++k) u16copy(suggestions.suggestionTexts[k], WORD_SLOT_UNITS, words.word(chosen[k]));
 }
 
@@ -84,6 +103,26 @@ bool suggestionsShown() {
 
 static void makeBuiltInSuggestions();
 static void addLearnedSuggestions();
+
+// A name is shown with its capital (John, Tehran): every list that holds the
+// word holds it as a name (its known set marks it so), and one does. An
+// English possessive is the name's (John's).
+static bool isListedName(const char16_t* w) {
+    int32_t n = u16len(w);
+    char16_t stem[WORD_SLOT_UNITS];
+    if (n >= 4 && w[n - 2] == u'\'' && w[n - 1] == u's') {
+        u16copy(stem, n - 1, w);
+        w = stem;
+        n -= 2;
+    }
+    bool named = false;
+    for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+        const KnownSpelling k = findKnownSpelling(language, w, n);
+        if (k == KnownSpelling::Capitalised) named = true;
+        else if (k == KnownSpelling::AnyCase || findExactWord(language, w) >= 0) return false;
+    }
+    return named;
+}
 
 // Each word is shown as taking it would type it: with the typed word's
 // capital, all in capitals after two or more typed so, with a capital at the
@@ -103,7 +142,7 @@ static void followTypedCase() {
     for (auto& slot : suggestions.suggestionTexts) {
         if (shouted)
             for (char16_t* c = slot; *c; ++c) *c = isAsciiLower(*c) ? char16_t(*c - 32) : *c;
-        else if (capital && isAsciiLower(slot[0])) slot[0] = char16_t(slot[0] - 32);
+        else if ((capital || isListedName(slot)) && isAsciiLower(slot[0])) slot[0] = char16_t(slot[0] - 32);
         else if (pronoun && isPronounI(slot)) slot[0] = u'I';
     }
 }
@@ -150,8 +189,10 @@ static void makeBuiltInSuggestions() {
                                   : 0;
         int32_t kept = 0;
         for (int32_t k = 0; k < count; ++k)
-            u16copy(suggestions.suggestionTexts[kept++], WORD_SLOT_UNITS, words.word(next[k]));
+            if (!hiddenOffensive(words.word(next[k]), 0))
+                u16copy(suggestions.suggestionTexts[kept++], WORD_SLOT_UNITS, words.word(next[k]));
         for (int32_t w = 0; w < words.wordCount && kept < SUGGESTION_COUNT; ++w) {
+            if (hiddenOffensive(words.word(w), 0)) continue;
             bool twice = false;
             for (int32_t k = 0; k < kept && !twice; ++k) twice = u16eq(suggestions.suggestionTexts[k], words.word(w));
             if (!twice) u16copy(suggestions.suggestionTexts[kept++], WORD_SLOT_UNITS, words.word(w));
@@ -168,8 +209,10 @@ static void makeBuiltInSuggestions() {
     int32_t passedCount = 0;
     for (int32_t k = 0; k < suggestions.passedCount; ++k)
         if (beginsWith(suggestions.passedWords[k], prefix, n)) passed[passedCount++] = suggestions.passedWords[k];
-    int32_t candidates[SUGGESTION_COUNT + 2 + PASSED_OVER_CAPACITY];
-    const int32_t wanted = passedCount > 0 ? SUGGESTION_COUNT + 2 + passedCount : SUGGESTION_COUNT;
+    // A few more take the place of offensive words, which wait until typed in full.
+    constexpr int32_t HIDDEN_SPARE = 3;
+    int32_t candidates[SUGGESTION_COUNT + 2 + PASSED_OVER_CAPACITY + HIDDEN_SPARE];
+    const int32_t wanted = (passedCount > 0 ? SUGGESTION_COUNT + 2 + passedCount : SUGGESTION_COUNT) + HIDDEN_SPARE;
     int32_t count = findCompletions(engineSettings.language, prefix, n, candidates, wanted);
     if (count >= 1) offerCompletions(prefix, n, candidates, count, passed, passedCount);
     // A single unknown character is not flagged.
@@ -251,7 +294,7 @@ static void addLearnedSuggestions() {
     char16_t merged[SUGGESTION_COUNT][WORD_SLOT_UNITS];
     int32_t used = 0;
     auto add = [&](const char16_t* w) {
-        if (w[0] == 0 || used >= SUGGESTION_COUNT) return;
+        if (w[0] == 0 || used >= SUGGESTION_COUNT || hiddenOffensive(w, typedWord.typedLength)) return;
         for (int32_t k = 0; k < used; ++k)
             if (learnedSameWord(merged[k], w)) return;
         u16copy(merged[used++], WORD_SLOT_UNITS, w);

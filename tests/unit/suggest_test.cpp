@@ -87,17 +87,17 @@ TEST_F(SuggestTest, SuggestionsPassedOverAreNotOfferedAgainForTheWord) {
     const Case cases[] = {
         {Letters, u"t",   {u"to", u"the", u"that"}},
         {Letters, u"h",   {u"this", u"they", u"then"}},  // the, that passed over at t
-        {Letters, u"e",   {u"there", u"", u""}},        // and this, they, then at th
+        {Letters, u"e",   {u"there", u"the", u"they"}},  // and this, they, then at th: after the others
         {Back,    nullptr, {u"this", u"they", u"then"}}, // those of the erased e come back
         {Back,    nullptr, {u"to", u"the", u"that"}},
-        {Letters, u"he",  {u"there", u"", u""}},
+        {Letters, u"he",  {u"there", u"the", u"they"}},
         {Space,   nullptr, {u"to", u"the", u"and"}},     // the: no successors, so the most frequent
         {Letters, u"t",   {u"that", u"this", u"they"}},
         {Space,   nullptr, {u"to", u"the", u"and"}},
-        {Letters, u"and", {u"", u"", u""}},              // passed over right after the space
+        {Letters, u"and", {u"and", u"", u""}},           // passed over right after the space, yet the only one
         {Space,   nullptr, {u"they", u"then", u"to"}},  // next words after and
         {Letters, u"t",   {u"this", u"the", u"that"}},   // its next successor first, then the most frequent
-        {Letters, u"hen", {u"", u"", u""}},
+        {Letters, u"hen", {u"then", u"", u""}},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];

@@ -320,10 +320,23 @@ def expand_dictionary(base, encoding):
 
 # A possessive ending the lookup tries a word without, and the least stem it
 # leaves (predict/autocorrect.cpp, isKnownWord).
+LISTED_NAME_CAPITAL_SHARE = 0.9  # a listed word of the names lists written so is shown so
 KNOWN_ENDINGS = {"en": (("'s", 1),), "id": (("nya", 3), ("ku", 3), ("mu", 3))}
 
 
-def known_spellings(bases, spellers, listed, report, lang, encoding="utf-8"):
+def dictionary_forms(bases, spellers, encoding="utf-8"):
+    """The lower-case forms the spelling dictionaries accept, and those they
+    accept only with a capital first letter (names), lower-cased."""
+    forms = set()
+    for base, speller in zip(bases, spellers):
+        made = {w for w in expand_dictionary(base, encoding) if _KNOWN_FORM.match(w) and 3 <= len(w) <= 31}
+        forms |= speller.accepted(made)
+    lower = {w for w in forms if w.islower()}
+    return lower, {w.lower() for w in forms if not w.islower()} - lower
+
+
+def known_spellings(bases, spellers, listed, report, lang, encoding="utf-8", other=None, named=(),
+                    text=None, cased=None, sure_named=()):
     """The forms the spelling dictionaries accept that the list lacks, lower
     case, each with whether it is known only with a capital first letter (a
     name). A form the dictionary's own checker rejects is left out, and so is a
@@ -331,24 +344,42 @@ def known_spellings(bases, spellers, listed, report, lang, encoding="utf-8"):
     and forms of one or two letters or with digits, hyphens, dots or later
     capitals, which are never corrected anyway or cannot be typed as one word.
     Short forms and abbreviations (awn, eft, bldg) are kept: on the typo file
-    one typo in 22,075 is a three-letter one of them (ane)."""
-    forms = set()
-    for base, speller in zip(bases, spellers):
-        made = {w for w in expand_dictionary(base, encoding) if _KNOWN_FORM.match(w) and 3 <= len(w) <= 31}
-        forms |= speller.accepted(made)
-    lower = {w for w in forms if w.islower()}
-    names = {w.lower() for w in forms if not w.islower()} - lower
+    one typo in 22,075 is a three-letter one of them (ane).
+    The list's own names are marked too (john, tehran, senin), so that they
+    are suggested with their capital: a listed word is a name when these
+    dictionaries take it only with a capital, or when they do not take it at
+    all and the other language's (other: its lower-case forms and names) take
+    it only with a capital, or when it is one of the names lists' (named)
+    that the dictionaries lack in lower case or that the running text (text,
+    cased) writes with a capital nine times in ten (john, the toilet, too),
+    or one of sure_named, the names the list was given as names."""
+    lower, names = dictionary_forms(bases, spellers, encoding)
     known = {}
+    listed_names = {w for w in listed if w in names}
+    if other:
+        listed_names |= {w for w in listed if w in other[1] and w not in lower and w not in other[0]}
+    either_lower = lower | (other[0] if other else set())
+    for w in listed:
+        if w in named and (w not in either_lower or
+                           text is not None and text[w] >= 3 and cased[w] >= LISTED_NAME_CAPITAL_SHARE * text[w]):
+            listed_names.add(w)
+    listed_names |= {w for w in listed if w in sure_named and (w not in either_lower or text is not None and text[w] >= 3
+                                                             and cased[w] >= LISTED_NAME_CAPITAL_SHARE * text[w])}
+    listed_names = {w for w in listed_names if 3 <= len(w) <= 31}
+    for w in listed_names:
+        if "'" not in w:
+            known[w] = True
+    report[lang + "_listed_names"] = len(known)
     # shorter first, so that a stem's own place is decided before its forms'
     for w in sorted(lower | names, key=lambda w: (len(w), w)):
-        if w in listed:
+        if w in listed or w in known:
             continue
         name = w in names
         stems = [w[:-len(e)] for e, least in KNOWN_ENDINGS[lang] if w.endswith(e) and len(w) - len(e) >= least]
         if any(st in listed or (st in known and (name or not known[st])) for st in stems):
             continue
         known[w] = name
-    report[lang + "_known_spellings"] = len(known)
+    report[lang + "_known_spellings"] = len(known) - report[lang + "_listed_names"]
     report[lang + "_known_names"] = sum(known.values())
     return sorted(known.items())
 
@@ -594,8 +625,12 @@ def english(src, out, report):
 
     typos(src, out, ranked, report)
     hun = os.path.join(src, "deb", "hunspell-en-%s", "usr", "share", "hunspell", "en_%s")
+    zx = os.path.join(src, "npm", "zxcvbn-language-en", "src")
+    en_named = {w for n in ("firstnames.json", "lastnames.json")
+                for w in json.load(open(os.path.join(zx, n), encoding="utf-8"))}
+    en_named |= world["places"] | world["calendar"]
     known = known_spellings([hun % ("us", "US"), hun % ("gb", "GB")], [speller, gb],
-                            {w for w, _ in ranked}, report, "en")
+                            {w for w, _ in ranked}, report, "en", named=en_named, text=text, cased=cased)
     write_known(os.path.join(out, "known_en.bin"), known)
     write_checked(os.path.join(out, "dev", "checked_en.txt"), [dev] + talk,
                   lambda ws: speller.accepted(ws) | gb.accepted(ws), report, "en")
@@ -1170,8 +1205,11 @@ def indonesian(src, out, report):
     report["id_in_forms_added"] = len(in_forms)
     ranked = rank(scores)
     write_list(os.path.join(out, "words_id.txt"), ranked)
+    hun = os.path.join(src, "deb", "hunspell-en-%s", "usr", "share", "hunspell", "en_%s")
+    english = dictionary_forms([hun % ("us", "US"), hun % ("gb", "GB")], [en_speller, Speller(src, hun % ("gb", "GB"))])
     known = known_spellings([os.path.join(src, "deb", "hunspell-id", "usr", "share", "hunspell", "id_ID")],
-                            [speller], {w for w, _ in ranked}, report, "id", "latin-1")
+                            [speller], {w for w, _ in ranked}, report, "id", "latin-1", english,
+                            world["places"] | world["calendar"], text, cased, named)
     write_known(os.path.join(out, "known_id.bin"), known)
     index = {w: i for i, (w, _) in enumerate(ranked)}
     # informal forms have no running text of their own: they borrow their

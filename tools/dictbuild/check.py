@@ -170,7 +170,8 @@ def main():
             if any(a >= b for a, b in zip(ws, ws[1:])):
                 print("  FAIL: not sorted or not unique")
                 failed = True
-            in_list = set(words).intersection(ws)
+            # a list word is there only to mark it a name
+            in_list = set(words).intersection(w for w, name in known if not name)
             if in_list or any(len(w) > 31 or len(w) < 3 for w in ws):
                 print("  FAIL: list words or lengths outside 3..31:", sorted(in_list)[:5])
                 failed = True

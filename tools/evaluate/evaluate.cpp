@@ -46,6 +46,7 @@
 #include "predict/index.h"
 #include "predict/known.h"
 #include "predict/learned.h"
+#include "predict/offensive.h"
 #include "predict/phonetic.h"
 #include "predict/settings.h"
 #include "predict/suggest.h"
@@ -476,6 +477,15 @@ int main(int argc, char** argv) {
         const int other = 1 - engineSettings.language;
         std::string words = readFile(data + "words_" + (other == 1 ? "en" : "id") + ".txt", &ok);
         if (ok) parseWordList(other, reinterpret_cast<const uint8_t*>(words.data()), words.size());
+    }
+    // The offensive words of every language, as the program has them (read
+    // in place: the buffers stay for the run).
+    {
+        static std::string lists[LANGUAGE_COUNT];
+        for (int l = 0; l < LANGUAGE_COUNT; ++l) {
+            lists[l] = readFile(data + "offensive_" + (l == 1 ? "en" : "id") + ".txt", &ok);
+            if (ok) adoptOffensiveWords(l, reinterpret_cast<const uint8_t*>(lists[l].data()), lists[l].size());
+        }
     }
 
     if (!typosPath.empty()) {
