@@ -104,9 +104,10 @@ bool suggestionsShown() {
 static void makeBuiltInSuggestions();
 static void addLearnedSuggestions();
 
-// A name is shown with its capital (John, Tehran): every list that holds the
-// word holds it as a name (its known set marks it so), and one does. An
-// English possessive is the name's (John's).
+// A name is shown with its capital (John, Tehran): the main language's list
+// holds it as a name (its known set marks it so), or, a word of other lists
+// only, every one of them that holds it does. An English possessive is the
+// name's (John's).
 static bool isListedName(const char16_t* w) {
     int32_t n = u16len(w);
     char16_t stem[WORD_SLOT_UNITS];
@@ -115,8 +116,11 @@ static bool isListedName(const char16_t* w) {
         w = stem;
         n -= 2;
     }
+    const int main = engineSettings.language;
+    if (findExactWord(main, w) >= 0) return findKnownSpelling(main, w, n) == KnownSpelling::Capitalised;
     bool named = false;
     for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+        if (language == main) continue;
         const KnownSpelling k = findKnownSpelling(language, w, n);
         if (k == KnownSpelling::Capitalised) named = true;
         else if (k == KnownSpelling::AnyCase || findExactWord(language, w) >= 0) return false;
@@ -162,6 +166,9 @@ void notePassedOver(char16_t c) {
         // The same letter in another case may be the word in that case
         // (wahai shown, W typed for Wahai): not passed over.
         if (u16len(slot) > at && slot[at] != c && foldAscii(slot[at]) == foldAscii(c)) continue;
+        // Nor a name shown with the capital the user did not type (John for
+        // jo): typing on in lower case does not say it is not the word.
+        if (at > 0 && isAsciiUpper(slot[0]) && isAsciiLower(typedWord.typedChars[0])) continue;
         u16fold(suggestions.passedWords[suggestions.passedCount], slot, u16len(slot));
         suggestions.passedAt[suggestions.passedCount++] = at;
     }

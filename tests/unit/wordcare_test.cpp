@@ -54,13 +54,27 @@ TEST_F(WordCareTest, NamesAreSuggestedWithTheirCapital) {
     }
 }
 
-TEST_F(WordCareTest, ANameIsNotCapitalisedWhereAnotherListHoldsTheWord) {
-    // "john" is a plain word of the other list: that list vetoes the capital.
+TEST_F(WordCareTest, TheMainLanguageSaysWhetherAWordIsAName) {
+    // "john" a name of the English list and a plain word of the Indonesian one.
     loadTestWords(1, "john\n");
     loadTestWords(0, "john\n");
     ASSERT_TRUE(adoptKnownSet(1, NAMES, sizeof NAMES, false));
     typeText(u"jo");
+    EXPECT_EQ(slots(), (Slots{u"John", u"", u""}));
+    resetTypedWord();
+    app.language = 0;
+    refreshSuggestions();
+    typeText(u"jo");
     EXPECT_EQ(slots(), (Slots{u"john", u"", u""}));
+}
+
+TEST_F(WordCareTest, ANameShownWithACapitalIsNotPassedOverByLowerCase) {
+    loadTestWords(1, "just\njob\njohn\njoin\njoe\njobs\n");
+    ASSERT_TRUE(adoptKnownSet(1, NAMES, sizeof NAMES, false));
+    typeLetters(u"j");
+    EXPECT_EQ(slots(), (Slots{u"just", u"job", u"John"}));
+    typeLetters(u"o");
+    EXPECT_EQ(slots(), (Slots{u"John", u"join", u"joe"})); // job passed over, John not
 }
 
 TEST_F(WordCareTest, OffensiveWordsWaitUntilTypedInFull) {
