@@ -26,6 +26,7 @@
 #include "input/typing.h"
 #include "predict/autocorrect.h"
 #include "predict/dictionary.h"
+#include "predict/languages.h"
 #include "predict/learned.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
@@ -114,9 +115,10 @@ static void togglePinnedWindow() {
 }
 
 static void switchLanguage() {
-    int other = app.language == 0 ? 1 : 0;
-    if (isWordListUsable(other)) app.language = other;
-    else if (!isWordListUsable(app.language)) return;
+    // The next language of the table with a usable list; none usable: nothing to switch.
+    const int next = nextUsableLanguage(app.language);
+    if (next < 0) return;
+    app.language = next;
     resetWordContext();
     refreshSuggestions();
     relayoutWindow(); // the language key's label

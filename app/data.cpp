@@ -10,6 +10,7 @@
 #include "predict/dictionary.h"
 #include "predict/index.h"
 #include "predict/known.h"
+#include "predict/languages.h"
 #include "predict/phonetic.h"
 
 constexpr int PATH_UNITS = 260;
@@ -26,8 +27,11 @@ static void dataFilePath(const char16_t* fileName, char16_t path[PATH_UNITS]) {
     u16append(path, PATH_UNITS, fileName);
 }
 
-// Reads a whole data file of 1..maxSize bytes; null when it cannot be read.
-static uint8_t* readDataFile(const char16_t* fileName, int64_t maxSize, size_t* size) {
+// Reads the whole data file of the kind for the language, of 1..maxSize bytes;
+// null when it cannot be read.
+static uint8_t* readDataFile(ResourceKind kind, int language, int64_t maxSize, size_t* size) {
+    char16_t fileName[PATH_UNITS];
+    if (!languageFileName(kind, language, fileName, PATH_UNITS)) return nullptr;
     char16_t path[PATH_UNITS];
     dataFilePath(fileName, path);
     plat::File* f = plat::openFile(path);
@@ -52,50 +56,63 @@ static uint8_t* readDataFile(const char16_t* fileName, int64_t maxSize, size_t* 
     return buf;
 }
 
-void loadWordList(int language, const char16_t* fileName) {
+// The language's resource of the kind; false when it has none or it is absent.
+static bool findLanguageResource(ResourceKind kind, int language, const uint8_t** data, uint32_t* size) {
+    const int id = resourceId(kind, language);
+    return id != 0 && plat::findResource(id, data, size);
+}
+
+void loadLanguageData() {
+    // Kind by kind: every list, then every pair table, then the known sets.
+    for (int language = 0; language < languageCount; ++language) loadWordList(language);
+    for (int language = 0; language < languageCount; ++language) loadBigramTable(language);
+    for (int language = 0; language < languageCount; ++language) loadKnownSet(language);
+}
+
+void loadWordList(int language) {
     const uint8_t* data = nullptr;
     uint32_t size = 0;
-    if (!(plat::findResource(WORD_LIST_RESOURCE + language, &data, &size) &&
+    if (!(findLanguageResource(ResourceKind::Words, language, &data, &size) &&
           parseWordList(language, data, size) > 0)) {
         size_t n = 0;
-        uint8_t* buf = readDataFile(fileName, MAX_WORD_FILE_BYTES, &n);
+        uint8_t* buf = readDataFile(ResourceKind::Words, language, MAX_WORD_FILE_BYTES, &n);
         if (!buf) return;
         parseWordList(language, buf, n);
         std::free(buf);
     }
     // The index made at build time is taken only for the list it was made
     // from; otherwise it is built on first use.
-    if (isWordListUsable(language) && plat::findResource(WORD_INDEX_RESOURCE + language, &data, &size))
+    if (isWordListUsable(language) && findLanguageResource(ResourceKind::WordIndex, language, &data, &size))
         adoptWordIndex(language, data, size);
     // Likewise the sound index, built here for any other list so that no
     // correction waits for it.
     if (isWordListUsable(language) &&
-        !(plat::findResource(SOUND_INDEX_RESOURCE + language, &data, &size) && adoptSoundIndex(language, data, size)))
+        !(findLanguageResource(ResourceKind::SoundIndex, language, &data, &size) && adoptSoundIndex(language, data, size)))
         buildSoundIndex(language);
 }
 
-void loadBigramTable(int language, const char16_t* fileName) {
+void loadBigramTable(int language) {
     const uint8_t* data = nullptr;
     uint32_t resourceSize = 0;
-    if (plat::findResource(BIGRAM_RESOURCE + language, &data, &resourceSize) && resourceSize % 4 == 0) {
+    if (findLanguageResource(ResourceKind::Bigrams, language, &data, &resourceSize) && resourceSize % 4 == 0) {
         adoptBigramTable(language, data, resourceSize); // read in place: a resource stays
         return;
     }
     size_t size = 0;
-    uint8_t* fileBuffer = readDataFile(fileName, MAX_BIGRAM_FILE_BYTES, &size);
+    uint8_t* fileBuffer = readDataFile(ResourceKind::Bigrams, language, MAX_BIGRAM_FILE_BYTES, &size);
     if (!fileBuffer) return;
     parseBigramTable(language, fileBuffer, size);
     std::free(fileBuffer);
 }
 
-void loadKnownSet(int language, const char16_t* fileName) {
+void loadKnownSet(int language) {
     const uint8_t* data = nullptr;
     uint32_t resourceSize = 0;
-    if (plat::findResource(KNOWN_SET_RESOURCE + language, &data, &resourceSize) &&
+    if (findLanguageResource(ResourceKind::KnownSet, language, &data, &resourceSize) &&
         adoptKnownSet(language, data, resourceSize, false))
         return;
     // A file is read in place too, so its buffer stays for the set's life.
     size_t size = 0;
-    uint8_t* fileBuffer = readDataFile(fileName, MAX_KNOWN_FILE_BYTES, &size);
+    uint8_t* fileBuffer = readDataFile(ResourceKind::KnownSet, language, MAX_KNOWN_FILE_BYTES, &size);
     if (fileBuffer && !adoptKnownSet(language, fileBuffer, size, true)) std::free(fileBuffer);
 }

@@ -1,10 +1,13 @@
-// Reading the dictionaries at start-up: the executable's resources or, when a
-// resource is missing or unusable, the file of the same name beside it. The
-// bytes go to the engine's parsers (predict/dictionary.h, predict/known.h).
+// Reading the dictionaries at start-up: each language's resources (its row in
+// predict/languages.h names their ids) or, when a resource is missing or
+// unusable, the file named from its code beside the executable (words_id.txt).
+// The bytes go to the engine's parsers (predict/dictionary.h, predict/known.h).
 #pragma once
 
-void loadWordList(int language, const char16_t* fileName);
-void loadBigramTable(int language, const char16_t* fileName);
+// Every language of the table: its word list, bigram table and known set.
+void loadLanguageData();
+void loadWordList(int language);
+void loadBigramTable(int language);
 // The spellings autocorrect leaves alone (predict/known.h); none when neither
 // the resource nor the file can be taken.
-void loadKnownSet(int language, const char16_t* fileName);
+void loadKnownSet(int language);

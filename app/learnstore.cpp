@@ -15,8 +15,6 @@ LearnStore learnStore;
 
 namespace {
 
-const char16_t* const FILE_STEMS[LANGUAGE_COUNT] = {u"learned_id", u"learned_en"};
-static_assert(sizeof FILE_STEMS / sizeof FILE_STEMS[0] == LANGUAGE_COUNT);
 
 // A drive (C:\...) or a share (\\server\...), without parent steps or
 // characters a file name cannot carry.
@@ -72,10 +70,13 @@ bool saveLanguage(int language) {
 } // namespace
 
 bool learnedFilePath(int language, int aside, char16_t path[LEARN_PATH_UNITS]) {
-    if (language < 0 || language >= LANGUAGE_COUNT || aside < -1 || aside > LEARNED_ASIDE_NAMES) return false;
+    if (!isLanguage(language) || aside < -1 || aside > LEARNED_ASIDE_NAMES) return false;
     if (!learnedFolder(path)) return false;
-    u16append(path, LEARN_PATH_UNITS, u"\\");
-    u16append(path, LEARN_PATH_UNITS, FILE_STEMS[language]);
+    // learned_CODE: the code is the table's constant, plain letters.
+    u16append(path, LEARN_PATH_UNITS, u"\\learned_");
+    char16_t code[8] = {};
+    for (int i = 0; i < 7 && languageTable[language].code[i]; ++i) code[i] = char16_t(languageTable[language].code[i]);
+    u16append(path, LEARN_PATH_UNITS, code);
     if (aside > 0) {
         u16append(path, LEARN_PATH_UNITS, u".aside");
         u16appendInt(path, LEARN_PATH_UNITS, aside);
@@ -85,7 +86,7 @@ bool learnedFilePath(int language, int aside, char16_t path[LEARN_PATH_UNITS]) {
 }
 
 void loadLearnedWords() {
-    for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+    for (int language = 0; language < languageCount; ++language) {
         char16_t path[LEARN_PATH_UNITS];
         learnStore.blocked[language] = false;
         if (!learnedFilePath(language, 0, path)) continue;
@@ -114,7 +115,7 @@ void loadLearnedWords() {
 }
 
 void saveLearnedWords() {
-    for (int language = 0; language < LANGUAGE_COUNT; ++language)
+    for (int language = 0; language < languageCount; ++language)
         if (!learnStore.blocked[language] && learning.changes[language] != learnStore.savedChanges[language])
             saveLanguage(language);
     learning.saveSoon = false;
@@ -123,7 +124,7 @@ void saveLearnedWords() {
 
 void saveLearnedWordsIfDue() {
     bool changed = false;
-    for (int language = 0; language < LANGUAGE_COUNT; ++language)
+    for (int language = 0; language < languageCount; ++language)
         changed = changed || learning.changes[language] != learnStore.savedChanges[language];
     if (!changed) return;
     if (learning.saveSoon || plat::tickCount() - learnStore.lastSaveTick >= LEARNED_SAVE_PERIOD_MS) saveLearnedWords();

@@ -17,8 +17,8 @@ constexpr uint32_t LEARNED_SAVE_PERIOD_MS = 60000; // counts are saved at most o
 
 // What has been saved, and where a save may not go.
 struct LearnStore {
-    uint32_t savedChanges[LANGUAGE_COUNT] = {}; // the engine's change count at the last save or load
-    bool blocked[LANGUAGE_COUNT] = {};          // a file that could not be set aside: left alone
+    uint32_t savedChanges[LANGUAGE_CAPACITY] = {}; // the engine's change count at the last save or load
+    bool blocked[LANGUAGE_CAPACITY] = {};          // a file that could not be set aside: left alone
     uint32_t lastSaveTick = 0;
     // Test builds pause or stop a save here, between the write and the rename.
     void (*betweenWriteAndRename)() = nullptr;

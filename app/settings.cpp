@@ -11,6 +11,7 @@
 
 #include "app/state.h"
 #include "base/text.h"
+#include "predict/languages.h"
 #include "shortcuts/slots.h"
 
 // ---------------------------------------------------------------- [values]
@@ -130,7 +131,7 @@ void loadSettings() {
         app.opacity = v < MIN_OPACITY ? MIN_OPACITY : v > MAX_OPACITY ? MAX_OPACITY : v;
     app.compactMode = readFlag(key, u"Compact", app.compactMode);
     app.showFnRow = readFlag(key, u"ShowFn", app.showFnRow);
-    if (readDword(key, u"Lang", &v)) app.language = v == 1 ? 1 : 0;
+    if (readDword(key, u"Lang", &v)) app.language = isLanguage(v) ? v : 0;
     app.predictEnabled = readFlag(key, u"Predict", app.predictEnabled);
     app.autocorrectEnabled = readFlag(key, u"Autocorrect", app.autocorrectEnabled);
     app.highlightEnabled = readFlag(key, u"Highlight", app.highlightEnabled);

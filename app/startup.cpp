@@ -22,6 +22,7 @@
 #include "input/target.h"
 #include "input/typing.h"
 #include "predict/dictionary.h"
+#include "predict/languages.h"
 #include "predict/langweight.h"
 #include "predict/typed.h"
 #include "surface/geometry.h"
@@ -34,13 +35,17 @@ KeyboardApp app;
 // The settings the loaded data cannot support are repaired in memory; the next
 // save makes the repair permanent.
 static void repairSettings() {
-    if (!isWordListUsable(app.language)) app.language = isWordListUsable(0) ? 0 : 1;
-    if (!isWordListUsable(0) && !isWordListUsable(1)) {
+    const int usable = firstUsableLanguage();
+    // With none usable, the last row (English) as it always was.
+    if (!isWordListUsable(app.language)) app.language = usable >= 0 ? usable : languageCount - 1;
+    if (usable < 0) {
         app.highlightEnabled = 0;
         app.autocorrectEnabled = 0;
         app.predictEnabled = 0;
     }
-    if (!bigramTables[0].pairs && !bigramTables[1].pairs) app.bigramEnabled = 0;
+    bool anyPairs = false;
+    for (int l = 0; l < languageCount; ++l) anyPairs = anyPairs || bigramTables[l].pairs;
+    if (!anyPairs) app.bigramEnabled = 0;
     if (app.compactMode) app.layoutPage = 0;
     typedWord.typedLength = 0;
     typedWord.typedChars[0] = 0;
@@ -68,12 +73,7 @@ int runKeyboard(plat::Instance instance) {
     app.appInstance = instance;
     loadSettings();
 
-    loadWordList(0, u"words_id.txt");
-    loadWordList(1, u"words_en.txt");
-    loadBigramTable(0, u"bigrams_id.bin");
-    loadBigramTable(1, u"bigrams_en.bin");
-    loadKnownSet(0, u"known_id.bin");
-    loadKnownSet(1, u"known_en.bin");
+    loadLanguageData();
     loadLearnedWords();
     repairSettings();
     prepareLanguageWeights(); // the letter models, so that no keystroke counts them

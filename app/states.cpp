@@ -15,6 +15,7 @@
 #include "predict/autocorrect.h"
 #include "predict/dictionary.h"
 #include "predict/known.h"
+#include "predict/languages.h"
 #include "predict/langweight.h"
 #include "predict/learned.h"
 #include "predict/offensive.h"
@@ -42,6 +43,7 @@ const ProgramState programStates[] = {
     {"wordLists, bigramTables",      resetDictionaries,      true},  // predict/dictionary.h
     {"knownSets",                    resetKnownSets,         true},  // predict/known.h
     {"offensive lists",              resetOffensiveWords,    true},  // predict/offensive.h
+    {"languageTable",                resetLanguages,         false}, // predict/languages.h
     {"learning",                     resetLearning,          true},  // predict/learned.h
     {"letterModels, sentenceLanguages", resetLanguageWeights, true}, // predict/langweight.h
     {"app",                          resetApp,               false}, // surface/state.h
@@ -63,4 +65,4 @@ const ProgramState programStates[] = {
     {"accessNotes",                  resetAccessNotes,       false}, // app/access.h
 };
 const int PROGRAM_STATE_COUNT = int(sizeof programStates / sizeof programStates[0]);
-static_assert(sizeof programStates / sizeof programStates[0] == 24); // 26 variables: the dictionaries share a row
+static_assert(sizeof programStates / sizeof programStates[0] == 25); // 27 variables: the dictionaries share a row

@@ -13,6 +13,7 @@
 #include "input/privacy.h"
 #include "input/target.h"
 #include "platform/platform.h"
+#include "predict/languages.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
 #include "shortcuts/slots.h"
@@ -34,7 +35,7 @@ static intptr_t testView() {
         {app.view == View::ShortcutPanel,  VIEW_SHORTCUT_PANEL},
         {app.predictEnabled,     VIEW_PREDICT},
         {app.highlightEnabled,   VIEW_HIGHLIGHT},
-        {app.language == 1,      VIEW_ENGLISH},
+        {app.language == languageByCode("en"), VIEW_ENGLISH},
         {app.pinBarEnabled && pinnedSlotCount() > 0, VIEW_PIN_BAR},
         {app.view == View::SettingsRow && app.settingsPage != 0, VIEW_MORE_SETTINGS},
         {app.choosingSwitch != 0, VIEW_CHOOSING_SWITCH},

@@ -53,15 +53,22 @@ int main(int argc, char** argv) {
     // Each list in its own language's place, both loaded as the program does:
     // the language's own rules (Indonesian word forms) and the other list's
     // words are part of the keystroke.
-    const int language = lang == "id" ? 0 : 1;
+    const int language = languageByCode(lang.c_str());
+    if (language < 0) {
+        std::fprintf(stderr, "correction_scan: no language %s\n", lang.c_str());
+        return 1;
+    }
     std::string words = readFile(data + "words_" + lang + ".txt");
     if (parseWordList(language, reinterpret_cast<const uint8_t*>(words.data()), words.size()) == 0) {
         std::fprintf(stderr, "correction_scan: no word list for %s\n", lang.c_str());
         return 1;
     }
-    if (language == 1) buildSoundIndex(1); // only English has a sound index
-    std::string otherWords = readFile(data + "words_" + (language == 0 ? "en" : "id") + ".txt");
-    parseWordList(1 - language, reinterpret_cast<const uint8_t*>(otherWords.data()), otherWords.size());
+    buildSoundIndex(language); // for a language whose rules have one
+    for (int other = 0; other < languageCount; ++other) {
+        if (other == language) continue;
+        std::string otherWords = readFile(data + "words_" + languageTable[other].code + ".txt");
+        parseWordList(other, reinterpret_cast<const uint8_t*>(otherWords.data()), otherWords.size());
+    }
     std::string bigrams = readFile(data + "bigrams_" + lang + ".bin");
     parseBigramTable(language, reinterpret_cast<const uint8_t*>(bigrams.data()), bigrams.size());
     // The known spellings, which every word not in the list is looked up in.
@@ -72,7 +79,7 @@ int main(int argc, char** argv) {
     engineSettings.learn = argc > 2 && std::string(argv[2]) == "--learn";
     auto start = std::chrono::steady_clock::now();
     findNearestWord(language, u"teh", 1); // builds the index
-    findExactWord(1 - language, u"teh");  // and the other list's
+    for (int other = 0; other < languageCount; ++other) findExactWord(other, u"teh"); // and the others' lists
     std::printf("index built in %.1f ms\n", microseconds(std::chrono::steady_clock::now() - start) / 1000);
 
     std::vector<std::u16string> probes;

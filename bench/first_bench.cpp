@@ -72,25 +72,25 @@ void mapCarriedIndex(int language) {
 void placeResources() {
     fake::reset();
     resetDictionaries();
-    fake::resources[WORD_LIST_RESOURCE] = readData("words_id.txt");
-    fake::resources[WORD_LIST_RESOURCE + 1] = readData("words_en.txt");
-    fake::resources[BIGRAM_RESOURCE] = readData("bigrams_id.bin");
-    fake::resources[BIGRAM_RESOURCE + 1] = readData("bigrams_en.bin");
-    fake::resources[KNOWN_SET_RESOURCE] = readData("known_id.bin");
-    fake::resources[KNOWN_SET_RESOURCE + 1] = readData("known_en.bin");
-    fake::resources[SOUND_INDEX_RESOURCE + 1] = readData("soundindex_en.bin");
+    fake::resources[resourceId(ResourceKind::Words, 0)] = readData("words_id.txt");
+    fake::resources[resourceId(ResourceKind::Words, 1)] = readData("words_en.txt");
+    fake::resources[resourceId(ResourceKind::Bigrams, 0)] = readData("bigrams_id.bin");
+    fake::resources[resourceId(ResourceKind::Bigrams, 1)] = readData("bigrams_en.bin");
+    fake::resources[resourceId(ResourceKind::KnownSet, 0)] = readData("known_id.bin");
+    fake::resources[resourceId(ResourceKind::KnownSet, 1)] = readData("known_en.bin");
+    fake::resources[resourceId(ResourceKind::SoundIndex, 1)] = readData("soundindex_en.bin");
 }
 
 // What start-up does with the dictionaries.
 void startUp() {
-    loadWordList(0, u"words_id.txt");
+    loadWordList(0);
     mapCarriedIndex(0);
-    loadWordList(1, u"words_en.txt");
+    loadWordList(1);
     mapCarriedIndex(1);
-    loadBigramTable(0, u"bigrams_id.bin");
-    loadBigramTable(1, u"bigrams_en.bin");
-    loadKnownSet(0, u"known_id.bin");
-    loadKnownSet(1, u"known_en.bin");
+    loadBigramTable(0);
+    loadBigramTable(1);
+    loadKnownSet(0);
+    loadKnownSet(1);
 }
 
 void setTyped(const char16_t* s) {

@@ -70,7 +70,7 @@ bool isKnownWord(const char16_t* w, int n, bool capitalised) {
     }
     // An Indonesian possessive (rumahnya, rumahku) on a known spelling the
     // list lacks; the list's own words take theirs in predict/morph.h too.
-    if (engineSettings.language == 0) {
+    if (languageRules(engineSettings.language).affixes) {
         static const char16_t* const possessives[] = {u"nya", u"ku", u"mu"};
         for (const char16_t* p : possessives) {
             const int k = u16len(p);
@@ -99,7 +99,7 @@ bool hasApostrophe(const char16_t* w) {
 // Chat writing shortens words to their consonants (yg, dgn, bgt, tdk): such a
 // token is meant as typed, not a slip for a word near it.
 bool looksLikeAbbreviation(const char16_t* w, int n) {
-    if (engineSettings.language != 0 || n > 5) return false;
+    if (!languageRules(engineSettings.language).consonantShortcuts || n > 5) return false;
     for (int i = 0; i < n; ++i)
         if (isVowel(w[i])) return false;
     return true;
@@ -109,8 +109,9 @@ bool looksLikeAbbreviation(const char16_t* w, int n) {
 // word among the English list's frequent ones that the Indonesian list lacks
 // is meant as typed. Few Indonesian slips make one (ada as ads).
 bool isFrequentEnglishWord(const char16_t* folded) {
-    if (engineSettings.language != 0 || !isWordListUsable(1)) return false;
-    const int32_t found = findExactWord(1, folded);
+    const int mixedIn = languageByCode(languageRules(engineSettings.language).mixedIn);
+    if (mixedIn < 0 || !isWordListUsable(mixedIn)) return false;
+    const int32_t found = findExactWord(mixedIn, folded);
     return found >= 0 && found < FREQUENT_ENGLISH_WORDS;
 }
 
@@ -120,7 +121,8 @@ bool isFrequentEnglishWord(const char16_t* folded) {
 // that far from the word meant.
 bool isUnlikelyIndonesianSlip(const char16_t* w, int n, int32_t found) {
     const WordList& list = wordLists[engineSettings.language];
-    return engineSettings.language == 0 && typoCost(w, n, list.word(found), list.length(found)) > TWO_LIKELY_SLIPS;
+    return languageRules(engineSettings.language).likelySlipsOnly &&
+           typoCost(w, n, list.word(found), list.length(found)) > TWO_LIKELY_SLIPS;
 }
 
 // A word built from a stem of the list (menakwilkan, diacu) is meant as typed
@@ -246,7 +248,7 @@ int32_t chooseCorrection(const char16_t* w, int n) {
 // A capitalised word that either language's list holds is a name (Boston in
 // Indonesian text, Jakarta in English) and is left alone.
 bool isNameOfEitherList(const char16_t* folded) {
-    for (int l = 0; l < LANGUAGE_COUNT; ++l)
+    for (int l = 0; l < languageCount; ++l)
         if (l != engineSettings.language && isWordListUsable(l) && findExactWord(l, folded) >= 0) return true;
     return false;
 }
@@ -320,7 +322,7 @@ bool autocorrectWord(int32_t separatorCount, TypingDecision* out) {
     // (rumahnya, bukulah) is spelled correctly; a stem with other affixes is
     // weighed against the correction (predict/morph.h).
     IndonesianStem stem;
-    if (engineSettings.language == 0) stem = findIndonesianStem(w, n);
+    if (languageRules(engineSettings.language).affixes) stem = findIndonesianStem(w, n);
     if (stem.word >= 0 && !stem.affixed) return false;
 
     int32_t found = chooseCorrection(w, n);
@@ -328,7 +330,9 @@ bool autocorrectWord(int32_t separatorCount, TypingDecision* out) {
     // In English an apostrophe typed in a word the list lacks marks letters
     // left out on purpose (rev'rend, hankerin'): a word without one would take
     // it away. (Indonesian writes do'a for doa.)
-    if (engineSettings.language == 1 && hasApostrophe(w) && !hasApostrophe(wordLists[1].word(found))) return false;
+    if (languageRules(engineSettings.language).elisions && hasApostrophe(w) &&
+        !hasApostrophe(wordLists[engineSettings.language].word(found)))
+        return false;
     if (isUnlikelyIndonesianSlip(w, n, found)) return false;
     if (stem.word >= 0 && isLikelierThanCorrection(stem.word, w, n, found)) return false;
 

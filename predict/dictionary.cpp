@@ -8,8 +8,8 @@
 
 #include "base/text.h"
 
-WordList wordLists[LANGUAGE_COUNT];
-BigramTable bigramTables[LANGUAGE_COUNT];
+WordList wordLists[LANGUAGE_CAPACITY];
+BigramTable bigramTables[LANGUAGE_CAPACITY];
 
 // -------------------------------------------------------------- word lists
 
@@ -127,11 +127,25 @@ int32_t parseWordList(int language, const uint8_t* data, size_t size) {
 }
 
 bool isWordListUsable(int language) {
-    if (language < 0 || language >= LANGUAGE_COUNT) return false;
+    if (!isLanguage(language)) return false;
     return wordLists[language].text != nullptr && wordLists[language].wordCount > 0;
 }
 
 uint64_t wordListHash(int language) { return wordLists[language].hash; }
+
+int nextUsableLanguage(int language) {
+    for (int step = 1; step <= languageCount; ++step) {
+        const int l = ((language < 0 ? -1 : language) + step) % languageCount;
+        if (l >= 0 && isWordListUsable(l)) return l;
+    }
+    return -1;
+}
+
+int firstUsableLanguage() {
+    for (int l = 0; l < languageCount; ++l)
+        if (isWordListUsable(l)) return l;
+    return -1;
+}
 
 // ----------------------------------------------------------- bigram tables
 
@@ -204,7 +218,7 @@ int32_t findSuccessors(int language, int32_t p, int32_t* out, int32_t capacity) 
 }
 
 void resetDictionaries() {
-    for (int l = 0; l < LANGUAGE_COUNT; ++l) {
+    for (int l = 0; l < LANGUAGE_CAPACITY; ++l) {
         freeWordList(wordLists[l]);
         freeBigramTable(bigramTables[l]);
     }

@@ -1,4 +1,4 @@
-// Word lists and bigram tables of the two languages (0 Indonesian, 1 English).
+// Word lists and bigram tables of the languages (predict/languages.h).
 //
 // Both are loaded once at start-up (app/data.cpp reads the executable's
 // resources or the files beside it and hands the bytes to the parsers here),
@@ -10,19 +10,16 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int LANGUAGE_COUNT = 2;
+#include "predict/languages.h"
+
 constexpr int WORD_LIST_CAPACITY = 60000;
 constexpr int WORD_SLOT_UNITS = 32;       // the longest word (31 units) and its NUL
 constexpr int MAX_SUCCESSORS = 8;            // what a correction weighs
 constexpr int MAX_SUGGESTED_SUCCESSORS = 512; // what completions look through
 constexpr int64_t MAX_WORD_FILE_BYTES = 0x800000;
 constexpr int64_t MAX_BIGRAM_FILE_BYTES = 0x400000;
-constexpr int WORD_LIST_RESOURCE = 101;   // + language
-constexpr int BIGRAM_RESOURCE = 103;      // + language
-constexpr int WORD_INDEX_RESOURCE = 105;  // + language: the list's index, made at build time
-constexpr int SOUND_INDEX_RESOURCE = 109; // + language: the list's sound index (English), made at build time
 
-// One language's words in frequency order; `wordLists` holds both.
+// One language's words in frequency order; `wordLists` holds them all.
 struct WordList {
     char16_t* text = nullptr;   // the words, each followed by a NUL; null when absent
     uint32_t* starts = nullptr; // wordCount + 1 offsets into text, the last at its end
@@ -41,15 +38,15 @@ struct BigramPair {
     uint16_t next;     // index of a word that follows it, most preferred first
 };
 
-// One language's next-word pairs; `bigramTables` holds both.
+// One language's next-word pairs; `bigramTables` holds them all.
 struct BigramTable {
     BigramPair* pairs; // sorted by previous; null when absent
     int32_t pairCount;
     bool inPlace = false; // read where it lies (a resource), not a copy to free
 };
 
-extern WordList wordLists[LANGUAGE_COUNT];
-extern BigramTable bigramTables[LANGUAGE_COUNT];
+extern WordList wordLists[LANGUAGE_CAPACITY];
+extern BigramTable bigramTables[LANGUAGE_CAPACITY];
 
 int32_t parseWordList(int language, const uint8_t* data, size_t size);
 // Records of 4 bytes; false, and the table untouched, for another size. A
@@ -68,6 +65,12 @@ bool isWordListUsable(int language);
 // A hash of the words in order, which a carried index records to be used only
 // with the list it was made from; made once when the list is parsed.
 uint64_t wordListHash(int language);
+// The language the switch moves to after this one: the next row of the table
+// whose word list is usable, round to the start; the language itself when no
+// other is, and -1 when none is.
+int nextUsableLanguage(int language);
+// The first language with a usable word list, or -1.
+int firstUsableLanguage();
 
-// Frees both languages' data (start-up never does; tests and tools do).
+// Frees every language's data (start-up never does; tests and tools do).
 void resetDictionaries();

@@ -76,7 +76,7 @@ void eraseTypedChar() {
     updateSuggestions();
 }
 
-void currentLanguageWeights(float out[LANGUAGE_COUNT]) {
+void currentLanguageWeights(float out[LANGUAGE_CAPACITY]) {
     char16_t folded[WORD_SLOT_UNITS];
     const int32_t n = typedWord.typedLength < TYPED_WORD_MAX ? typedWord.typedLength : TYPED_WORD_MAX;
     u16fold(folded, typedWord.typedChars, n);

@@ -13,7 +13,7 @@
 // the next word before one is typed (predict/langweight.h): what the glide
 // decoder, the suggestions and the corrections take. With Mixed off the main
 // language weighs 1.
-void currentLanguageWeights(float out[LANGUAGE_COUNT]);
+void currentLanguageWeights(float out[LANGUAGE_CAPACITY]);
 
 // A character reached the application: a word character extends the record,
 // any other ends the word.

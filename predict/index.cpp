@@ -91,7 +91,7 @@ struct LanguageIndex {
     std::vector<uint16_t> found;     // the words a search measures, kept for reuse
 };
 
-LanguageIndex indexes[LANGUAGE_COUNT];
+LanguageIndex indexes[LANGUAGE_CAPACITY];
 
 // The carried form: a header of 32 bytes, then sorted (padded to 4 bytes),
 // top3 (padded to 4), sortedText, bucketStart and entries, little-endian. A change of
@@ -294,7 +294,7 @@ void releaseDeletions(LanguageIndex& x) {
 
 // The index of a usable list, built or rebuilt as needed; null otherwise.
 LanguageIndex* indexFor(int language) {
-    if (language < 0 || language >= LANGUAGE_COUNT || !isWordListUsable(language)) return nullptr;
+    if (!isLanguage(language) || !isWordListUsable(language)) return nullptr;
     const WordList& list = wordLists[language];
     LanguageIndex& x = indexes[language];
     if (!(x.built && x.generation == list.generation && x.wordCount == list.wordCount)) build(x, language);
@@ -593,7 +593,7 @@ std::vector<uint8_t> serializeWordIndex(int language) {
 }
 
 bool adoptWordIndex(int language, const uint8_t* data, size_t size) {
-    if (language < 0 || language >= LANGUAGE_COUNT || !isWordListUsable(language) || !data) return false;
+    if (!isLanguage(language) || !isWordListUsable(language) || !data) return false;
     // Read in place, so the block must be aligned and in this machine's byte
     // order (the magic tells); anything else is built here instead.
     uint32_t entryCount = 0;
@@ -635,6 +635,6 @@ bool adoptWordIndex(int language, const uint8_t* data, size_t size) {
 }
 
 bool wordIndexCarried(int language) {
-    return language >= 0 && language < LANGUAGE_COUNT && indexes[language].carried &&
+    return isLanguage(language) && indexes[language].carried &&
            isWordListUsable(language) && indexes[language].generation == wordLists[language].generation;
 }

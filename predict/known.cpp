@@ -25,7 +25,7 @@ struct KnownSet {
     uint32_t textBytes = 0;
 };
 
-KnownSet knownSets[LANGUAGE_COUNT];
+KnownSet knownSets[LANGUAGE_CAPACITY];
 
 uint32_t read32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 uint16_t read16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
@@ -64,7 +64,7 @@ KnownSpelling spellingOf(uint8_t kind) { return kind == 1 ? KnownSpelling::Capit
 } // namespace
 
 bool adoptKnownSet(int language, const uint8_t* data, size_t size, bool owned) {
-    if (language < 0 || language >= LANGUAGE_COUNT || !data || size < HEADER_BYTES) return false;
+    if (!isLanguage(language) || !data || size < HEADER_BYTES) return false;
     if (std::memcmp(data, MAGIC, 4) != 0 || read16(data + 4) != VERSION) return false;
     KnownSet s;
     s.blockWords = read16(data + 6);
@@ -91,7 +91,7 @@ bool adoptKnownSet(int language, const uint8_t* data, size_t size, bool owned) {
 }
 
 KnownSpelling findKnownSpelling(int language, const char16_t* word, int32_t length) {
-    if (language < 0 || language >= LANGUAGE_COUNT || length <= 0 || length >= WORD_SLOT_UNITS)
+    if (!isLanguage(language) || length <= 0 || length >= WORD_SLOT_UNITS)
         return KnownSpelling::Unknown;
     const KnownSet& s = knownSets[language];
     if (!s.data) return KnownSpelling::Unknown;
@@ -131,7 +131,7 @@ KnownSpelling findKnownSpelling(int language, const char16_t* word, int32_t leng
 }
 
 int32_t knownSetWordCount(int language) {
-    if (language < 0 || language >= LANGUAGE_COUNT) return 0;
+    if (!isLanguage(language)) return 0;
     return int32_t(knownSets[language].wordCount);
 }
 

@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int KNOWN_SET_RESOURCE = 107;                 // + language
 constexpr int64_t MAX_KNOWN_FILE_BYTES = 0x400000;
 
 enum class KnownSpelling {
@@ -32,5 +31,5 @@ KnownSpelling findKnownSpelling(int language, const char16_t* word, int32_t leng
 
 int32_t knownSetWordCount(int language);
 
-// Drops both languages' sets (start-up never does; tests and tools do).
+// Drops every language's set (start-up never does; tests and tools do).
 void resetKnownSets();

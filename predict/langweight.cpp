@@ -37,7 +37,7 @@ struct LetterModel {
     uint32_t generation = 0;    // of the list it was counted from
 };
 
-LetterModel letterModels[LANGUAGE_COUNT];
+LetterModel letterModels[LANGUAGE_CAPACITY];
 
 int letterSymbol(char16_t c) {
     if (c >= u'a' && c <= u'z') return c - u'a';
@@ -85,7 +85,7 @@ void buildLetterModel(int language) {
 }
 
 const LetterModel* letterModel(int language) {
-    if (language < 0 || language >= LANGUAGE_COUNT || !isWordListUsable(language)) return nullptr;
+    if (!isLanguage(language) || !isWordListUsable(language)) return nullptr;
     LetterModel& m = letterModels[language];
     if (!m.logChance || m.generation != wordLists[language].generation) buildLetterModel(language);
     return m.logChance ? &m : nullptr;
@@ -105,16 +105,16 @@ float logSumExp(const float* v, int count) {
 
 // How well each language explains the word (log, unnormalised): a listed
 // word by its rank, a known spelling, or the letters.
-void explainWord(const char16_t* folded, int32_t n, float out[LANGUAGE_COUNT]) {
-    float letters[LANGUAGE_COUNT];
+void explainWord(const char16_t* folded, int32_t n, float out[LANGUAGE_CAPACITY]) {
+    float letters[LANGUAGE_CAPACITY];
     float bestLetters = -1e30f;
-    for (int l = 0; l < LANGUAGE_COUNT; ++l) {
+    for (int l = 0; l < languageCount; ++l) {
         letters[l] = -1e30f;
         if (!isWordListUsable(l)) continue;
         letters[l] = letterLogLikelihood(l, folded, n, true);
         if (letters[l] > bestLetters) bestLetters = letters[l];
     }
-    for (int l = 0; l < LANGUAGE_COUNT; ++l) {
+    for (int l = 0; l < languageCount; ++l) {
         out[l] = -1e30f;
         if (!isWordListUsable(l)) continue;
         const int32_t rank = n < WORD_SLOT_UNITS ? findExactWord(l, folded) : -1;
@@ -151,14 +151,14 @@ float letterLogLikelihood(int language, const char16_t* folded, int32_t n, bool 
 void noteWordLanguage(const char16_t* folded, int32_t n, bool startsSentence) {
     if (startsSentence) resetSentenceLanguages();
     SentenceLanguages& s = sentenceLanguages;
-    for (int l = 0; l < LANGUAGE_COUNT; ++l)
+    for (int l = 0; l < languageCount; ++l)
         s.previousWord[l] = isWordListUsable(l) && n < WORD_SLOT_UNITS ? findExactWord(l, folded) : -1;
     ++s.words;
     if (!languagesMixed()) return;
-    float explained[LANGUAGE_COUNT];
+    float explained[LANGUAGE_CAPACITY];
     explainWord(folded, n, explained);
-    const float all = logSumExp(explained, LANGUAGE_COUNT);
-    for (int l = 0; l < LANGUAGE_COUNT; ++l) {
+    const float all = logSumExp(explained, languageCount);
+    for (int l = 0; l < languageCount; ++l) {
         float vote = explained[l] - all;
         if (vote < VOTE_FLOOR) vote = VOTE_FLOOR;
         s.evidence[l] = EVIDENCE_FADE * s.evidence[l] + vote;
@@ -172,20 +172,20 @@ void resetSentenceLanguages() { sentenceLanguages = SentenceLanguages{}; }
 bool languagesMixed() {
     if (!engineSettings.mixed) return false;
     int usable = 0;
-    for (int l = 0; l < LANGUAGE_COUNT; ++l) usable += isWordListUsable(l);
+    for (int l = 0; l < languageCount; ++l) usable += isWordListUsable(l);
     return usable > 1 && isWordListUsable(engineSettings.language);
 }
 
-void languageWeightsFor(const char16_t* folded, int32_t n, bool whole, bool sentenceStarts, float out[LANGUAGE_COUNT]) {
+void languageWeightsFor(const char16_t* folded, int32_t n, bool whole, bool sentenceStarts, float out[LANGUAGE_CAPACITY]) {
     if (!languagesMixed()) {
-        for (int l = 0; l < LANGUAGE_COUNT; ++l) out[l] = l == engineSettings.language ? 1.0f : 0.0f;
+        for (int l = 0; l < languageCount; ++l) out[l] = l == engineSettings.language ? 1.0f : 0.0f;
         return;
     }
     // A word that starts a sentence owes nothing to the last one.
-    float score[LANGUAGE_COUNT];
-    float letters[LANGUAGE_COUNT];
+    float score[LANGUAGE_CAPACITY];
+    float letters[LANGUAGE_CAPACITY];
     float bestLetters = -1e30f;
-    for (int l = 0; l < LANGUAGE_COUNT; ++l) {
+    for (int l = 0; l < languageCount; ++l) {
         score[l] = -1e30f;
         letters[l] = -1e30f;
         if (!isWordListUsable(l)) continue;
@@ -197,17 +197,17 @@ void languageWeightsFor(const char16_t* folded, int32_t n, bool whole, bool sent
         }
     }
     if (n > 0)
-        for (int l = 0; l < LANGUAGE_COUNT; ++l) {
+        for (int l = 0; l < languageCount; ++l) {
             if (!isWordListUsable(l)) continue;
             float d = LETTER_WEIGHT * (letters[l] - bestLetters);
             score[l] += d < -LETTER_SPAN ? -LETTER_SPAN : d;
         }
-    const float all = logSumExp(score, LANGUAGE_COUNT);
-    for (int l = 0; l < LANGUAGE_COUNT; ++l) out[l] = isWordListUsable(l) ? std::exp(score[l] - all) : 0.0f;
+    const float all = logSumExp(score, languageCount);
+    for (int l = 0; l < languageCount; ++l) out[l] = isWordListUsable(l) ? std::exp(score[l] - all) : 0.0f;
 }
 
 void prepareLanguageWeights() {
-    for (int l = 0; l < LANGUAGE_COUNT; ++l) buildLetterModel(l);
+    for (int l = 0; l < languageCount; ++l) buildLetterModel(l);
 }
 
 void resetLanguageWeights() {

@@ -21,11 +21,11 @@
 
 // What the sentence so far says about its languages.
 struct SentenceLanguages {
-    float evidence[LANGUAGE_COUNT];     // the finished words' votes, faded (log-odds)
-    int32_t previousWord[LANGUAGE_COUNT]; // the last word's index in each list, -1 none
+    float evidence[LANGUAGE_CAPACITY];     // the finished words' votes, faded (log-odds)
+    int32_t previousWord[LANGUAGE_CAPACITY]; // the last word's index in each list, -1 none
     int32_t words;                      // finished words of the sentence
     SentenceLanguages() {
-        for (int l = 0; l < LANGUAGE_COUNT; ++l) evidence[l] = 0, previousWord[l] = -1;
+        for (int l = 0; l < LANGUAGE_CAPACITY; ++l) evidence[l] = 0, previousWord[l] = -1;
         words = 0;
     }
 };
@@ -38,7 +38,7 @@ extern SentenceLanguages sentenceLanguages;
 // words then count for nothing). currentLanguageWeights (predict/engine.h)
 // asks it for the word being typed.
 void languageWeightsFor(const char16_t* folded, int32_t n, bool whole, bool sentenceStarts,
-                        float out[LANGUAGE_COUNT]);
+                        float out[LANGUAGE_CAPACITY]);
 // Both languages weigh: Mixed is on and more than one list is usable.
 bool languagesMixed();
 

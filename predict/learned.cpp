@@ -55,7 +55,7 @@ uint64_t wordWeight(const LearnedTables& t, int32_t i, uint64_t age) {
 }
 
 LearnedTables* tablesFor(int language, bool create) {
-    if (language < 0 || language >= LANGUAGE_COUNT) return nullptr;
+    if (!isLanguage(language)) return nullptr;
     LearnedTables*& t = learning.tables[language];
     if (!t && create) {
         t = static_cast<LearnedTables*>(std::malloc(sizeof(LearnedTables)));
@@ -350,7 +350,7 @@ int32_t learnedPairCount(int language) {
 }
 
 void forgetLearnedWords() {
-    for (int l = 0; l < LANGUAGE_COUNT; ++l) {
+    for (int l = 0; l < LANGUAGE_CAPACITY; ++l) {
         if (learning.tables[l] && (learning.tables[l]->wordCount || learning.tables[l]->pairCount)) changed(l);
         std::free(learning.tables[l]);
         learning.tables[l] = nullptr;
@@ -560,7 +560,7 @@ std::vector<uint8_t> serializeLearnedWords(int language) {
 }
 
 LearnedRead readLearnedWords(int language, const uint8_t* data, size_t size) {
-    if (language < 0 || language >= LANGUAGE_COUNT) return LearnedRead::Foreign;
+    if (!isLanguage(language)) return LearnedRead::Foreign;
     std::free(learning.tables[language]);
     learning.tables[language] = nullptr;
     learning.previousWord = learning.lastWord = learning.lastPair = learning.previousBeforeLast = -1;

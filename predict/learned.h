@@ -79,8 +79,8 @@ struct LearnedTables {
 // What learning knows and what the last word end did, so that undoing its
 // correction can take it back.
 struct LearningState {
-    LearnedTables* tables[LANGUAGE_COUNT] = {}; // null until something is learned or read
-    uint32_t changes[LANGUAGE_COUNT] = {};      // counts every change, for the store
+    LearnedTables* tables[LANGUAGE_CAPACITY] = {}; // null until something is learned or read
+    uint32_t changes[LANGUAGE_CAPACITY] = {};      // counts every change, for the store
     bool saveSoon = false;          // a word kept on purpose or a forget: worth saving now
     int32_t previousWord = -1;      // index of the last finished word, -1 none
     int32_t lastWord = -1;          // the word the last word end counted

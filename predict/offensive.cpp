@@ -13,7 +13,7 @@ struct OffensiveList {
     int32_t count = 0;
 };
 
-OffensiveList lists[LANGUAGE_COUNT];
+OffensiveList lists[LANGUAGE_CAPACITY];
 
 int32_t lineLength(const uint8_t* p) {
     int32_t k = 0;
@@ -32,7 +32,7 @@ int compare(const char16_t* word, int32_t n, const uint8_t* p) {
 } // namespace
 
 bool adoptOffensiveWords(int language, const uint8_t* data, size_t size) {
-    if (language < 0 || language >= LANGUAGE_COUNT || !data || size == 0 || data[size - 1] != '\n') return false;
+    if (!isLanguage(language) || !data || size == 0 || data[size - 1] != '\n') return false;
     OffensiveList next;
     next.text = data;
     size_t start = 0;
@@ -72,7 +72,7 @@ bool isOffensiveWord(const char16_t* word, int32_t n) {
 }
 
 int32_t offensiveWordCount(int language) {
-    return language >= 0 && language < LANGUAGE_COUNT ? lists[language].count : 0;
+    return isLanguage(language) ? lists[language].count : 0;
 }
 
 void resetOffensiveWords() {

@@ -310,7 +310,7 @@ constexpr int BUCKET_BITS = 14;
 constexpr uint32_t BUCKETS = 1u << BUCKET_BITS;
 constexpr int FILED_FROM = 4;  // units of the shortest word filed
 
-SoundIndex soundIndexes[LANGUAGE_COUNT];
+SoundIndex soundIndexes[LANGUAGE_CAPACITY];
 
 // The carried form: a header of 32 bytes (magic, version, word count, bucket
 // bits, the list's hash in two halves, entry count, shortest word filed),
@@ -387,9 +387,9 @@ float soundSpellingCost(const SpelledWord& t, const char16_t* meant, int m, floa
 }
 
 void buildSoundIndex(int language) {
-    if (language < 0 || language >= LANGUAGE_COUNT) return;
+    if (!isLanguage(language)) return;
     soundIndexes[language] = SoundIndex{};
-    if (language != 1 || !isWordListUsable(language)) return;
+    if (!languageRules(language).soundIndex || !isWordListUsable(language)) return;
     const WordList& list = wordLists[language];
     SoundIndex& x = soundIndexes[language];
     const int32_t count = list.wordCount;
@@ -423,7 +423,7 @@ void buildSoundIndex(int language) {
 
 std::vector<uint8_t> serializeSoundIndex(int language) {
     std::vector<uint8_t> out;
-    if (language < 0 || language >= LANGUAGE_COUNT || !isWordListUsable(language)) return out;
+    if (!isLanguage(language) || !isWordListUsable(language)) return out;
     if (!isCurrent(soundIndexes[language], language)) buildSoundIndex(language);
     const SoundIndex& x = soundIndexes[language];
     if (!isCurrent(x, language)) return out;
@@ -435,7 +435,7 @@ std::vector<uint8_t> serializeSoundIndex(int language) {
 }
 
 bool adoptSoundIndex(int language, const uint8_t* data, size_t size) {
-    if (language < 0 || language >= LANGUAGE_COUNT || !isWordListUsable(language) || !data) return false;
+    if (!isLanguage(language) || !isWordListUsable(language) || !data) return false;
     uint32_t entryCount = 0;
     if (!carriedHeaderFits(language, data, size, carriedSoundIndex, &entryCount)) return false;
     const WordList& list = wordLists[language];
@@ -459,12 +459,12 @@ bool adoptSoundIndex(int language, const uint8_t* data, size_t size) {
 }
 
 bool soundIndexCarried(int language) {
-    return language >= 0 && language < LANGUAGE_COUNT && isWordListUsable(language) &&
+    return isLanguage(language) && isWordListUsable(language) &&
            soundIndexes[language].carried && isCurrent(soundIndexes[language], language);
 }
 
 int32_t findSoundAlikes(int language, const char16_t* w, int n, int32_t* out, int32_t capacity) {
-    if (language < 0 || language >= LANGUAGE_COUNT || capacity <= 0 || !isWordListUsable(language)) return 0;
+    if (!isLanguage(language) || capacity <= 0 || !isWordListUsable(language)) return 0;
     const SoundIndex& x = soundIndexes[language];
     const WordList& list = wordLists[language];
     if (!isCurrent(x, language)) return 0;

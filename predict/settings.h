@@ -9,7 +9,7 @@
 
 // The settings and the privacy verdict the engine was last handed.
 struct EngineSettings {
-    int32_t language = 0;      // 0 Indonesian, 1 English
+    int32_t language = 0;      // a row of predict/languages.h: 0 Indonesian, 1 English
     bool predict = true;
     bool autocorrect = true;
     bool highlight = true;     // the unknown-word mark

@@ -119,7 +119,7 @@ static bool isListedName(const char16_t* w) {
     const int main = engineSettings.language;
     if (findExactWord(main, w) >= 0) return findKnownSpelling(main, w, n) == KnownSpelling::Capitalised;
     bool named = false;
-    for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+    for (int language = 0; language < languageCount; ++language) {
         if (language == main) continue;
         const KnownSpelling k = findKnownSpelling(language, w, n);
         if (k == KnownSpelling::Capitalised) named = true;

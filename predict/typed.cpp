@@ -22,7 +22,7 @@ namespace {
 // capitals is not a sentence's capital.
 void noteCapitalHabit(const char16_t* folded, int n) {
     const char16_t* w = typedWord.typedChars;
-    const bool pronoun = engineSettings.language == 1 && isPronounI(folded);
+    const bool pronoun = languageRules(engineSettings.language).pronounI && isPronounI(folded);
     if (pronoun) {
         if (w[0] == u'I' && !typedWord.wordAutoCapital) typedWord.pronounsDeclined = 0;
         return;
@@ -102,7 +102,7 @@ bool capitalComesNext() {
 }
 
 bool pronounCapitalised() {
-    return engineSettings.autoCaps && engineSettings.language == 1 && typedWord.pronounsDeclined < DECLINES_TO_STOP;
+    return engineSettings.autoCaps && languageRules(engineSettings.language).pronounI && typedWord.pronounsDeclined < DECLINES_TO_STOP;
 }
 
 void declinePronounCapital() { ++typedWord.pronounsDeclined; }

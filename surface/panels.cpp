@@ -5,6 +5,7 @@
 #include "surface/layouts.h"
 
 #include "platform/keys.h"
+#include "predict/languages.h"
 #include "predict/suggest.h"
 #include "shortcuts/slots.h"
 #include "surface/keytable.h"
@@ -109,7 +110,7 @@ void appendRow(const PanelKey (&row)[N], int32_t kind, int32_t rowClass) {
     for (const PanelKey& k : row) {
         const char16_t* label = k.label;
         if (!label && k.command == Command::ForgetLearned) label = app.forgetArmed ? u"Sure?" : u"Forget";
-        if (!label) label = app.language == 1 ? u"EN" : u"ID";
+        if (!label) label = isLanguage(app.language) ? languageTable[app.language].keyLabel : u"";
         addKey(label, kind, k.value, k.aux, 0, 0, k.width, rowClass, k.command);
     }
 }

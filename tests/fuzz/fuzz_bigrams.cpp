@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char words[] = "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\n";
     parseWordList(0, reinterpret_cast<const uint8_t*>(words), sizeof words - 1);
     fake::files[u"C:\\Program Files\\Quillpane\\bigrams_id.bin"] = std::vector<uint8_t>(data, data + size);
-    loadBigramTable(0, u"bigrams_id.bin");
+    loadBigramTable(0);
     const BigramTable& t = bigramTables[0];
     if (t.pairs) {
         if (size == 0 || size % 4 || int64_t(size) > MAX_BIGRAM_FILE_BYTES || size_t(t.pairCount) != size / 4)

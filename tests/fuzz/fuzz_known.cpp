@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     resetKnownSets();
     fake::reset();
     fake::files[u"C:\\Program Files\\Quillpane\\known_en.bin"] = std::vector<uint8_t>(data, data + size);
-    loadKnownSet(1, u"known_en.bin");
+    loadKnownSet(1);
     const int32_t count = knownSetWordCount(1);
     if (count < 0 || (count > 0 && (size < 20 || int64_t(size) > MAX_KNOWN_FILE_BYTES))) std::abort();
     static const char16_t* const words[] = {u"a", u"glinted", u"scotty", u"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", u"'s", u"m"};

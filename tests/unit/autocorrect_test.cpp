@@ -376,7 +376,7 @@ TEST_F(AutocorrectTest, SearchStaysRightAcrossLanguageSwitches) {
     loadTestWords(1, "house\nhorse\nmake\nmine\n");
     const char16_t* probes[] = {u"rumha", u"hosue", u"makan", u"maka", u"minim", u"rumputt"};
     for (int round = 0; round < 3; ++round)
-        for (int language = 0; language < LANGUAGE_COUNT; ++language)
+        for (int language = 0; language < languageCount; ++language)
             for (const char16_t* p : probes) {
                 if (findExactWord(language, p) >= 0) continue;
                 const int maxDistance = u16len(p) >= 6 ? 2 : 1;

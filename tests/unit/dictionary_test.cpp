@@ -86,7 +86,7 @@ TEST_F(DictionaryTest, NoAcceptableLineLeavesTheListAbsent) {
 TEST_F(DictionaryTest, ResourceComesBeforeTheFile) {
     fake::resources[101] = bytes("dari\n");
     fake::files[dir + u"words_id.txt"] = bytes("file\n");
-    loadWordList(0, u"words_id.txt");
+    loadWordList(0);
     EXPECT_EQ(word(0), u"dari");
     EXPECT_TRUE(fake::openedFiles.empty());
 }
@@ -94,7 +94,7 @@ TEST_F(DictionaryTest, ResourceComesBeforeTheFile) {
 TEST_F(DictionaryTest, FileBesideTheExecutableWhenTheResourceIsUnusable) {
     fake::resources[102] = bytes("123\n"); // present but yields no word
     fake::files[dir + u"words_en.txt"] = bytes("the 10\nof 5\n");
-    loadWordList(1, u"words_en.txt");
+    loadWordList(1);
     ASSERT_TRUE(isWordListUsable(1));
     EXPECT_EQ(wordLists[1].wordCount, 2);
     EXPECT_EQ(fake::openedFiles.back(), dir + u"words_en.txt");
@@ -104,13 +104,13 @@ TEST_F(DictionaryTest, FileBesideTheExecutableWhenTheResourceIsUnusable) {
 TEST_F(DictionaryTest, WordFileSizeLimitsAndShortReads) {
     fake::files[dir + u"words_id.txt"] = bytes("aku\n");
     fake::fileSizeOverride = MAX_WORD_FILE_BYTES + 1;
-    loadWordList(0, u"words_id.txt");
+    loadWordList(0);
     EXPECT_FALSE(isWordListUsable(0));
     fake::fileSizeOverride = 100; // larger than what can be read
-    loadWordList(0, u"words_id.txt");
+    loadWordList(0);
     EXPECT_FALSE(isWordListUsable(0));
     fake::fileSizeOverride = -1;
-    loadWordList(0, u"words_id.txt");
+    loadWordList(0);
     EXPECT_TRUE(isWordListUsable(0));
     EXPECT_EQ(fake::openFileCount, 0);
 }
@@ -118,7 +118,7 @@ TEST_F(DictionaryTest, WordFileSizeLimitsAndShortReads) {
 TEST_F(DictionaryTest, ExecutableWithoutABackslashUsesTheBareName) {
     fake::exePath = u"Quillpane.exe";
     fake::files[u"Quillpane.exewords_id.txt"] = bytes("x\n");
-    loadWordList(0, u"words_id.txt");
+    loadWordList(0);
     EXPECT_EQ(fake::openedFiles.back(), u"Quillpane.exewords_id.txt");
 }
 
@@ -136,7 +136,7 @@ TEST_F(DictionaryTest, BigramSizeRules) {
         std::vector<uint8_t> data(c.size, 0);
         if (c.fromResource) fake::resources[103] = data;
         else fake::files[dir + u"bigrams_id.bin"] = data;
-        loadBigramTable(0, u"bigrams_id.bin");
+        loadBigramTable(0);
         EXPECT_EQ(bigramTables[0].pairs != nullptr, c.loaded) << c.name;
         if (c.loaded) {
             EXPECT_EQ(size_t(bigramTables[0].pairCount), c.size / 4) << c.name;
@@ -147,7 +147,7 @@ TEST_F(DictionaryTest, BigramSizeRules) {
 TEST_F(DictionaryTest, ResourceNotAMultipleOf4FallsBackToTheFile) {
     fake::resources[104] = std::vector<uint8_t>(6, 0);
     fake::files[dir + u"bigrams_en.bin"] = pairs({{1, 2}});
-    loadBigramTable(1, u"bigrams_en.bin");
+    loadBigramTable(1);
     ASSERT_EQ(bigramTables[1].pairCount, 1);
     EXPECT_EQ(bigramTables[1].pairs[0].next, 2);
 }
@@ -157,7 +157,7 @@ TEST_F(DictionaryTest, ResourceNotAMultipleOf4FallsBackToTheFile) {
 // cannot be read in place: those are copied.
 TEST_F(DictionaryTest, AResourceTableIsReadInPlaceOthersAreCopied) {
     fake::resources[104] = pairs({{1, 2}, {1, 3}});
-    loadBigramTable(1, u"bigrams_en.bin");
+    loadBigramTable(1);
     ASSERT_EQ(bigramTables[1].pairCount, 2);
     EXPECT_TRUE(bigramTables[1].inPlace);
     EXPECT_EQ(static_cast<const void*>(bigramTables[1].pairs), static_cast<const void*>(fake::resources[104].data()));
@@ -165,7 +165,7 @@ TEST_F(DictionaryTest, AResourceTableIsReadInPlaceOthersAreCopied) {
 
     fake::resources.erase(104);
     fake::files[dir + u"bigrams_en.bin"] = pairs({{4, 5}});
-    loadBigramTable(1, u"bigrams_en.bin");
+    loadBigramTable(1);
     ASSERT_EQ(bigramTables[1].pairCount, 1);
     EXPECT_FALSE(bigramTables[1].inPlace);
     EXPECT_EQ(bigramTables[1].pairs[0].next, 5);
@@ -181,11 +181,11 @@ TEST_F(DictionaryTest, AResourceTableIsReadInPlaceOthersAreCopied) {
 TEST_F(DictionaryTest, AnIndexAbove59999DropsTheWholeTableEvenABuiltInOne) {
     fake::resources[103] = pairs({{0, 1}, {60000, 2}});
     fake::files[dir + u"bigrams_id.bin"] = pairs({{0, 1}});
-    loadBigramTable(0, u"bigrams_id.bin");
+    loadBigramTable(0);
     EXPECT_EQ(bigramTables[0].pairs, nullptr);
     EXPECT_EQ(bigramTables[0].pairCount, 0);
     fake::resources[103] = pairs({{59999, 59999}});
-    loadBigramTable(0, u"bigrams_id.bin");
+    loadBigramTable(0);
     EXPECT_EQ(bigramTables[0].pairCount, 1);
 }
 
@@ -196,7 +196,7 @@ TEST_F(DictionaryTest, FindSuccessors) {
     // Word 5 has 12 records, two of them beyond the list's 40 words.
     fake::resources[103] = pairs({{1, 9}, {5, 10}, {5, 50}, {5, 11}, {5, 12}, {5, 13}, {5, 59999}, {5, 14},
                                   {5, 15}, {5, 16}, {5, 17}, {5, 18}, {5, 19}, {7, 3}});
-    loadBigramTable(0, u"bigrams_id.bin");
+    loadBigramTable(0);
     int32_t out[MAX_SUCCESSORS];
     EXPECT_EQ(findSuccessors(app.language, -1, out), 0);
     ASSERT_EQ(findSuccessors(app.language, 5, out), 8);
@@ -217,7 +217,7 @@ static std::vector<uint8_t> readSourceFile(const std::string& name) {
 }
 
 TEST_F(DictionaryTest, BuiltInListsAreLargeAndHoldEverydayWords) {
-    for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+    for (int language = 0; language < languageCount; ++language) {
         auto data = readSourceFile(language ? "words_en.txt" : "words_id.txt");
         if (data.empty()) GTEST_SKIP() << "built-in data not generated yet";
         int n = parseWordList(language, data.data(), data.size());
@@ -233,13 +233,13 @@ TEST_F(DictionaryTest, BuiltInListsAreLargeAndHoldEverydayWords) {
 }
 
 TEST_F(DictionaryTest, BuiltInBigramTablesMatchTheirLists) {
-    for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+    for (int language = 0; language < languageCount; ++language) {
         auto words = readSourceFile(language ? "words_en.txt" : "words_id.txt");
         auto table = readSourceFile(language ? "bigrams_en.bin" : "bigrams_id.bin");
         if (words.empty() || table.empty()) GTEST_SKIP() << "built-in data not generated yet";
         int n = parseWordList(language, words.data(), words.size());
         fake::resources[103 + language] = table;
-        loadBigramTable(language, u"unused");
+        loadBigramTable(language);
         const BigramTable& t = bigramTables[language];
         ASSERT_NE(t.pairs, nullptr);
         int run = 0;

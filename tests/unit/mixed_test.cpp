@@ -101,7 +101,7 @@ protected:
     }
     std::u16string sent() { return applicationText(); }
     float weightOf(int language) {
-        float w[LANGUAGE_COUNT];
+        float w[LANGUAGE_CAPACITY];
         currentLanguageWeights(w);
         return w[language];
     }
@@ -126,7 +126,7 @@ TEST_F(MixedTest, TheSentenceSoFarWeighsTheLanguagesAndASwitchWithinItIsFollowed
     EXPECT_GT(weightOf(0), 0.6f) << "and back";
     // A new sentence owes nothing to the last one: the main language's head start alone.
     type(u"download the latest file. ");
-    float w[LANGUAGE_COUNT];
+    float w[LANGUAGE_CAPACITY];
     languageWeightsFor(u"", 0, false, true, w);
     EXPECT_GT(w[0], 0.7f);
     EXPECT_LT(w[0], indonesian);

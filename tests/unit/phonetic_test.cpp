@@ -40,11 +40,11 @@ protected:
     }
     // The built-in English list with its carried indexes, as start-up loads them.
     bool loadEnglish() {
-        fake::resources[WORD_LIST_RESOURCE + 1] = readData("words_en.txt");
-        fake::resources[WORD_INDEX_RESOURCE + 1] = readData("wordindex_en.bin");
-        fake::resources[SOUND_INDEX_RESOURCE + 1] = readData("soundindex_en.bin");
-        if (fake::resources[WORD_LIST_RESOURCE + 1].empty()) return false;
-        loadWordList(1, u"unused");
+        fake::resources[resourceId(ResourceKind::Words, 1)] = readData("words_en.txt");
+        fake::resources[resourceId(ResourceKind::WordIndex, 1)] = readData("wordindex_en.bin");
+        fake::resources[resourceId(ResourceKind::SoundIndex, 1)] = readData("soundindex_en.bin");
+        if (fake::resources[resourceId(ResourceKind::Words, 1)].empty()) return false;
+        loadWordList(1);
         engineSettings.language = 1;
         return isWordListUsable(1);
     }

@@ -96,10 +96,10 @@ TEST_F(WordIndexTest, CommittedIndexesAreWhatTheListsMake) {
 
 TEST_F(WordIndexTest, LoaderTakesTheBuiltInIndexAndItAnswersAsABuiltOne) {
     const char* names[][3] = {{"words_id.txt", "wordindex_id.bin"}, {"words_en.txt", "wordindex_en.bin"}};
-    for (int language = 0; language < LANGUAGE_COUNT; ++language) {
-        fake::resources[WORD_LIST_RESOURCE + language] = readData(names[language][0]);
-        fake::resources[WORD_INDEX_RESOURCE + language] = readData(names[language][1]);
-        loadWordList(language, u"unused");
+    for (int language = 0; language < languageCount; ++language) {
+        fake::resources[resourceId(ResourceKind::Words, language)] = readData(names[language][0]);
+        fake::resources[resourceId(ResourceKind::WordIndex, language)] = readData(names[language][1]);
+        loadWordList(language);
         ASSERT_TRUE(wordIndexCarried(language)) << language;
         std::vector<std::u16string> probes = probesOf(language);
         Answers carried = ask(language, probes);
@@ -172,7 +172,7 @@ TEST_F(WordIndexTest, ListFromTheFileNeverUsesAnIndexMadeForAnother) {
     fake::resources[101] = bytes("123\n");
     fake::resources[105] = carriedIndexOf("aa\nbb\n");
     fake::files[u"C:\\Program Files\\Quillpane\\words_id.txt"] = bytes("bb\naa\n");
-    loadWordList(0, u"words_id.txt");
+    loadWordList(0);
     ASSERT_EQ(wordLists[0].wordCount, 2);
     EXPECT_FALSE(wordIndexCarried(0));
     EXPECT_EQ(findExactWord(0, u"aa"), 1);

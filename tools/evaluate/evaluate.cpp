@@ -455,7 +455,8 @@ int main(int argc, char** argv) {
         else if (a == "--checked") checkedPath = v;
         else { usage(); return 2; }
     }
-    if (lang != "en" && lang != "id") { usage(); return 2; }
+    const int language = languageByCode(lang.c_str());
+    if (language < 0) { usage(); return 2; }
     const std::string data = std::string(QP_SOURCE_DIR) + "/data/";
     if (wordsPath.empty()) wordsPath = data + "words_" + lang + ".txt";
     if (bigramsPath.empty()) bigramsPath = data + "bigrams_" + lang + ".bin";
@@ -467,23 +468,23 @@ int main(int argc, char** argv) {
 
     bool ok;
     engineSettings = EngineSettings{};
-    engineSettings.language = lang == "en" ? 1 : 0;
+    engineSettings.language = language;
     engineSettings.autoCaps = autoCaps;
     engineSettings.learn = learnFromText;
     if (!loadDictionary(engineSettings.language, wordsPath, bigramsPath, knownPath)) return 1;
-    // The program loads both lists: the other one tells names and words of
-    // the other language typed within a text.
-    {
-        const int other = 1 - engineSettings.language;
-        std::string words = readFile(data + "words_" + (other == 1 ? "en" : "id") + ".txt", &ok);
+    // The program loads every list: the others tell names and words of the
+    // other languages typed within a text.
+    for (int other = 0; other < languageCount; ++other) {
+        if (other == language) continue;
+        std::string words = readFile(data + "words_" + languageTable[other].code + ".txt", &ok);
         if (ok) parseWordList(other, reinterpret_cast<const uint8_t*>(words.data()), words.size());
     }
     // The offensive words of every language, as the program has them (read
     // in place: the buffers stay for the run).
     {
-        static std::string lists[LANGUAGE_COUNT];
-        for (int l = 0; l < LANGUAGE_COUNT; ++l) {
-            lists[l] = readFile(data + "offensive_" + (l == 1 ? "en" : "id") + ".txt", &ok);
+        static std::string lists[LANGUAGE_CAPACITY];
+        for (int l = 0; l < languageCount; ++l) {
+            lists[l] = readFile(data + "offensive_" + languageTable[l].code + ".txt", &ok);
             if (ok) adoptOffensiveWords(l, reinterpret_cast<const uint8_t*>(lists[l].data()), lists[l].size());
         }
     }

@@ -38,7 +38,7 @@ static std::string utf8(const char16_t* s) {
 }
 
 static void loadList(const std::string& dir, int language) {
-    std::ifstream f(dir + (language ? "/words_en.txt" : "/words_id.txt"), std::ios::binary);
+    std::ifstream f(dir + "/words_" + languageTable[language].code + ".txt", std::ios::binary);
     std::vector<uint8_t> data{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
     if (!data.empty()) parseWordList(language, data.data(), data.size());
 }
@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
         else if (a == "--no-highlight") app.highlightEnabled = 0;
         else { std::fprintf(stderr, "qp_layout: unknown option %s\n", a.c_str()); return 2; }
     }
-    loadList(dataDir, 0);
-    loadList(dataDir, 1);
+    for (int language = 0; language < languageCount; ++language) loadList(dataDir, language);
     buildKeyTable();
     updateToolbarButtons();
     int w = windowWidth(), h = windowHeight();
