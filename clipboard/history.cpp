@@ -21,9 +21,16 @@
 ClipHistory clips;
 
 // Formats through which password managers and similar programs mark a copy
-// as private; the system's own clipboard history honours them too.
-static const char16_t EXCLUDE_FORMAT[] = u"ExcludeClipboardContentFromMonitorProcessing";
+// as private. Present at all: no clipboard viewer or monitor may keep it.
+static const char16_t* const PRIVATE_FORMATS[] = {
+    u"ExcludeClipboardContentFromMonitorProcessing",
+    u"Clipboard Viewer Ignore",
+};
+// A DWORD of 0 keeps the copy out of the system's history, and out of this one.
 static const char16_t HISTORY_FORMAT[] = u"CanIncludeInClipboardHistory";
+// "CanUploadToCloudClipboard" = 0 only keeps a copy from being synced to other
+// devices; the system's history still keeps it, and so does this one, which
+// syncs nothing.
 
 constexpr int PASTE_OPEN_ATTEMPTS = 4;
 constexpr uint32_t PASTE_RETRY_MS = 25; // 75 ms in all before a paste gives up
@@ -144,8 +151,10 @@ void releaseClipHistory() {
 // A copy that its program marked as private: the history must not keep it.
 // Called with the clipboard open.
 static bool isPrivateCopy() {
-    uint32_t exclude = plat::registerClipboardFormat(EXCLUDE_FORMAT);
-    if (exclude && plat::clipboardHas(exclude)) return true;
+    for (const char16_t* name : PRIVATE_FORMATS) {
+        uint32_t marker = plat::registerClipboardFormat(name);
+        if (marker && plat::clipboardHas(marker)) return true;
+    }
     uint32_t history = plat::registerClipboardFormat(HISTORY_FORMAT);
     if (!history || !plat::clipboardHas(history)) return false;
     plat::Memory m = plat::clipboardData(history);
@@ -264,30 +273,39 @@ bool captureClipboard(plat::Window owner) {
 
 // ---------------------------------------------------------------- [paste]
 
-// A block for the clipboard, filled by fill; freed again unless the clipboard takes it.
+// What goes on the clipboard for a paste, made before the clipboard is
+// opened: an entry that cannot be made then leaves the user's clipboard as it was.
+struct PreparedBlock {
+    uint32_t format = 0;
+    plat::Memory block = nullptr;
+};
+
+// A block filled by fill; null (and nothing left allocated) when either fails.
 template <typename Fill>
-static bool offerBlock(uint32_t format, size_t size, Fill fill) {
+static PreparedBlock makeBlock(uint32_t format, size_t size, Fill fill) {
     plat::Memory m = plat::allocMemory(size);
-    if (!m) return false;
+    if (!m) return PreparedBlock{};
     void* p = plat::lockMemory(m);
     bool filled = p && fill(p);
     if (p) plat::unlockMemory(m);
-    if (filled && plat::setClipboardData(format, m)) return true;
-    plat::freeMemory(m);
-    return false;
+    if (!filled) {
+        plat::freeMemory(m);
+        return PreparedBlock{};
+    }
+    return PreparedBlock{format, m};
 }
 
-static bool putEntryOnClipboard(const ClipEntry& e) {
+static PreparedBlock prepareEntry(const ClipEntry& e) {
     int width = 0, height = 0;
     if (e.isPicture && e.picture) {
-        if (!plat::bitmapSize(e.picture, &width, &height) || width <= 0 || height <= 0) return false;
+        if (!plat::bitmapSize(e.picture, &width, &height) || width <= 0 || height <= 0) return PreparedBlock{};
         size_t pixels = size_t(width) * 4 * size_t(height); // 32-bit rows need no padding
-        return offerBlock(plat::CLIPFMT_DIB, 40 + pixels,
-                          [&](void* p) { return plat::bitmapToDib(e.picture, width, height, p); });
+        return makeBlock(plat::CLIPFMT_DIB, 40 + pixels,
+                         [&](void* p) { return plat::bitmapToDib(e.picture, width, height, p); });
     }
-    if (!e.text) return false;
+    if (!e.text) return PreparedBlock{};
     size_t bytes = (size_t(u16len(e.text)) + 1) * sizeof(char16_t);
-    return offerBlock(plat::CLIPFMT_UNICODETEXT, bytes, [&](void* p) {
+    return makeBlock(plat::CLIPFMT_UNICODETEXT, bytes, [&](void* p) {
         std::memcpy(p, e.text, bytes);
         return true;
     });
@@ -308,17 +326,23 @@ bool clipPasteFailed(int32_t index) { return index >= 0 && index == clips.failed
 ClipPaste pasteClipEntry(int32_t index, plat::Window owner) {
     if (index < 0 || index >= clips.clipCount) return ClipPaste::Nothing;
     clips.failedPaste = -1;
-    clips.ownClipboardChange = true;
+    // Made first: emptying the clipboard for an entry that then fails lost
+    // what the user had on it.
+    PreparedBlock prepared = prepareEntry(clips.clipEntries[index]);
     bool placed = false;
-    if (openClipboardForPaste(owner)) {
-        plat::emptyClipboard();
-        placed = putEntryOnClipboard(clips.clipEntries[index]);
-        plat::closeClipboard();
-        clips.ownSequence = plat::clipboardSequenceNumber();
-        clips.ownPicture =
-            placed && clips.clipEntries[index].isPicture ? clips.clipEntries[index].picture : nullptr;
+    if (prepared.block) {
+        clips.ownClipboardChange = true;
+        if (openClipboardForPaste(owner)) {
+            plat::emptyClipboard();
+            placed = plat::setClipboardData(prepared.format, prepared.block);
+            plat::closeClipboard();
+            clips.ownSequence = plat::clipboardSequenceNumber();
+            clips.ownPicture =
+                placed && clips.clipEntries[index].isPicture ? clips.clipEntries[index].picture : nullptr;
+        }
+        clips.ownClipboardChange = false;
+        if (!placed) plat::freeMemory(prepared.block);
     }
-    clips.ownClipboardChange = false;
     if (!placed) {
         // Ctrl+V now would paste whatever the clipboard holds, perhaps a copy
         // the history refused to keep: nothing is sent, and the tile says so.

@@ -146,6 +146,7 @@ class ClipboardHistory(E2ETest):
         self.copied(t, lambda: self.h.clip_set_text("visible"))
         self.copied(t, lambda: self.h.probe("setmarked", "secret one", "ExcludeClipboardContentFromMonitorProcessing"))
         self.copied(t, lambda: self.h.probe("setmarked", "secret two", "CanIncludeInClipboardHistory", 0))
+        self.copied(t, lambda: self.h.probe("setmarked", "secret three", "Clipboard Viewer Ignore"))
         self.press_tile(t, win, 0)
         self.wait_clip_text("visible")
 
@@ -154,6 +155,11 @@ class ClipboardHistory(E2ETest):
         self.copied(t, lambda: self.h.clip_set_text("later"))
         self.press_tile(t, win, 1)
         self.wait_clip_text("allowed")
+        # Kept from other devices only: the system's own history keeps it, and so does this one.
+        self.copied(t, lambda: self.h.probe("setmarked", "not synced", "CanUploadToCloudClipboard", 0))
+        self.copied(t, lambda: self.h.clip_set_text("last"))
+        self.press_tile(t, win, 1)
+        self.wait_clip_text("not synced")
 
     def test_screenshot_of_the_panel_with_a_pin_a_picture_and_a_long_text(self):
         t, win = self.open_panel()

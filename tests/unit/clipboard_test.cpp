@@ -404,6 +404,9 @@ TEST_F(ClipboardTest, PrivateCopiesStayOutOfTheHistory) {
     struct Case { const char16_t* format; std::vector<uint8_t> data; bool kept; };
     const Case cases[] = {
         {u"ExcludeClipboardContentFromMonitorProcessing", {},         false},
+        {u"Clipboard Viewer Ignore",                      {},         false},
+        {u"Clipboard Viewer Ignore",                      dword(1),   false}, // present is enough
+        {u"CanUploadToCloudClipboard",                    dword(0),   true},  // not synced, still kept
         {u"CanIncludeInClipboardHistory",                 dword(0),   false},
         {u"CanIncludeInClipboardHistory",                 dword(1),   true},
         {u"CanIncludeInClipboardHistory",                 {0, 0},     true},  // not a DWORD
@@ -546,6 +549,27 @@ TEST_F(ClipboardTest, AnEntryThatCannotBePutBackSendsNoCtrlV) {
     EXPECT_TRUE(clipPasteFailed(0));
     EXPECT_FALSE(fake::clipboard.count(plat::CLIPFMT_DIB));
     clips.clipEntries[0].picture = nullptr; // already gone
+}
+
+// A paste that failed once the clipboard was open had emptied it already:
+// the entry is made first, so a failure leaves the user's copy in place.
+TEST_F(ClipboardTest, AFailedPasteLeavesTheUsersClipboardAsItWas) {
+    copyBitmap(6, 3);
+    copyText(u"mine");
+    fake::bitmaps.erase(clips.clipEntries[1].picture); // the picture can no longer be read
+    const uint32_t sequence = fake::clipboardSequence;
+    const size_t liveBlocks = fake::blocks.size();
+    fake::clearTrace();
+    pasteClip(1);
+    EXPECT_EQ(fake::keyText(), "");
+    EXPECT_TRUE(clipPasteFailed(1));
+    EXPECT_EQ(fake::clipboardSequence, sequence); // never emptied
+    ASSERT_TRUE(fake::clipboard.count(plat::CLIPFMT_UNICODETEXT));
+    const auto& bytes = fake::blocks[fake::clipboard[plat::CLIPFMT_UNICODETEXT]].bytes;
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(bytes.data())), u"mine");
+    EXPECT_EQ(fake::blocks.size(), liveBlocks); // the half-made block is freed
+    EXPECT_FALSE(fake::clipboardOpen);
+    clips.clipEntries[1].picture = nullptr; // already gone
 }
 
 TEST_F(ClipboardTest, AFailedPasteIsPaintedOnItsTileUntilTheHistoryChanges) {
