@@ -82,7 +82,10 @@ static void keepPinnedOnTop() {
     invalidateKeysOfKind(keyIsPinAction, 0);
 }
 
+static void endLiftedContacts(uint32_t except);
+
 void onTimer(int id) {
+    endLiftedContacts(0);
     switch (id) {
     case TIMER_CAPS_POLL: pollCapsLock(); break;
     case TIMER_REPEAT:
@@ -299,10 +302,20 @@ void resetPointerState() {
 
 // -------------------------------------------------------------- [contacts]
 
+// A contact whose up never came held its slot for ever on a key without a
+// timer, and ten of them shut touch out: Windows' own word that the pointer
+// is no longer on the screen ends it, at the next pointer message or timer,
+// typing nothing, as a lost release does.
+static void endLiftedContacts(uint32_t except) {
+    for (ContactPress& c : contacts.slots)
+        if (c.active && c.id != except && !plat::pointerInContact(c.id)) onContactCancel(c.id);
+}
+
 // A touch or pen contact is a press of its own: the same hit test as the
 // mouse's, with the contact's own point on the screen for a drag. One drag
 // at a time: a second finger on the band holds nothing.
 void onContactDown(uint32_t id, int x, int y, int screenX, int screenY) {
+    endLiftedContacts(id);
     if (findContact(id)) return; // a repeated down of a contact already pressed
     int32_t flashLeft = -1;
     ContactPress* c = beginContact(id, &flashLeft);
@@ -327,12 +340,14 @@ void onContactDown(uint32_t id, int x, int y, int screenX, int screenY) {
 }
 
 void onContactMove(uint32_t id, int x, int y, int screenX, int screenY) {
+    endLiftedContacts(id);
     ContactPress* c = findContact(id);
     if (!c) return;
     applyPress(pressMove(c->state, PressPoint{x, y, screenX, screenY}, plat::tickCount()), c->state);
 }
 
 void onContactUp(uint32_t id, int x, int y) {
+    endLiftedContacts(id);
     ContactPress* c = findContact(id);
     if (!c) return;
     c->active = false; // its flash may still run

@@ -31,6 +31,42 @@ bool isEditClass(const char16_t* name) {
     return false;
 }
 
+// Console and terminal windows: a password prompt there is a plain line of
+// text, so nothing typed into one is kept.
+const char16_t* const CONSOLE_CLASSES[] = {
+    u"ConsoleWindowClass",
+    u"CASCADIA_HOSTING_WINDOW_CLASS",
+    u"PseudoConsoleWindow",
+    u"VirtualConsoleClass",
+    u"WineConsoleClass",
+    u"mintty",
+    u"PuTTY",
+};
+
+bool isConsoleClass(plat::Window w) {
+    char16_t name[CLASS_NAME_UNITS] = {};
+    if (!w || !plat::windowClassName(w, name, CLASS_NAME_UNITS)) return false;
+    for (const char16_t* c : CONSOLE_CLASSES)
+        if (u16eq(name, c)) return true;
+    return false;
+}
+
+bool isAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// word appears in name, in any case; whole: only as a word of its own.
+bool nameHas(const char16_t* name, int length, const char16_t* word, bool whole) {
+    const int n = u16len(word);
+    for (int i = 0; i + n <= length; ++i) {
+        int k = 0;
+        while (k < n && foldAscii(name[i + k]) == word[k]) ++k;
+        if (k < n) continue;
+        if (!whole) return true;
+        if ((i == 0 || !isAsciiLetter(name[i - 1])) && (i + n == length || !isAsciiLetter(name[i + n])))
+            return true;
+    }
+    return false;
+}
+
 bool focusedEditIsPassword(plat::Window target) {
     if (!plat::isWindow(target)) return false;
     plat::Window control = plat::focusedControlOf(target);
@@ -46,8 +82,15 @@ bool focusedEditIsPassword(plat::Window target) {
 // password field, so it is taken for one until the answer comes.
 constexpr uint32_t ELEMENT_ANSWER_WAIT_MS = 5;
 
+bool nameSaysSecret(const char16_t* name, int length) {
+    if (!name) return false;
+    return nameHas(name, length, u"password", false) || nameHas(name, length, u"passcode", false) ||
+           nameHas(name, length, u"pin", true) || nameHas(name, length, u"sandi", true); // "kata sandi"
+}
+
 bool targetIsPasswordField(plat::Window target) {
     if (focusedEditIsPassword(target)) return true;
+    if (isConsoleClass(target) || isConsoleClass(plat::focusedControlOf(target))) return true;
     return plat::focusedElementPrivacy(ELEMENT_ANSWER_WAIT_MS) != plat::ElementPrivacy::NotPassword;
 }
 

@@ -47,6 +47,15 @@ void correctTypedWord() {
 
 } // namespace
 
+// The layout is that of the thread the focused control belongs to: a host
+// whose input runs in another thread than its top-level window's (a child
+// window of another thread) types with that thread's layout.
+static uint32_t layoutThread(plat::Window target) {
+    plat::Window focus = plat::focusedControlOf(target);
+    uint32_t thread = focus ? plat::windowThreadProcess(focus, nullptr) : 0;
+    return thread ? thread : plat::windowThreadProcess(target, nullptr);
+}
+
 void typeCharacter(char16_t base, char16_t out) {
     char16_t one[2] = {out, 0};
     if (otherModifiersOn()) {
@@ -63,7 +72,7 @@ void typeCharacter(char16_t base, char16_t out) {
     CharacterKey key{vk::SPACE, modifierStates[Shift] != Off};
     if (out != u' ') {
         // The key of the target's own layout: what the user sees on the key arrives.
-        key = characterKey(plat::windowThreadProcess(target.targetWindow, nullptr), out);
+        key = characterKey(layoutThread(target.targetWindow), out);
         if (key.vk == 0) {
             typeText(one); // no key of its own: Unicode input
             return;

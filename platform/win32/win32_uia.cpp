@@ -1,4 +1,5 @@
-// UI Automation's view of the focused element: is it a password field?
+// UI Automation's view of the focused element: is it a password field, or
+// does its accessible name ask for a password or a PIN?
 //
 // The question crosses into the target's process, and a hung target answers
 // it only when UI Automation gives up. So it is never asked on the window
@@ -15,6 +16,7 @@
 
 #include <objbase.h>
 
+#include "input/privacy.h"
 #include "platform/platform.h"
 
 namespace {
@@ -28,6 +30,7 @@ constexpr int SLOT_RELEASE = 2;
 constexpr int SLOT_GET_FOCUSED_ELEMENT = 8;        // IUIAutomation
 constexpr int SLOT_PUT_CONNECTION_TIMEOUT = 61;    // IUIAutomation2
 constexpr int SLOT_PUT_TRANSACTION_TIMEOUT = 63;   // IUIAutomation2
+constexpr int SLOT_GET_CURRENT_NAME = 23;          // IUIAutomationElement
 constexpr int SLOT_GET_CURRENT_IS_PASSWORD = 35;   // IUIAutomationElement
 
 // The worker gives up on a hung target after this, and takes the next question.
@@ -81,6 +84,26 @@ void* makeAutomation() {
     return automation;
 }
 
+// The element's accessible name asks for a password or a PIN, in a field
+// that is not marked as a password field. The name is a BSTR, freed by
+// oleaut32 (loaded with UI Automation; only ever from the system folder).
+bool nameAsksForSecret(void* element) {
+    wchar_t* name = nullptr;
+    if (FAILED(slot<HRESULT(STDMETHODCALLTYPE*)(void*, wchar_t**)>(element, SLOT_GET_CURRENT_NAME)(element, &name)) ||
+        !name)
+        return false;
+    const UINT32 bytes = reinterpret_cast<const UINT32*>(name)[-1]; // a BSTR's length prefix
+    const bool secret = nameSaysSecret(reinterpret_cast<const char16_t*>(name), int(bytes / sizeof(wchar_t)));
+    HMODULE oleaut = GetModuleHandleW(L"oleaut32.dll");
+    if (!oleaut) oleaut = LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    using FreeString = void(WINAPI*)(wchar_t*);
+    auto freeString = oleaut ? reinterpret_cast<FreeString>(
+                                   reinterpret_cast<void (*)()>(GetProcAddress(oleaut, "SysFreeString")))
+                             : nullptr;
+    if (freeString) freeString(name);
+    return secret;
+}
+
 // A target that timed out may be a password field; any other failure (no
 // focused element, no provider) means there is no field to protect.
 plat::ElementPrivacy askAutomation(void* uia) {
@@ -90,6 +113,7 @@ plat::ElementPrivacy askAutomation(void* uia) {
     if (FAILED(hr) || !element) return plat::ElementPrivacy::NotPassword;
     BOOL password = FALSE;
     hr = slot<HRESULT(STDMETHODCALLTYPE*)(void*, BOOL*)>(element, SLOT_GET_CURRENT_IS_PASSWORD)(element, &password);
+    if (SUCCEEDED(hr) && !password && nameAsksForSecret(element)) password = TRUE;
     release(element);
     if (hr == UIA_E_TIMEOUT) return plat::ElementPrivacy::Unknown;
     return SUCCEEDED(hr) && password ? plat::ElementPrivacy::Password : plat::ElementPrivacy::NotPassword;

@@ -217,4 +217,15 @@ TEST_F(LayoutKeysTest, TheLayoutFollowsTheTargetWindowsThread) {
     EXPECT_EQ(fake::keyText(), "down 10, down BF, up BF, up 10");
 }
 
+// The top-level window's thread is not always the one that takes the input:
+// the focused control's thread, as GetGUIThreadInfo names it, decides.
+TEST_F(LayoutKeysTest, TheLayoutIsTheFocusedControlsThreads) {
+    useLayout(usLayout);
+    plat::Window child = fake::addWindow(u"Edit", 7, 40);
+    fake::threadLayouts[7] = &germanLayout;
+    fake::windows[editor].focus = child;
+    typeCharacter(u';', u';');
+    EXPECT_EQ(fake::keyText(), "down 10, down BC, up BC, up 10"); // German: Shift and the comma key
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // with an empty record once the focus leaves the field.
 #include <string>
 
+#include "base/text.h"
 #include "input/dispatch.h"
 #include "input/privacy.h"
 #include "platform/keys.h"
@@ -225,6 +226,45 @@ TEST_F(PrivacyTest, AnElementThatHasNotAnsweredIsTakenForAPasswordFieldWithoutAL
     typeLetters(u"h");
     EXPECT_FALSE(privacy.passwordField);
     EXPECT_EQ(std::u16string(suggestionTexts[0]), u"hello");
+}
+
+// A console's password prompt is a plain line of text: nothing typed into a
+// console or terminal window, as its top-level window or its focused control, is kept.
+TEST_F(PrivacyTest, NothingTypedIntoAConsoleOrTerminalIsKept) {
+    const char16_t* const classes[] = {u"ConsoleWindowClass", u"CASCADIA_HOSTING_WINDOW_CLASS", u"mintty"};
+    for (const char16_t* c : classes) {
+        plat::Window console = fake::addWindow(c);
+        fake::foreground = console;
+        typeLetters(u"secret");
+        space();
+        EXPECT_TRUE(privacy.passwordField) << std::string(c, c + u16len(c));
+        EXPECT_EQ(typedWord.previousWordIndex, -1);
+    }
+    // A terminal control inside another window.
+    fake::foreground = app_;
+    focus(control(u"PseudoConsoleWindow", 0));
+    typeLetters(u"x");
+    EXPECT_TRUE(privacy.passwordField);
+    focus(field);
+    typeLetters(u"h");
+    EXPECT_FALSE(privacy.passwordField);
+}
+
+TEST(PrivacyNames, AnAccessibleNameThatAsksForASecret) {
+    struct Case { const char16_t* name; bool secret; };
+    const Case cases[] = {
+        {u"Password", true},       {u"Confirm your PASSWORD:", true}, {u"passcode", true},
+        {u"PIN", true},            {u"Enter PIN", true},              {u"pin-code", true},
+        {u"Kata sandi", true},     {u"SIM PIN2", true},
+        {u"Pinned items", false},  {u"Spinner", false},               {u"Shipping address", false},
+        {u"Search", false},        {u"", false},                      {u"Sandiwara", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nameSaysSecret(c.name, u16len(c.name)), c.secret) << std::string(c.name, c.name + u16len(c.name));
+    EXPECT_FALSE(nameSaysSecret(nullptr, 0));
+    // Only the units given are read: a name need not end in a NUL.
+    const char16_t cut[] = {u'P', u'I', u'N', u'S'};
+    EXPECT_TRUE(nameSaysSecret(cut, 3));
 }
 
 } // namespace

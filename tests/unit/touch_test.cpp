@@ -282,6 +282,35 @@ TEST_F(TouchTest, MoreFingersThanSlotsLeaveTheExtraOnesIdle) {
     EXPECT_EQ(fake::keyText(), "down 41, up 41, down 42, up 42");
 }
 
+// A lost pointer-up on a key without a timer kept its slot for ever; ten
+// of them and touch was ignored. Windows' "no longer in contact" ends it.
+TEST_F(TouchTest, AContactLiftedUnseenEndsAtTheNextMessageOrTimer) {
+    struct Case { const char* when; void (*next)(); };
+    const Case cases[] = {
+        {"another finger's down", [] { onContactDown(50, 1, 1, 1, 1); }},
+        {"another finger's move", [] { onContactMove(2, 1, 1, 1, 1); }},
+        {"the caps poll", [] { onTimer(TIMER_CAPS_POLL); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        resetPointerState();
+        fake::liftedContacts.clear();
+        down(2, b); // a finger that stays
+        for (uint32_t id = 10; id < 10 + CONTACT_CAPACITY - 1; ++id) down(id, a);
+        fake::clearTrace();
+        for (uint32_t id = 10; id < 10 + CONTACT_CAPACITY - 1; ++id) fake::liftedContacts.insert(id);
+        c.next();
+        for (uint32_t id = 10; id < 10 + CONTACT_CAPACITY - 1; ++id) EXPECT_EQ(findContact(id), nullptr) << id;
+        EXPECT_NE(findContact(2), nullptr); // still on the screen
+        EXPECT_EQ(fake::keyText(), "");     // a lost release types nothing
+        fake::liftedContacts.clear();
+        down(60, e); // slots are free again
+        up(60, e);
+        up(2, b);
+        EXPECT_EQ(fake::keyText(), "down 45, up 45, down 42, up 42");
+    }
+}
+
 // ----------------------------------------------------------- the window
 
 TEST_F(TouchTest, PressAndHoldIsTurnedOffAtWindowCreation) {
