@@ -11,6 +11,7 @@
 #include "predict/index.h"
 #include "predict/known.h"
 #include "predict/languages.h"
+#include "predict/offensive.h"
 #include "predict/phonetic.h"
 
 constexpr int PATH_UNITS = 260;
@@ -67,6 +68,7 @@ void loadLanguageData() {
     for (int language = 0; language < languageCount; ++language) loadWordList(language);
     for (int language = 0; language < languageCount; ++language) loadBigramTable(language);
     for (int language = 0; language < languageCount; ++language) loadKnownSet(language);
+    for (int language = 0; language < languageCount; ++language) loadOffensiveWords(language);
 }
 
 void loadWordList(int language) {
@@ -115,4 +117,10 @@ void loadKnownSet(int language) {
     size_t size = 0;
     uint8_t* fileBuffer = readDataFile(ResourceKind::KnownSet, language, MAX_KNOWN_FILE_BYTES, &size);
     if (fileBuffer && !adoptKnownSet(language, fileBuffer, size, true)) std::free(fileBuffer);
+}
+
+void loadOffensiveWords(int language) {
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    if (findLanguageResource(ResourceKind::Offensive, language, &data, &size)) adoptOffensiveWords(language, data, size);
 }

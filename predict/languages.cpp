@@ -10,12 +10,12 @@ namespace {
 // and has a sound index. Resource ids are the ones the program has always
 // carried (101 + language for the lists, 103 + language for the pairs...).
 //
-//  code  name           key    words bigrams index known sound   rules
+//  code  name           key    words bigrams index known sound offensive   rules
 constexpr Language SHIPPED_LANGUAGES[] = {
-    {"id", u"Indonesian", u"ID", {101, 103, 105, 107, 109},
+    {"id", u"Indonesian", u"ID", {101, 103, 105, 107, 109, 111},
      {/*affixes*/ true, /*consonantShortcuts*/ true, /*likelySlipsOnly*/ true, /*elisions*/ false,
       /*pronounI*/ false, /*soundIndex*/ false, /*mixedIn*/ "en"}},
-    {"en", u"English", u"EN", {102, 104, 106, 108, 110},
+    {"en", u"English", u"EN", {102, 104, 106, 108, 110, 112},
      {/*affixes*/ false, /*consonantShortcuts*/ false, /*likelySlipsOnly*/ false, /*elisions*/ true,
       /*pronounI*/ true, /*soundIndex*/ true, /*mixedIn*/ nullptr}},
 };
@@ -25,6 +25,7 @@ static_assert(SHIPPED_LANGUAGE_COUNT <= LANGUAGE_CAPACITY);
 // Each kind's file name around the code: words_ + id + .txt.
 const struct { const char* stem; const char* extension; } FILE_NAMES[RESOURCE_KINDS] = {
     {"words_", ".txt"}, {"bigrams_", ".bin"}, {"wordindex_", ".bin"}, {"known_", ".bin"}, {"soundindex_", ".bin"},
+    {"offensive_", ".txt"},
 };
 
 const LanguageRules NO_RULES{};

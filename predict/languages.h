@@ -22,6 +22,7 @@ enum class ResourceKind : uint8_t {
     WordIndex,  // the list's index made at build time, wordindex_CODE.bin
     KnownSet,   // the spellings the list lacks, known_CODE.bin
     SoundIndex, // the list's sound index made at build time, soundindex_CODE.bin
+    Offensive,  // words offered only once typed in full, offensive_CODE.txt
     Count
 };
 constexpr int RESOURCE_KINDS = int(ResourceKind::Count);

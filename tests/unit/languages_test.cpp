@@ -24,7 +24,7 @@ class LanguagesTest : public ProgramTest {};
 std::vector<uint8_t> bytes(const char* s) { return std::vector<uint8_t>(s, s + std::strlen(s)); }
 
 // A test language: its own resource ids, no rules of its writing.
-const Language TESTISH = {"xx", u"Testish", u"XX", {201, 202, 203, 204, 205}, {}};
+const Language TESTISH = {"xx", u"Testish", u"XX", {201, 202, 203, 204, 205, 206}, {}};
 
 std::u16string languageKeyLabel() {
     buildKeyTable();
@@ -45,7 +45,7 @@ TEST_F(LanguagesTest, ResourceScriptListsTheTableRows) {
     const size_t at = text.find("set(QP_LANGUAGE_ROWS");
     ASSERT_NE(at, std::string::npos);
     const std::string block = text.substr(at, text.find(')', at) - at);
-    std::regex row("\"([a-z]+)((?: [0-9]+){5})\"");
+    std::regex row("\"([a-z]+)((?: [0-9]+){" + std::to_string(RESOURCE_KINDS) + "})\"");
     int rows = 0;
     for (auto m = std::sregex_iterator(block.begin(), block.end(), row); m != std::sregex_iterator(); ++m, ++rows) {
         ASSERT_LT(rows, languageCount);
