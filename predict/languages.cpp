@@ -48,12 +48,12 @@ const LanguageRules& languageRules(int language) {
 }
 
 int resourceId(ResourceKind kind, int language) {
-    if (!isLanguage(language) || int(kind) < 0 || int(kind) >= RESOURCE_KINDS) return 0;
+    if (!isLanguage(language) || int(kind) >= RESOURCE_KINDS) return 0;
     return languageTable[language].resources[int(kind)];
 }
 
 bool languageFileName(ResourceKind kind, int language, char16_t* out, int units) {
-    if (!isLanguage(language) || int(kind) < 0 || int(kind) >= RESOURCE_KINDS || units <= 0) return false;
+    if (!isLanguage(language) || int(kind) >= RESOURCE_KINDS || units <= 0) return false;
     const char* parts[] = {FILE_NAMES[int(kind)].stem, languageTable[language].code, FILE_NAMES[int(kind)].extension};
     int n = 0;
     for (const char* p : parts)

@@ -8,7 +8,7 @@
 // difference from the intended text.
 //
 //   qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] [--known FILE] [--no-autocaps]
-//               [--text FILE] [--checked FILE] [--show] [--learn]
+//               [--text FILE] [--checked FILE] [--show] [--learn] [--undo | --no-undo]
 //   qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] --typos FILE [--show]
 //
 // Text mode replays a UTF-8 text: each character typed as from its key (Shift
@@ -30,6 +30,20 @@
 // data/dev/checked_LANG.txt, which the dictionary builder writes): the share of correctly spelled words
 // that autocorrect changes, without the names and dialect forms that no
 // dictionary knows.
+//
+// The undo model (--undo, on with --learn unless --no-undo): the user undoes
+// every wrong correction with one Backspace right after it, which brings the
+// typed word back and takes the separator with it; the Backspace and the
+// separator typed again are keystrokes, and the word kept is learned as the
+// program learns it. Correct words changed then counts the corrections made,
+// undone or not (undone_corrections says how many were undone).
+//
+// Each word of the text is given a language for the split of the changes
+// (words_LANG, changed_LANG): the language whose list ranks it higher (the
+// list's index is its frequency rank), else the language whose known
+// spellings hold it, else "other" (regional words, chat forms, names no list
+// has). Each list holds the other language's common loan words, so a word
+// counts as English when English uses it more than Indonesian does.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -37,6 +51,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -59,6 +74,7 @@ bool autoCaps = true;     // --no-autocaps: without the automatic capitals
 // --learn: the personal dictionary learns from the text as it is typed, in
 // order, so that its second half shows what the first half taught.
 bool learnFromText = false;
+int undoModel = -1; // --undo / --no-undo: 1 or 0; -1 follows --learn
 std::set<std::u16string> checkedWords; // --checked: the spelling dictionary's verdicts
 
 // ---------------------------------------------------------------- keyboard
@@ -264,6 +280,34 @@ int offeringSlot(const std::u16string& word) {
     return -1;
 }
 
+// The language a word of the text is counted in (see the file's head):
+// a row of the table, or languageCount for "other".
+int languageOfWord(const std::u16string& word) {
+    char16_t folded[WORD_SLOT_UNITS];
+    if (word.empty() || word.size() >= WORD_SLOT_UNITS) return languageCount;
+    for (size_t i = 0; i < word.size(); ++i) folded[i] = foldAscii(word[i]);
+    folded[word.size()] = 0;
+    int best = languageCount;
+    int32_t bestRank = 0;
+    for (int l = 0; l < languageCount; ++l) {
+        if (!isWordListUsable(l)) continue;
+        const int32_t r = findExactWord(l, folded);
+        if (r >= 0 && (best == languageCount || r < bestRank)) best = l, bestRank = r;
+    }
+    if (best < languageCount) return best;
+    for (int l = 0; l < languageCount; ++l)
+        if (findKnownSpelling(l, folded, int32_t(word.size())) != KnownSpelling::Unknown) return l;
+    return languageCount;
+}
+
+// The word just before the separator that ends the application's text.
+std::u16string lastWordBeforeSeparator() {
+    if (application.empty()) return {};
+    size_t end = application.size() - 1, start = end;
+    while (start > 0 && isWordChar(application[start - 1])) --start;
+    return application.substr(start, end - start);
+}
+
 // -------------------------------------------------------------------- modes
 
 int evaluateText(const std::u16string& text) {
@@ -272,18 +316,33 @@ int evaluateText(const std::u16string& text) {
     size_t pos = 0;
     size_t halfPos = text.size(); // where the second half's first word starts
     long halfKeystrokes = 0;
+    long undone = 0;
+    std::u16string lastWord;                // the text's word before the separator being typed
+    // The intended words whose correction was undone, and what they became.
+    std::vector<std::pair<std::u16string, std::u16string>> undoneWords;
     while (pos < text.size()) {
         if (halfPos == text.size() && pos >= text.size() / 2) {
             halfPos = pos;
             halfKeystrokes = keystrokes;
         }
         if (!isWordChar(text[pos])) {
-            keystrokes += typeOne(text[pos++]);
+            const char16_t separator = text[pos++];
+            keystrokes += typeOne(separator);
+            // A wrong correction is undone at once: one Backspace, which takes
+            // the separator too, and the separator again.
+            if (undoModel == 1 && correctionUndoable() && !lastWord.empty() && lastWordBeforeSeparator() != lastWord) {
+                undoneWords.emplace_back(lastWord, lastWordBeforeSeparator());
+                pressBackspace();
+                keystrokes += 1 + typeOne(separator);
+                ++undone;
+            }
+            lastWord.clear();
             continue;
         }
         size_t end = pos;
         while (end < text.size() && isWordChar(text[end])) ++end;
         std::u16string word = text.substr(pos, end - pos);
+        lastWord = word;
         ++words;
         size_t typed = 0;
         bool done = false;
@@ -295,6 +354,7 @@ int evaluateText(const std::u16string& text) {
                 if (spaceFollows) {
                     acceptSuggestion(slot); // the word and its space
                     keystrokes += 1;
+                    lastWord.clear();
                     pos = end + 1;
                     ++accepted;
                     done = true;
@@ -340,23 +400,32 @@ int evaluateText(const std::u16string& text) {
     // (mostly names). A word with a capital inside only is in neither.
     long changed = 0, changedKnown = 0, changedLower = 0, changedCapital = 0;
     long checked = 0, changedChecked = 0;
+    std::vector<long> wordsIn(languageCount + 1), changedIn(languageCount + 1);
+    auto countChange = [&](const std::u16string& meant, const std::u16string& made, bool isChecked, const char* how) {
+        ++changedIn[languageOfWord(meant)];
+        changedChecked += isChecked;
+        ++changed;
+        if (isKnown(meant)) ++changedKnown;
+        bool anyUpper = false;
+        for (char16_t c : meant) anyUpper = anyUpper || isAsciiUpper(c);
+        if (!anyUpper) ++changedLower;
+        if (isAsciiUpper(meant[0])) ++changedCapital;
+        if (showChanges)
+            std::fprintf(stderr, "%s %s %s\n", how, std::string(meant.begin(), meant.end()).c_str(),
+                         std::string(made.begin(), made.end()).c_str());
+    };
+    auto isCheckedWord = [&](const std::u16string& w) {
+        std::u16string folded = w;
+        for (char16_t& c : folded) c = foldAscii(c);
+        return checkedWords.count(folded) != 0;
+    };
+    for (const auto& [meant, made] : undoneWords) countChange(meant, made, isCheckedWord(meant), "undone");
     if (want.size() == got.size()) {
         for (size_t i = 0; i < want.size(); ++i) {
-            std::u16string folded = want[i];
-            for (char16_t& c : folded) c = foldAscii(c);
-            const bool isChecked = checkedWords.count(folded) != 0;
+            const bool isChecked = isCheckedWord(want[i]);
             checked += isChecked;
-            if (want[i] == got[i]) continue;
-            changedChecked += isChecked;
-            ++changed;
-            if (isKnown(want[i])) ++changedKnown;
-            bool anyUpper = false;
-            for (char16_t c : want[i]) anyUpper = anyUpper || isAsciiUpper(c);
-            if (!anyUpper) ++changedLower;
-            if (isAsciiUpper(want[i][0])) ++changedCapital;
-            if (showChanges)
-                std::fprintf(stderr, "changed %s %s\n", std::string(want[i].begin(), want[i].end()).c_str(),
-                             std::string(got[i].begin(), got[i].end()).c_str());
+            ++wordsIn[languageOfWord(want[i])];
+            if (want[i] != got[i]) countChange(want[i], got[i], isChecked, "changed");
         }
     }
     double chars = double(text.size());
@@ -372,9 +441,17 @@ int evaluateText(const std::u16string& text) {
     std::printf("suggestions_accepted %ld\n", accepted);
     std::printf("next_word_offered_share %.4f\n", words ? double(offeredFirst) / words : 0.0);
     std::printf("words_aligned %d\n", want.size() == got.size() ? 1 : 0);
+    std::printf("undo_model %d\n", undoModel == 1 ? 1 : 0);
+    std::printf("undone_corrections %ld\n", undone);
     std::printf("correct_words_changed %ld\n", changed);
     std::printf("known_words_changed %ld\n", changedKnown);
     std::printf("correct_words_changed_share %.4f\n", words ? double(changed) / words : 0.0);
+    for (int l = 0; l <= languageCount; ++l) {
+        const char* code = l < languageCount ? languageTable[l].code : "other";
+        std::printf("words_%s %ld\n", code, wordsIn[l]);
+        std::printf("changed_%s %ld\n", code, changedIn[l]);
+        std::printf("changed_%s_share %.4f\n", code, wordsIn[l] ? double(changedIn[l]) / wordsIn[l] : 0.0);
+    }
     std::printf("output_matches_text %d\n", out == text ? 1 : 0);
     std::printf("lower_case_words_changed %ld\n", changedLower);
     std::printf("lower_case_words_changed_share %.4f\n", words ? double(changedLower) / words : 0.0);
@@ -431,7 +508,7 @@ int evaluateTypos(const std::string& data) {
 void usage() {
     std::fprintf(stderr,
                  "usage: qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] [--known FILE]\n"
-                 "                   [--no-autocaps] [--text FILE [--checked FILE] [--show] [--learn] |\n"
+                 "                   [--no-autocaps] [--text FILE [--checked FILE] [--show] [--learn] [--undo | --no-undo] |\n"
                  "                    --typos FILE [--show]]\n");
 }
 
@@ -444,6 +521,8 @@ int main(int argc, char** argv) {
         if (a == "--show") { showChanges = true; continue; }
         if (a == "--no-autocaps") { autoCaps = false; continue; }
         if (a == "--learn") { learnFromText = true; continue; }
+        if (a == "--undo") { undoModel = 1; continue; }
+        if (a == "--no-undo") { undoModel = 0; continue; }
         if (i + 1 >= argc) { usage(); return 2; }
         std::string v = argv[++i];
         if (a == "--lang") lang = v;
@@ -471,6 +550,7 @@ int main(int argc, char** argv) {
     engineSettings.language = language;
     engineSettings.autoCaps = autoCaps;
     engineSettings.learn = learnFromText;
+    if (undoModel < 0) undoModel = learnFromText ? 1 : 0;
     if (!loadDictionary(engineSettings.language, wordsPath, bigramsPath, knownPath)) return 1;
     // The program loads every list: the others tell names and words of the
     // other languages typed within a text.
