@@ -30,6 +30,7 @@
 #include "surface/toolbar.h"
 
 static void resetClips() {
+    resetClipCapture();
     releaseClipHistory();
     clips = ClipHistory{};
 }

@@ -193,10 +193,13 @@ void onPaint() {
     paintSurface(in);
 }
 
-void onClipboardUpdate() {
-    if (captureClipboard(app.mainWindow) && app.view == View::ClipboardPanel)
-        plat::invalidateRect(app.mainWindow, nullptr, false);
+// The clipboard is read away from this thread; the panel is repainted once
+// the history has taken the copy in.
+static void clipHistoryChanged() {
+    if (app.view == View::ClipboardPanel) plat::invalidateRect(app.mainWindow, nullptr, false);
 }
+
+void onClipboardUpdate() { captureClipboard(app.mainWindow, clipHistoryChanged); }
 
 // --------------------------------------------------------------- [pointer]
 

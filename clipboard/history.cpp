@@ -167,108 +167,142 @@ static bool isPrivateCopy() {
     return allowed == 0;
 }
 
-// Text first; the caller closes the clipboard. True when the history changed.
-static bool captureText() {
+// The text on the clipboard as an entry of its own; an empty entry when
+// there is none. Called with the clipboard open.
+static ClipEntry readText() {
+    ClipEntry e{};
     plat::Memory m = plat::clipboardData(plat::CLIPFMT_UNICODETEXT);
-    if (!m) return false;
+    if (!m) return e;
     const char16_t* text = static_cast<const char16_t*>(plat::lockMemory(m));
-    if (!text) return false;
+    if (!text) return e;
     // Another program's block need not end in a NUL: read no further than it reaches.
     size_t units = plat::memorySize(m) / sizeof(char16_t);
     size_t limit = units < size_t(MAX_CLIP_TEXT_UNITS) ? units : size_t(MAX_CLIP_TEXT_UNITS);
     size_t n = 0;
     while (n < limit && text[n]) ++n;
-    bool changed = false;
     if (n > 0) {
         char16_t* copy = static_cast<char16_t*>(std::malloc((n + 1) * sizeof(char16_t)));
         if (copy) {
             std::memcpy(copy, text, n * sizeof(char16_t));
             copy[n] = 0;
-            ClipEntry e{};
             e.text = copy;
-            changed = addClipEntry(e);
         }
     }
     plat::unlockMemory(m);
-    return changed;
+    return e;
 }
 
-// What the clipboard's CF_DIB says about the picture on it.
-enum class DibVerdict {
-    Absent,    // no CF_DIB: the picture is only a CF_BITMAP
-    Refused,   // a block the checks turn down (compressed, cut short, sides out of range)
-    Small,     // within the kept size
-    Oversized, // a side over MAX_PICTURE_SIDE
-};
-
-static DibVerdict judgeClipboardDib() {
-    if (!plat::clipboardHas(plat::CLIPFMT_DIB)) return DibVerdict::Absent;
-    plat::Memory m = plat::clipboardData(plat::CLIPFMT_DIB);
-    const void* block = m ? plat::lockMemory(m) : nullptr;
-    if (!block) return DibVerdict::Refused;
-    DibLayout layout{};
-    DibVerdict verdict = DibVerdict::Refused;
-    if (readDibLayout(block, plat::memorySize(m), &layout))
-        verdict = layout.width > MAX_PICTURE_SIDE || layout.height > MAX_PICTURE_SIDE ? DibVerdict::Oversized
-                                                                                      : DibVerdict::Small;
-    plat::unlockMemory(m);
-    return verdict;
-}
-
-static bool capturePicture() {
+// The picture on the clipboard, kept size, as an entry; an empty entry when
+// there is none or it is refused. Called with the clipboard open.
+//
+// Asking for CF_BITMAP while a CF_DIB is on the clipboard makes the system
+// build the bitmap from that DIB at the size its header claims, whatever the
+// block holds: 20000 x 20000 pixels is 1.6 GB before any scaling. So the DIB
+// is fetched once and decided on by its header: CF_BITMAP is asked for only
+// when the DIB has passed the checks and is no larger than the history
+// keeps, or when there is no DIB at all; a larger one is scaled from the
+// block itself, band by band.
+static ClipEntry readPicture() {
+    ClipEntry e{};
     int width = 0, height = 0;
     plat::Bitmap p = nullptr;
-    // Asking for CF_BITMAP while a CF_DIB is on the clipboard makes the system
-    // build the bitmap from that DIB at the size its header claims, whatever
-    // the block holds: 20000 x 20000 pixels is 1.6 GB before any scaling. So
-    // CF_BITMAP is asked for only when the DIB has passed the checks and is no
-    // larger than the history keeps, or when there is no DIB at all.
-    DibVerdict dib = judgeClipboardDib();
-    if (dib == DibVerdict::Refused) return false;
-    if (dib == DibVerdict::Absent || dib == DibVerdict::Small)
+    plat::Memory dib = plat::clipboardHas(plat::CLIPFMT_DIB) ? plat::clipboardData(plat::CLIPFMT_DIB) : nullptr;
+    bool small = false;
+    if (dib) {
+        const void* block = plat::lockMemory(dib);
+        if (!block) return e;
+        DibLayout layout{};
+        const bool sane = readDibLayout(block, plat::memorySize(dib), &layout);
+        small = sane && layout.width <= MAX_PICTURE_SIDE && layout.height <= MAX_PICTURE_SIDE;
+        if (sane && !small) p = dibToPicture(block, plat::memorySize(dib), &width, &height);
+        plat::unlockMemory(dib);
+        if (!sane) return e;
+    } else if (plat::clipboardHas(plat::CLIPFMT_DIB)) {
+        return e; // announced, but not given
+    }
+    if (!p && (!dib || small))
         if (plat::Bitmap h = static_cast<plat::Bitmap>(plat::clipboardData(plat::CLIPFMT_BITMAP)))
             p = scalePicture(h, &width, &height); // a private copy; the clipboard's bitmap stays its own
-    if (!p) {
-        plat::Memory m = plat::clipboardData(plat::CLIPFMT_DIB);
-        if (!m) return false;
-        const void* block = plat::lockMemory(m);
-        if (!block) return false;
-        p = dibToPicture(block, plat::memorySize(m), &width, &height);
-        plat::unlockMemory(m);
-        if (!p) return false;
+    if (!p && dib && small) {
+        const void* block = plat::lockMemory(dib);
+        if (!block) return e;
+        p = dibToPicture(block, plat::memorySize(dib), &width, &height);
+        plat::unlockMemory(dib);
     }
+    if (!p) return e;
     if (width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE) {
         plat::Bitmap smaller = scalePicture(p, &width, &height);
         plat::deleteBitmap(p);
-        if (!smaller) return false;
+        if (!smaller) return e;
         p = smaller;
     }
-    ClipEntry e{};
     e.isPicture = 1;
     e.picture = p;
     e.pictureWidth = width;
     e.pictureHeight = height;
-    return addClipEntry(e);
+    return e;
 }
 
-bool captureClipboard(plat::Window owner) {
-    if (clips.ownClipboardChange) return false;
+// One capture at a time: read away from the window's thread, added to the
+// history on it. The fields below `owner` are the worker's until `done`.
+struct CaptureJob {
+    bool running = false;
+    bool again = false;             // another change came while it ran
+    plat::Window owner = nullptr;
+    void (*afterChange)() = nullptr;
+    ClipEntry entry{};              // what was read; empty for nothing to keep
+};
+static CaptureJob job;
+
+static void readClipboard(void*) {
+    job.entry = ClipEntry{};
+    if (!plat::openClipboard(job.owner)) return;
+    if (!isPrivateCopy()) job.entry = plat::clipboardHas(plat::CLIPFMT_UNICODETEXT) ? readText() : readPicture();
+    plat::closeClipboard();
+}
+
+static void captureRead(void*) {
+    ClipEntry e = job.entry;
+    job.entry = ClipEntry{};
+    job.running = false;
+    const bool changed = (e.text || e.picture) && addClipEntry(e);
+    if (changed && job.afterChange) job.afterChange();
+    if (job.again) {
+        job.again = false;
+        captureClipboard(job.owner, job.afterChange);
+    }
+}
+
+static void startCapture() {
+    job.running = true;
+    if (plat::runInBackground(job.owner, readClipboard, captureRead, nullptr)) return;
+    readClipboard(nullptr); // no thread to be had: read here, as before
+    captureRead(nullptr);
+}
+
+void captureClipboard(plat::Window owner, void (*afterChange)()) {
+    if (clips.ownClipboardChange) return;
+    if (job.running) {
+        job.again = true; // the newest contents are read once this read ends
+        return;
+    }
+    job.owner = owner;
+    job.afterChange = afterChange;
     uint32_t sequence = plat::clipboardSequenceNumber();
-    if (sequence != 0 && sequence == clips.capturedSequence) return false;
+    if (sequence != 0 && sequence == clips.capturedSequence) return;
     if (sequence != 0 && sequence == clips.ownSequence && clips.ownPicture) {
         // Like a text copied again: the pasted picture moves up, no copy of it is kept.
         clips.capturedSequence = sequence;
-        return movePictureUp(clips.ownPicture);
+        if (movePictureUp(clips.ownPicture) && afterChange) afterChange();
+        return;
     }
-    if (!plat::openClipboard(owner)) return false;
     clips.capturedSequence = sequence;
-    bool changed = false;
-    if (!isPrivateCopy()) {
-        if (plat::clipboardHas(plat::CLIPFMT_UNICODETEXT)) changed = captureText();
-        else changed = capturePicture();
-    }
-    plat::closeClipboard();
-    return changed;
+    startCapture();
+}
+
+void resetClipCapture() {
+    freeEntry(job.entry);
+    job = CaptureJob{};
 }
 
 // ---------------------------------------------------------------- [paste]

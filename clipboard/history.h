@@ -41,9 +41,14 @@ struct ClipHistory {
 
 extern ClipHistory clips;
 
-// Takes in what the clipboard holds now, opened by owner; true when the
-// history changed (the caller repaints an open panel).
-bool captureClipboard(plat::Window owner);
+// Takes in what the clipboard holds now. The clipboard is read on a thread
+// of its own (another program's delayed rendering, or a big picture, can take
+// long) and the entry added on owner's thread, where afterChange then runs
+// if the history changed (the caller repaints an open panel). A change that
+// comes while a read runs is read once that one ends.
+void captureClipboard(plat::Window owner, void (*afterChange)() = nullptr);
+// Forgets a read in progress (the tests' fresh start).
+void resetClipCapture();
 bool addClipEntry(ClipEntry e);
 plat::Bitmap scalePicture(plat::Bitmap source, int* width, int* height);
 // A CF_DIB block of blockSize bytes; null when it does not hold a sane picture.
@@ -59,6 +64,11 @@ struct DibLayout {
     size_t pixelBytes;   // all rows with their padding
 };
 bool readDibLayout(const void* block, size_t blockSize, DibLayout* out);
+// The picture of a checked block scaled down to width x height (no larger
+// than the block's own size), averaging each kept pixel's source pixels, into
+// out as top-down rows of 0x00RRGGBB. One source row is read at a time, and
+// nothing of the source's size is made.
+bool scaleDibPixels(const void* block, const DibLayout& layout, int width, int height, uint32_t* out);
 // The size a picture is kept at: the longer side cut to MAX_PICTURE_SIDE with the
 // aspect ratio kept, and no side below 1.
 void boundedPictureSize(int width, int height, int* keptWidth, int* keptHeight);

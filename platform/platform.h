@@ -15,6 +15,7 @@
 //   [registry]   the one settings key under HKEY_CURRENT_USER
 //   [data]       built-in resources, the executable's path, files
 //   [clipboard]  formats, global memory blocks, listener
+//   [background] work that may take long, away from the window's thread
 //   [pictures]   bitmaps for the clipboard history
 //   [drawing]    the painting surface and its GDI objects
 #pragma once
@@ -253,6 +254,13 @@ void* lockMemory(Memory m);
 void unlockMemory(Memory m);
 size_t memorySize(Memory m);
 
+// ----------------------------------------------------------- [background]
+
+// Runs work(context) on a thread of its own, then done(context) on the
+// thread of window w between its messages, so no message waits for the work.
+// False when no thread could be started: nothing has run.
+bool runInBackground(Window w, void (*work)(void* context), void (*done)(void* context), void* context);
+
 // ------------------------------------------------------------- [pictures]
 
 // Width and height of a bitmap; false when it is not one.
@@ -264,6 +272,9 @@ Bitmap scaleBitmap(Bitmap source, int sourceWidth, int sourceHeight, int width, 
 // pixels stretched into it (HALFTONE) from the DIB's own size. info is the
 // BITMAPINFO part of the block, pixels its pixel rows.
 Bitmap dibToBitmap(const void* info, const void* pixels, int width, int height);
+// A new 32-bit top-down DIB section of width x height; *pixels gets its rows
+// (width x height units of 0x00RRGGBB) to fill. Null on failure.
+Bitmap createPictureBitmap(int width, int height, uint32_t** pixels);
 // The bitmap's rows as bottom-up 32-bit pixels behind a 40-byte header at out.
 bool bitmapToDib(Bitmap b, int width, int height, void* out);
 void deleteBitmap(Bitmap b);

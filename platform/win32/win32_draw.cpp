@@ -106,6 +106,17 @@ Bitmap dibToBitmap(const void* info, const void* pixels, int width, int height) 
     return section;
 }
 
+Bitmap createPictureBitmap(int width, int height, uint32_t** pixels) {
+    void* bits = nullptr;
+    HBITMAP section = createTopDownSection(nullptr, width, height, &bits);
+    if (section && !bits) {
+        DeleteObject(section);
+        return nullptr;
+    }
+    *pixels = static_cast<uint32_t*>(bits);
+    return section;
+}
+
 bool bitmapToDib(Bitmap b, int width, int height, void* out) {
     const DWORD rowBytes = static_cast<DWORD>(width) * 4;
     BITMAPINFOHEADER h = header32(width, height); // positive height: bottom-up, as the clipboard expects

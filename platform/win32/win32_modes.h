@@ -15,3 +15,9 @@ constexpr UINT SWITCH_KEY_MESSAGE = WM_APP + 0x110;
 bool takeSwitchPress(int32_t* virtualKey);
 // How many times a check found the hook removed by the system (for the checks).
 long switchHooksFoundGone();
+
+// Posted when background work has finished (win32_background.cpp); it too
+// carries nothing: the finished work waits in the backend's own queue.
+constexpr UINT BACKGROUND_DONE_MESSAGE = WM_APP + 0x111;
+// Runs the finished work's completions, oldest first, on the window's thread.
+void runFinishedBackgroundWork();

@@ -112,6 +112,9 @@ LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_MOUSELEAVE:
         onMouseLeave();
         return 0;
+    case BACKGROUND_DONE_MESSAGE:
+        runFinishedBackgroundWork();
+        return 0;
     case SWITCH_KEY_MESSAGE: { // its parameters are anyone's: the keys come from the hook's queue
         int32_t key = 0;
         while (takeSwitchPress(&key)) onSwitchKey(key);

@@ -4,17 +4,19 @@ CF_BITMAP built from it would make a bitmap of the full claimed size. A
 program of the suite's own offers the raw block as CF_DIB, rendered when
 asked, so the test knows when the keyboard has read it; the keyboard's peak
 resident memory must stay near its idle peak and the history must not keep
-the picture."""
+the picture. A real big picture (1 bit, 20000 x 20000) is kept, scaled,
+within the same allowance, and the keyboard answers messages all through."""
 
 import os
 import struct
 import unittest
 
-from harness import E2ETest, resident_peak_kb, wait_log, winpath
+from harness import E2ETest, resident_peak_kb, wait_log, wait_until, winpath
 
 HOOK = 0x8100
 CLIP_COUNT = 9
 PEAK_ALLOWANCE_KB = 64 * 1024
+ANSWER_LIMIT_MS = 200
 
 
 def dib(width, height, bits, compression=0, colors=(), pixels=b""):
@@ -37,6 +39,15 @@ def mono_40000x5000():
     return dib(40000, 5000, 1, colors=(0, 0xFFFFFF), pixels=bytes(stride * 5000))
 
 
+
+
+def mono_20000():
+    """A valid 1-bit picture of 20000 x 20000, white with a black frame of
+    rows: 50 MB of rows, 1.6 GB at 32 bits a pixel."""
+    stride = (20000 + 31) // 32 * 4
+    rows = bytearray(b"\xff" * (stride * 20000))
+    rows[:stride * 100] = bytes(stride * 100)
+    return dib(20000, 20000, 1, colors=(0, 0xFFFFFF), pixels=bytes(rows))
 
 
 class OverstatedPictures(E2ETest):
@@ -82,6 +93,45 @@ class OverstatedPictures(E2ETest):
 
     def test_1bit_block_of_40000_by_5000(self):
         self.check("mono-40000x5000", mono_40000x5000())
+
+    def test_a_real_1bit_picture_of_20000_a_side_is_kept_without_a_stall(self):
+        """Offered by a Windows program: the peak stays within the idle peak
+        and 64 MB, and the window answers each message within 200 ms while
+        the picture is read and scaled."""
+        name = "mono-20000x20000"
+        self.h.start_target()
+        self.h.clip_set_text("before the picture")
+        proc, _ = self.h.start_quillpane(clean_registry=True)
+        before = self.hook(CLIP_COUNT)
+        self.assertIsNotNone(before, "the keyboard does not answer its test hook")
+        idle = resident_peak_kb("Quillpane.exe", proc.pid)
+        path = os.path.join(self.h.workdir, name + ".dib")
+        with open(path, "wb") as f:
+            f.write(mono_20000())
+        stop = os.path.join(self.h.workdir, "stop-ping")
+        if os.path.exists(stop):
+            os.remove(stop)
+        pinger = self.h.start(os.path.join(self.h.tools, "probe.exe"), ["ping", "Quillpane", winpath(stop)],
+                              name="ping")
+        wait_log(pinger.out_path, r"^pinging=1", 30)
+        owner = self.h.start(os.path.join(self.h.tools, "probe.exe"), ["setdib", winpath(path)], name="setdib")
+        wait_log(owner.out_path, r"^offered=1", 30)
+        wait_log(owner.out_path, r"^rendered=\d+ by=", 120)
+        wait_until(lambda: self.hook(CLIP_COUNT) == before + 1 or not proc.running(), 120, 0.2,
+                   what="the picture in the history")
+        with open(stop, "w"):
+            pass
+        _, line = wait_log(pinger.out_path, r"^pings=", 30)
+        self.assertTrue(proc.running(), "the keyboard ended:\n" + proc.output())
+        peak = resident_peak_kb("Quillpane.exe", proc.pid)
+        stats = dict(kv.split("=") for kv in line.split())
+        longest, lost = float(stats["longest_ms"]), int(stats["lost"])
+        print("\n    %s: idle peak %d MB, peak %d MB, longest answer %.0f ms" %
+              (name, idle // 1024, peak // 1024, longest), flush=True)
+        self.assertEqual(lost, 0, "a message was not answered within 10 s")
+        self.assertLessEqual(longest, ANSWER_LIMIT_MS, "the window waited %.0f ms to answer" % longest)
+        self.assertLessEqual(peak, idle + PEAK_ALLOWANCE_KB,
+                             "peak %d kB against an idle peak of %d kB" % (peak, idle))
 
 
 if __name__ == "__main__":

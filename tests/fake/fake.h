@@ -164,6 +164,10 @@ extern std::map<plat::Bitmap, FakeBitmap> bitmaps; // live bitmaps
 extern std::vector<FakeBitmap> bitmapsFromDib;
 extern std::set<plat::Bitmap> clipboardOwnedBitmaps; // those, until the clipboard is emptied
 extern bool scaleFails;
+// The pixels of the bitmaps made by createPictureBitmap, 0x00RRGGBB top-down.
+extern std::map<plat::Bitmap, std::vector<uint32_t>> bitmapPixels;
+extern int backgroundRuns; // runInBackground calls; the fake runs the work at once
+extern std::map<uint32_t, int> clipboardReads; // clipboardData calls by format
 plat::Bitmap makeBitmap(int width, int height);
 
 // --------------------------------------------------------------- [drawing]

@@ -86,6 +86,9 @@ std::map<plat::Bitmap, FakeBitmap> bitmaps;
 std::vector<FakeBitmap> bitmapsFromDib;
 std::set<plat::Bitmap> clipboardOwnedBitmaps;
 bool scaleFails = false;
+std::map<plat::Bitmap, std::vector<uint32_t>> bitmapPixels;
+int backgroundRuns = 0;
+std::map<uint32_t, int> clipboardReads;
 
 std::vector<DrawOp> drawOps;
 std::map<plat::Gdi, std::string> gdiLive;
@@ -315,6 +318,9 @@ void reset() {
     clipboardOpens = 0;
     clipboardSequence = 0;
     bitmaps.clear();
+    bitmapPixels.clear();
+    backgroundRuns = 0;
+    clipboardReads.clear();
     bitmapsFromDib.clear();
     clipboardOwnedBitmaps.clear();
     scaleFails = false;
@@ -765,6 +771,7 @@ static Bitmap bitmapFromDib() {
 
 Memory clipboardData(uint32_t format) {
     if (!clipboardOpen) return nullptr;
+    ++clipboardReads[format];
     if (format == CLIPFMT_BITMAP) {
         auto b = clipboardBitmaps.find(format);
         return b == clipboardBitmaps.end() ? bitmapFromDib() : b->second;
@@ -840,6 +847,23 @@ Bitmap dibToBitmap(const void* info, const void* pixels, int width, int height) 
     return makeBitmap(width, height);
 }
 
+// The work runs at once, on the caller's thread: the tests see its end as the window would.
+bool runInBackground(Window, void (*work)(void*), void (*done)(void*), void* context) {
+    ++backgroundRuns;
+    work(context);
+    done(context);
+    return true;
+}
+
+Bitmap createPictureBitmap(int width, int height, uint32_t** pixels) {
+    if (width <= 0 || height <= 0) return nullptr;
+    Bitmap b = makeBitmap(width, height);
+    std::vector<uint32_t>& p = bitmapPixels[b];
+    p.assign(size_t(width) * size_t(height), 0);
+    *pixels = p.data();
+    return b;
+}
+
 bool bitmapToDib(Bitmap b, int width, int height, void* out) {
     if (!bitmaps.count(b)) return false;
     uint8_t* p = static_cast<uint8_t*>(out);
@@ -855,7 +879,10 @@ bool bitmapToDib(Bitmap b, int width, int height, void* out) {
     return true;
 }
 
-void deleteBitmap(Bitmap b) { bitmaps.erase(b); }
+void deleteBitmap(Bitmap b) {
+    bitmaps.erase(b);
+    bitmapPixels.erase(b);
+}
 
 Surface beginPaint(Window) { ++paintsOpen; return reinterpret_cast<Surface>(0x99); }
 void endPaint(Window, Surface) { --paintsOpen; }

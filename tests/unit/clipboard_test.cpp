@@ -330,6 +330,80 @@ TEST_F(ClipboardTest, HugeDibIsConvertedStraightToTheKeptSize) {
     for (auto& [b, size] : fake::bitmaps) EXPECT_LE(size.width, 1280);
 }
 
+// A big picture is scaled from the block itself, a band of source rows for
+// each kept row, each kept pixel the average of its source pixels.
+TEST_F(ClipboardTest, ABigDibIsScaledByAveragingInBands) {
+    auto block = [](Dib d, const std::vector<uint8_t>& table, auto pixel) {
+        std::vector<uint8_t> b = d.bytes();
+        std::memcpy(&b[d.size], table.data(), table.size());
+        int64_t rows = d.height < 0 ? -int64_t(d.height) : d.height;
+        size_t stride = size_t((int64_t(d.width) * d.bits + 31) / 32 * 4);
+        for (int64_t r = 0; r < rows; ++r) pixel(&b[d.size + table.size() + size_t(r) * stride], r);
+        return b;
+    };
+    auto scaled = [](const std::vector<uint8_t>& b, int w, int h) {
+        DibLayout l{};
+        EXPECT_TRUE(readDibLayout(b.data(), b.size(), &l));
+        std::vector<uint32_t> out(size_t(w) * size_t(h), 0xDEADBEEF);
+        EXPECT_TRUE(scaleDibPixels(b.data(), l, w, h, out.data()));
+        return out;
+    };
+    // 1 bit, 8 x 2, bottom-up: the image's top row (stored last) alternates
+    // black and white, its bottom row is white; to 2 x 2: grey, then white.
+    Dib mono;
+    mono.bits = 1;
+    mono.width = 8;
+    mono.extraBytes = 8;
+    auto m = block(mono, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0}, [](uint8_t* row, int64_t r) { row[0] = r == 0 ? 0xFF : 0x55; });
+    EXPECT_EQ(scaled(m, 2, 2), (std::vector<uint32_t>{0x808080, 0x808080, 0xFFFFFF, 0xFFFFFF}));
+    // 24 bits, 4 x 2, top-down: red and blue halves; to 2 x 1.
+    Dib rgb;
+    rgb.bits = 24;
+    rgb.width = 4;
+    rgb.height = -2;
+    auto c = block(rgb, {}, [](uint8_t* row, int64_t) {
+        const uint8_t px[12] = {0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 0, 0}; // B G R
+        std::memcpy(row, px, 12);
+    });
+    EXPECT_EQ(scaled(c, 2, 1), (std::vector<uint32_t>{0xFF0000, 0x0000FF}));
+    // 16 bits 5-6-5 by BI_BITFIELDS: pure green, 2 x 2 to 1 x 1.
+    Dib g;
+    g.bits = 16;
+    g.compression = 3;
+    g.width = 2;
+    g.extraBytes = 12;
+    auto gb = block(g, {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0}, [](uint8_t* row, int64_t) {
+        const uint8_t px[4] = {0xE0, 0x07, 0xE0, 0x07};
+        std::memcpy(row, px, 4);
+    });
+    EXPECT_EQ(scaled(gb, 1, 1), (std::vector<uint32_t>{0x00FF00}));
+    // Never larger than the source.
+    DibLayout l{};
+    ASSERT_TRUE(readDibLayout(gb.data(), gb.size(), &l));
+    uint32_t one[6];
+    EXPECT_FALSE(scaleDibPixels(gb.data(), l, 3, 2, one));
+
+    // Through the capture: read once, on the worker, scaled into the kept bitmap.
+    Dib big;
+    big.bits = 1;
+    big.width = 2560;
+    big.height = 4;
+    big.extraBytes = 8;
+    std::vector<uint8_t> b = block(big, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0}, [](uint8_t* row, int64_t) {
+        std::memset(row, 0xAA, 320); // white, black, white, black ...
+    });
+    fake::clearClipboard();
+    fake::setClipboardBlock(plat::CLIPFMT_DIB, b);
+    onClipboardUpdate();
+    ASSERT_EQ(order(), "img1280x2");
+    EXPECT_EQ(fake::backgroundRuns, 1);
+    EXPECT_EQ(fake::clipboardReads[plat::CLIPFMT_DIB], 1);
+    EXPECT_EQ(fake::clipboardReads[plat::CLIPFMT_BITMAP], 0);
+    const auto& px = fake::bitmapPixels[clips.clipEntries[0].picture];
+    ASSERT_EQ(px.size(), 1280u * 2);
+    for (uint32_t p : px) ASSERT_EQ(p, 0x808080u);
+}
+
 TEST_F(ClipboardTest, OversizedDibIsReadWithoutAskingForTheFullSizeBitmap) {
     // The system would build CF_BITMAP from a DIB at full size; a stand-in of
     // another size shows which of the two was read.
@@ -381,6 +455,7 @@ TEST_F(ClipboardTest, TheBitmapBuiltFromADibIsAskedForOnlyWithinTheKeptSize) {
     copyDib(small.bytes());
     EXPECT_EQ(order(), "img6x3");
     ASSERT_EQ(fake::bitmapsFromDib.size(), 1u); // the system's rendering of a sane small DIB is used
+    EXPECT_EQ(fake::clipboardReads[plat::CLIPFMT_DIB], 1); // its header read once
     EXPECT_EQ(fake::bitmapsFromDib[0].width, 6);
     EXPECT_EQ(fake::bitmapsFromDib[0].height, 3);
 

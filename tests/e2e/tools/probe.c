@@ -209,6 +209,34 @@ static int cmdPost(int argc, wchar_t **argv)
     return ok ? 0 : 1;
 }
 
+/* ping CLASS FILE [MS]: sends WM_NULL to the window again and again (every
+   MS milliseconds, default 20) until FILE exists, each with a 10 s timeout,
+   and prints how many were answered and the longest wait for an answer. */
+static int cmdPing(int argc, wchar_t **argv)
+{
+    if (argc != 2 && argc != 3) return 2;
+    HWND h = findWindow(argv[0], NULL);
+    if (!h) return 1;
+    DWORD every = argc == 3 ? (DWORD)wcstoul(argv[2], NULL, 0) : 20;
+    LARGE_INTEGER f, a, b;
+    QueryPerformanceFrequency(&f);
+    double longest = 0;
+    unsigned pings = 0, lost = 0;
+    out("pinging=1\n");
+    while (GetFileAttributesW(argv[1]) == INVALID_FILE_ATTRIBUTES) {
+        DWORD_PTR r = 0;
+        QueryPerformanceCounter(&a);
+        if (SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &r)) pings++;
+        else lost++;
+        QueryPerformanceCounter(&b);
+        double ms = (double)(b.QuadPart - a.QuadPart) * 1000.0 / (double)f.QuadPart;
+        if (ms > longest) longest = ms;
+        Sleep(every);
+    }
+    out("pings=%u lost=%u longest_ms=%.1f\n", pings, lost, longest);
+    return 0;
+}
+
 /* edittext CLASS [TITLE]: the text of the window's first EDIT child (a
    document window such as Wine's notepad), as UTF-8 on one line. */
 static int cmdEditText(int argc, wchar_t **argv)
@@ -750,6 +778,7 @@ static const struct {
     {L"tap", cmdTap, "tap VK..."},
     {L"send", cmdSend, "send CLASS MSG WPARAM LPARAM"},
     {L"post", cmdPost, "post CLASS MSG WPARAM LPARAM"},
+    {L"ping", cmdPing, "ping CLASS FILE [MS]"},
     {L"edittext", cmdEditText, "edittext CLASS [TITLE]"},
     {L"move", cmdMove, "move CLASS X Y W H"},
     {L"watch", cmdWatch, "watch CLASS [TITLE] [--timeout MS] [--poll MS]"},
