@@ -269,6 +269,10 @@ void runCommand(Command command, int32_t value, int32_t aux) {
     case Command::TogglePinBar: app.pinBarEnabled = !app.pinBarEnabled; after = After::ResizeAndSave; break;
     case Command::ToggleAutoCaps: toggleAutoCaps(); break;
     case Command::ToggleMixed: toggleMixed(); break;
+    case Command::ToggleGlide:
+        app.glideEnabled = !app.glideEnabled;
+        invalidateKeysOfKind(SettingsAction);
+        break;
     case Command::ToggleLearning: toggleLearning(); break;
     case Command::ForgetLearned: forgetLearned(); after = After::Nothing; break;
     case Command::FlipSettingsPage: app.settingsPage = !app.settingsPage; after = After::ResizeAndSave; break;

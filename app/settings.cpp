@@ -141,6 +141,7 @@ void loadSettings() {
     app.autoCapsEnabled = readFlag(key, u"AutoCaps", app.autoCapsEnabled);
     app.mixedEnabled = readFlag(key, u"Mixed", app.mixedEnabled);
     readTimed(key, u"HoverMs", &app.hoverEnabled, &app.hoverDwellMs);
+    app.glideEnabled = readFlag(key, u"Glide", app.glideEnabled);
     readTimed(key, u"ScanMs", &app.scanEnabled, &app.scanStepMs);
     // A switch key is a keyboard key; mouse buttons and nonsense mean a click.
     if (readDword(key, u"ScanKey", &v))
@@ -204,6 +205,7 @@ void saveSettings() {
     writeDword(key, u"HoverMs", app.hoverEnabled ? app.hoverDwellMs : 0);
     writeDword(key, u"ScanMs", app.scanEnabled ? app.scanStepMs : 0);
     writeDword(key, u"ScanKey", app.scanKey);
+    writeDword(key, u"Glide", app.glideEnabled != 0 ? 1 : 0);
 
     for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) saveSlot(key, n);
 

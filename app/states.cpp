@@ -8,10 +8,12 @@
 #include "app/modes.h"
 #include "app/window.h"
 #include "clipboard/history.h"
+#include "input/glide.h"
 #include "input/inject.h"
 #include "input/privacy.h"
 #include "input/recorder.h"
 #include "input/target.h"
+#include "input/typing.h"
 #include "predict/autocorrect.h"
 #include "predict/dictionary.h"
 #include "predict/known.h"
@@ -64,6 +66,8 @@ const ProgramState programStates[] = {
     {"recording",                    resetRecordingState,    false}, // shortcuts/recording.h, with app.recordingSlot
     {"appearance",                   resetAppearance,        false}, // app/appearance.h
     {"accessNotes",                  resetAccessNotes,       false}, // app/access.h
+    {"glideStroke",                  resetGlide,             false}, // input/glide.h
+    {"afterGlide",                   resetGlideTyping,       false}, // input/typing.cpp
 };
 const int PROGRAM_STATE_COUNT = int(sizeof programStates / sizeof programStates[0]);
-static_assert(sizeof programStates / sizeof programStates[0] == 25); // 27 variables: the dictionaries share a row
+static_assert(sizeof programStates / sizeof programStates[0] == 27); // 29 variables: the dictionaries share a row

@@ -20,6 +20,7 @@
 #include "app/state.h"
 #include "clipboard/history.h"
 #include "input/dispatch.h"
+#include "input/glide.h"
 #include "input/inject.h"
 #include "input/target.h"
 #include "platform/keys.h"
@@ -98,6 +99,7 @@ void onTimer(int id) {
     case TIMER_HOVER: onHoverTimer(); break;
     case TIMER_SCAN: onScanTimer(); break;
     case TIMER_SWITCH_CHOICE: onSwitchChoiceTimer(); break;
+    case TIMER_GLIDE: onGlideTimer(); break;
     default: onContactTimer(id); break;
     }
 }
@@ -190,6 +192,7 @@ void onPaint() {
     in.popupAltChar = shown->popupAltChar;
     in.colors = appearance.colors;
     fillModeMarks(in);
+    fillGlideTrail(in);
     paintSurface(in);
 }
 
@@ -256,6 +259,8 @@ void onMouseDown(int x, int y) {
     hoverPressed();
     PressTarget t;
     t.target = hitTarget(x, y);
+    t.x = x;
+    t.y = y;
     if (t.target == PRESSED_DRAG_BAND) {
         plat::cursorPos(&t.cursorX, &t.cursorY);
         plat::Rect r{};
@@ -267,9 +272,17 @@ void onMouseDown(int x, int y) {
     applyPress(pressBegin(pointer, t, plat::tickCount()));
 }
 
+// What a move needs to know of the keys to start or follow a glide.
+static void glideFacts(const PressState& s, PressPoint& p) {
+    if (s.longPressKey < 0 || s.gliding) return;
+    p.letterKey = glideLetterKeyAt(p.x, p.y);
+    p.glideAllowed = p.letterKey >= 0 && glideAllowed(s) && glideLetterKeyAt(s.downX, s.downY) == s.longPressKey;
+}
+
 void onMouseMove(int x, int y) {
     PressPoint p{x, y, 0, 0};
     plat::cursorPos(&p.cursorX, &p.cursorY);
+    glideFacts(pointer, p);
     applyPress(pressMove(pointer, p, plat::tickCount()));
     hoverPointerMoved(x, y);
 }
@@ -329,6 +342,8 @@ void onContactDown(uint32_t id, int x, int y, int screenX, int screenY) {
     }
     PressTarget t;
     t.target = hitTarget(x, y);
+    t.x = x;
+    t.y = y;
     if (t.target == PRESSED_DRAG_BAND) {
         for (int n = 0; n < PRESS_COUNT; ++n)
             if (pressNumber(n).dragging) t.target = PRESSED_NOTHING;
@@ -346,7 +361,9 @@ void onContactMove(uint32_t id, int x, int y, int screenX, int screenY) {
     endLiftedContacts(id);
     ContactPress* c = findContact(id);
     if (!c) return;
-    applyPress(pressMove(c->state, PressPoint{x, y, screenX, screenY}, plat::tickCount()), c->state);
+    PressPoint p{x, y, screenX, screenY};
+    glideFacts(c->state, p);
+    applyPress(pressMove(c->state, p, plat::tickCount()), c->state);
 }
 
 void onContactUp(uint32_t id, int x, int y) {

@@ -14,6 +14,7 @@
 #include "input/dispatch.h"
 
 #include "clipboard/history.h"
+#include "input/glide.h"
 #include "input/inject.h"
 #include "input/press.h"
 #include "input/recorder.h"
@@ -131,6 +132,10 @@ bool carryOutPressStep(const PressStep& step, PressState& s) {
     case PressEffect::OpenPopup: showAlternatePopup(step.a, s); return true;
     case PressEffect::DeleteWord: deleteLastWord(); return true;
     case PressEffect::StrokeKey: tapKey(step.a); return true;
+    case PressEffect::GlideBegin: glideBegin(s, step.a, step.b, step.rect.left, step.rect.top, plat::tickCount()); return true;
+    case PressEffect::GlideFollow: glideFollow(step.a, step.b, plat::tickCount()); return true;
+    case PressEffect::GlideEnd: glideEnd(plat::tickCount()); return true;
+    case PressEffect::GlideDrop: glideDrop(); return true;
     default: return false;
     }
 }

@@ -4,7 +4,7 @@
 //   [key]      a key's press: the flash, the pending character, long press,
 //              auto-repeat and the Backspace double tap
 //   [popup]    the long-press alternates popup and its placement
-//   [pointer]  press, move and release of the left button, the drag
+//   [pointer]  press, move and release of the left button, the drag, the glide
 //   [timers]   the flash, long-press and repeat timers
 //   [cancel]   the press ends without its release
 //   [contacts] one press per touch or pen contact beside the mouse's
@@ -157,6 +157,9 @@ PressAction pressBegin(PressState& s, const PressTarget& t, uint32_t /*now*/) {
     PressAction a;
     a.add(E::TakeCapture);
     s.pressedTarget = t.target;
+    s.gliding = 0;
+    s.downX = t.x;
+    s.downY = t.y;
     if (t.target >= PRESSED_TOOLBAR) {
         a.add(E::RepaintToolbarButton, t.target - PRESSED_TOOLBAR); // drawn pressed; acts at the release
     } else if (t.target >= 0) {
@@ -175,6 +178,20 @@ PressAction pressMove(PressState& s, const PressPoint& p, uint32_t /*now*/) {
         a.add(E::MoveWindow, p.cursorX - s.dragOffsetX, p.cursorY - s.dragOffsetY);
         return a;
     }
+    if (s.gliding) {
+        a.add(E::GlideFollow, p.x, p.y);
+        return a;
+    }
+    // A letter still held that moves onto another letter starts a glide: its
+    // own key is not typed and its long press is off. Within its key it
+    // stays a tap or a long press.
+    if (s.popupKey < 0 && s.longPressKey >= 0 && p.glideAllowed && p.letterKey >= 0 && p.letterKey != s.longPressKey) {
+        s.gliding = 1;
+        s.longPressKey = -1;
+        a.add(E::KillTimer, timerOf(s, TIMER_LONG_PRESS));
+        a.add(E::GlideBegin, s.downX, s.downY, plat::Rect{p.x, p.y, p.x, p.y});
+        return a;
+    }
     if (s.popupKey < 0) return a; // moving over keys has no hover look
     int32_t h = plat::pointInRect(s.popupAltRect, p.x, p.y)    ? 1
                 : plat::pointInRect(s.popupBaseRect, p.x, p.y) ? 0
@@ -188,6 +205,10 @@ PressAction pressMove(PressState& s, const PressPoint& p, uint32_t /*now*/) {
 PressAction pressEnd(PressState& s, const PressRelease& r, uint32_t now) {
     PressAction a;
     a.add(E::KillTimer, timerOf(s, TIMER_LONG_PRESS));
+    if (s.gliding) {
+        s.gliding = 0;
+        a.add(E::GlideEnd);
+    }
     if (s.popupKey < 0) {
         if (s.longPressKey >= 0) finishCharacter(s, a);
     } else {
@@ -261,6 +282,10 @@ static void cancel(PressState& s, PressAction& a) {
     a.add(E::KillTimer, timerOf(s, TIMER_LONG_PRESS));
     s.repeatKey = -1;
     s.longPressKey = -1;
+    if (s.gliding) {
+        s.gliding = 0;
+        a.add(E::GlideDrop);
+    }
     if (s.popupKey >= 0) {
         s.popupKey = -1;
         a.add(E::RepaintRect, 0, 0, s.popupBounds);

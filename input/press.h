@@ -65,6 +65,10 @@ struct PressState {
     // uses the mouse's, so the two taps may come from two fingers.
     uint32_t* sharedBackspaceTick = nullptr;
     uint32_t order = 0; // when the press began among all presses; the window counts
+    // A press on a letter that moved onto another letter draws a glide
+    // (input/glide.h) instead of typing its key; where it went down.
+    uint8_t gliding = 0;
+    int32_t downX = 0, downY = 0;
 };
 
 // The mouse's press in progress (the keyboard window's handlers own it).
@@ -120,6 +124,10 @@ enum class PressEffect : uint8_t {
     ReleaseCapture,
     MoveWindow,           // a, b: the window's new corner
     SavePosition,
+    GlideBegin,           // a, b: the press point; rect.left, rect.top: the first point on another letter
+    GlideFollow,          // a, b: the stroke's next point
+    GlideEnd,             // the stroke is decoded and its word typed
+    GlideDrop,            // the stroke ends without typing
 };
 
 struct PressStep {
@@ -149,6 +157,7 @@ struct PressAction {
 // matter only for the drag band.
 struct PressTarget {
     int32_t target = PRESSED_NOTHING;
+    int x = 0, y = 0; // the client point
     int cursorX = 0, cursorY = 0;
     int windowLeft = 0, windowTop = 0;
 };
@@ -188,6 +197,10 @@ PressAction pressPopupOpen(PressState& s, const PopupKey& k);
 struct PressPoint {
     int x = 0, y = 0;
     int cursorX = 0, cursorY = 0;
+    // The letter key under the point (-1 for none), and whether this press
+    // may become a glide (input/glide.h: glideAllowed, its key a letter).
+    int32_t letterKey = -1;
+    bool glideAllowed = false;
 };
 PressAction pressMove(PressState& s, const PressPoint& p, uint32_t now);
 

@@ -19,6 +19,8 @@
 #include "platform/platform.h"
 #include "predict/autocorrect.h"
 #include "predict/engine.h"
+#include "predict/glide.h"
+#include "predict/learned.h"
 #include "predict/settings.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
@@ -26,6 +28,28 @@
 #include "surface/state.h"
 
 namespace {
+
+// The word a glide typed, while it is the last thing typed: what Backspace
+// deletes and a pick of another candidate replaces.
+struct AfterGlide {
+    bool active = false;
+    int32_t sentUnits = 0;  // the word and its space
+    bool learned = false;   // its end went into learning, to be taken back with it
+    TypedWord before;       // the record before the word
+    GlideCandidate words[GLIDE_CANDIDATES];
+    int32_t count = 0;
+    int32_t typed = 0;      // which of them was typed
+    int32_t slotWord[SUGGESTION_COUNT] = {-1, -1, -1}; // the candidate each slot shows
+};
+AfterGlide afterGlide;
+
+void endAfterGlide() { afterGlide.active = false; }
+
+// The punctuation that sits right after its word: typed after a glide, it
+// takes the glide's space.
+bool clingsToWord(char16_t c) {
+    return c == u'.' || c == u',' || c == u'!' || c == u'?' || c == u';' || c == u':' || c == u')';
+}
 
 void sendUnicodeUnit(char16_t u, bool up) {
     plat::KeyEvent e{0, uint16_t(u), plat::KEY_UNICODE | (up ? plat::KEY_UP : 0u)};
@@ -67,6 +91,11 @@ void typeCharacter(char16_t base, char16_t out) {
     }
     handSettingsToEngine();
     focusTarget();
+    if (afterGlide.active && clingsToWord(out)) {
+        tapKey(vk::BACK);
+        eraseTypedChar();
+    }
+    endAfterGlide();
     // The first letter of a sentence comes out as a capital without a Shift.
     if (modifierStates[Shift] == Off && applyAutoCapital(&out)) one[0] = out;
     CharacterKey key{vk::SPACE, modifierStates[Shift] != Off};
@@ -86,9 +115,16 @@ void typeCharacter(char16_t base, char16_t out) {
     repaintSuggestionKeys();
 }
 
+static void deleteGlidedWord();
+
 void pressVirtualKey(int key) {
     handSettingsToEngine();
     focusTarget();
+    if (key == vk::BACK && afterGlide.active && !otherModifiersOn()) {
+        deleteGlidedWord();
+        return;
+    }
+    endAfterGlide();
     if (key == vk::BACK && correctionUndoable()) {
         TypingDecision d = undoAutocorrect();
         for (int i = 0; i < d.deleteUnits; ++i) tapKey(vk::BACK);
@@ -119,6 +155,7 @@ void typeText(const char16_t* text) {
     bool others = otherModifiersOn();
     int32_t shift = modifierStates[Shift];
     focusTarget();
+    endAfterGlide();
     discardAutocorrectUndo();
     bool correct = text[0] != 0 && text[1] == 0 && !others && endsWordWithCorrection(text[0]) &&
                    typedWord.typedLength > 0;
@@ -146,6 +183,7 @@ void typeText(const char16_t* text) {
 void typeWordSpace() {
     handSettingsToEngine();
     focusTarget();
+    endAfterGlide();
     discardAutocorrectUndo();
     if (typedWord.typedLength > 0) correctTypedWord();
     tapKey(vk::SPACE);
@@ -158,6 +196,7 @@ void deleteLastWord() {
     handSettingsToEngine();
     focusTarget();
     pointer.backspaceReleaseTick = 0; // a third tap is not another double tap
+    endAfterGlide();
     if (typedWord.typedLength > 0) {
         for (int i = 0; i < typedWord.typedLength; ++i) tapKey(vk::BACK);
     } else if (typingIsPrivate()) {
@@ -179,7 +218,13 @@ void deleteLastWord() {
     repaintSuggestionKeys();
 }
 
+static void pickGlideCandidate(int32_t slot);
+
 void acceptSuggestion(int32_t slot) {
+    if (glideCandidatesShown()) {
+        pickGlideCandidate(slot);
+        return;
+    }
     handSettingsToEngine();
     discardAutocorrectUndo();
     SuggestionChoice choice = chooseSuggestion(slot);
@@ -193,3 +238,111 @@ void acceptSuggestion(int32_t slot) {
     default: break;
     }
 }
+
+// ------------------------------------------------------------------ glides
+
+// The candidates after the one typed fill the row, in their order; nothing is
+// shown of what goes into a password field.
+static void showGlideCandidates() {
+    AfterGlide& g = afterGlide;
+    for (int32_t& w : g.slotWord) w = -1;
+    if (typingIsPrivate() || !suggestionsShown()) return;
+    int32_t slot = 0;
+    for (int32_t i = 0; i < g.count && slot < SUGGESTION_COUNT; ++i)
+        if (i != g.typed) g.slotWord[slot++] = i;
+    for (int32_t s = 0; s < SUGGESTION_COUNT; ++s) {
+        if (g.slotWord[s] >= 0) u16copy(suggestions.suggestionTexts[s], WORD_SLOT_UNITS, g.words[g.slotWord[s]].word);
+        else suggestions.suggestionTexts[s][0] = 0;
+    }
+    suggestions.unknownWord = false;
+    repaintSuggestionKeys();
+}
+
+// Types candidate `which` and its space as the keys would (Shift or Caps Lock
+// for its capitals, else the sentence's capital); never corrected, since the
+// decoder chose it from the lists.
+static void sendGlidedWord(int32_t which) {
+    AfterGlide& g = afterGlide;
+    char16_t w[WORD_SLOT_UNITS];
+    u16copy(w, WORD_SLOT_UNITS, g.words[which].word);
+    const bool shift = modifierStates[Shift] != Off, caps = plat::capsLockOn();
+    if (caps && !shift) {
+        for (char16_t* c = w; *c; ++c)
+            if (isAsciiLower(*c)) *c = char16_t(*c - 32);
+    } else if (shift && !caps) {
+        if (isAsciiLower(w[0])) w[0] = char16_t(w[0] - 32);
+    } else if (isAsciiLower(w[0])) {
+        char16_t first = w[0];
+        if (applyAutoCapital(&first)) w[0] = first;
+    }
+    typeText(w); // releases a latched Shift, feeds the engine
+    tapKey(vk::SPACE);
+    feedTypedChar(u' ');
+    g.active = true;
+    g.sentUnits = u16len(w) + 1;
+    g.typed = which;
+    g.learned = engineSettings.learn && !engineSettings.privateTyping;
+}
+
+void typeGlidedWords(const GlideCandidate* words, int32_t count) {
+    if (count <= 0) return;
+    handSettingsToEngine();
+    focusTarget();
+    if (modifierStates[Ctrl] != Off || modifierStates[Alt] != Off || modifierStates[Win] != Off) {
+        // A shortcut takes one key, not a word: the glide's first letter goes as one.
+        const char16_t first[2] = {words[0].word[0], 0};
+        if (first[0]) typeCharacter(foldAscii(first[0]), first[0]);
+        return;
+    }
+    // A word being typed ends first, as Space would end it.
+    if (typedWord.typedLength > 0) typeWordSpace();
+    endAfterGlide();
+    AfterGlide g;
+    g.before = typedWord;
+    g.count = count < GLIDE_CANDIDATES ? count : GLIDE_CANDIDATES;
+    for (int32_t i = 0; i < g.count; ++i) g.words[i] = words[i];
+    afterGlide = g;
+    sendGlidedWord(0);
+    showGlideCandidates();
+}
+
+bool glideCandidatesShown() {
+    const AfterGlide& g = afterGlide;
+    if (!g.active) return false;
+    bool any = false;
+    for (int32_t s = 0; s < SUGGESTION_COUNT; ++s) {
+        if (g.slotWord[s] < 0) continue;
+        // Anything that made the row again since shows other words.
+        if (!u16eq(suggestions.suggestionTexts[s], g.words[g.slotWord[s]].word)) return false;
+        any = true;
+    }
+    return any;
+}
+
+// The glided word and its space go, and the record is as before it.
+static void takeBackGlidedWord() {
+    AfterGlide& g = afterGlide;
+    for (int32_t i = 0; i < g.sentUnits; ++i) tapKey(vk::BACK);
+    if (g.learned) retractLastWord();
+    typedWord = g.before;
+}
+
+static void deleteGlidedWord() {
+    takeBackGlidedWord();
+    endAfterGlide();
+    releaseLatchedModifiers();
+    refreshSuggestions();
+    repaintSuggestionKeys();
+}
+
+static void pickGlideCandidate(int32_t slot) {
+    if (slot < 0 || slot >= SUGGESTION_COUNT || afterGlide.slotWord[slot] < 0) return;
+    handSettingsToEngine();
+    focusTarget();
+    const int32_t which = afterGlide.slotWord[slot];
+    takeBackGlidedWord();
+    sendGlidedWord(which);
+    showGlideCandidates();
+}
+
+void resetGlideTyping() { afterGlide = AfterGlide{}; }

@@ -15,3 +15,14 @@ void typeWordSpace();
 void deleteLastWord();
 void acceptSuggestion(int32_t slot);
 
+// A glide's words, likeliest first (input/glide.cpp): the first is typed with
+// a space after it (a space first when a word was being typed), the others
+// fill the suggestion row; picking one of them replaces the glided word, and
+// Backspace right after deletes it whole. A punctuation mark typed next takes
+// the space's place.
+struct GlideCandidate;
+void typeGlidedWords(const GlideCandidate* words, int32_t count);
+// The glided word is the last thing typed and its candidates are in the row.
+bool glideCandidatesShown();
+void resetGlideTyping();
+

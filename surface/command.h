@@ -30,6 +30,7 @@ enum class Command : int32_t {
     TogglePinBar,
     ToggleAutoCaps,
     ToggleMixed, // both languages at once
+    ToggleGlide,
     // Learning: its switch, and clearing what it learned (pressed twice).
     ToggleLearning,
     ForgetLearned,

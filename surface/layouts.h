@@ -32,6 +32,7 @@ enum SettingsActionCode : int32_t {
     ActionAutoCaps = 20,
     ActionScanSwitch = 21,
     ActionMixed = 22,
+    ActionGlide = 23,
 };
 
 // `value` of the PanelCommand keys of the clipboard and shortcut panels, likewise.

@@ -60,6 +60,7 @@ constexpr PanelKey MORE_SETTINGS_ROW[] = {
     {nullptr,    ActionForget,      0,   Command::ForgetLearned,      1.5f},
     {u"Capitals", ActionAutoCaps,   0,   Command::ToggleAutoCaps,     1.5f},
     {u"Mixed",   ActionMixed,       0,   Command::ToggleMixed,        1.5f},
+    {u"Glide",   ActionGlide,       0,   Command::ToggleGlide,        1.5f},
     {u"Done",    ActionDone,        0,   Command::CloseSettingsRow,   1.5f},
 };
 

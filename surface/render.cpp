@@ -164,6 +164,7 @@ bool commandIsOn(Command command) {
     case Command::ToggleLearning: return app.learnEnabled != 0;
     case Command::ToggleAutoCaps: return app.autoCapsEnabled != 0;
     case Command::ToggleMixed: return app.mixedEnabled != 0;
+    case Command::ToggleGlide: return app.glideEnabled != 0;
     case Command::ForgetLearned: return app.forgetArmed != 0;
     case Command::ToggleHover: return app.hoverEnabled != 0;
     case Command::ToggleScan: return app.scanEnabled != 0;
@@ -476,6 +477,7 @@ int paintSurface(const PaintInput& input) {
     paintKeys(dc);
     paintPopup(dc);
     paintModeMarks(dc, input);
+    paintGlideTrail(dc, input);
     plat::endPaint(app.mainWindow, dc);
     paintIn = nullptr;
     return 0;

@@ -23,6 +23,10 @@ void fillRoundRect(plat::Surface dc, const plat::Rect& r, plat::Color color, int
 // paint handler: the sticky modifiers, the window typed into and the press in
 // progress (its flash, the toolbar button held and the long-press popup).
 constexpr int PAINT_CONTACT_FLASHES = 10; // one a touch or pen contact
+// A point of a glide's trail and its dot's radius (faded ones smaller, 0 gone).
+struct TrailPoint {
+    int32_t x, y, radius;
+};
 static_assert(PAINT_CONTACT_FLASHES == 10, "contactFlashKeys starts with one -1 each");
 struct PaintInput {
     int32_t modifierStates[STICKY_MODIFIER_COUNT] = {Off, Off, Off, Off};
@@ -41,6 +45,8 @@ struct PaintInput {
     plat::Rect hoverRect = {};           // what the pointer dwells on, empty for nothing
     int32_t hoverProgress = 0;           // the dwell gone by, in thousandths
     plat::Rect scanRect = {};            // what the scan highlights, empty while it is off
+    const TrailPoint* trail = nullptr;   // a glide's trail, oldest first
+    int32_t trailCount = 0;
     Palette colors = darkPalette(); // the system's own while high contrast is on
 };
 
@@ -54,6 +60,9 @@ bool switchShownOn(Command command, plat::Window target);
 constexpr int SCAN_OUTLINE = 4;
 // The hover mark and the scan highlight over what the paint drew (surface/marks.cpp).
 void paintModeMarks(plat::Surface dc, const PaintInput& input);
+// A glide's trail over everything: dots close enough to run together, in the
+// mark colour on an edge of the mark's edge colour (surface/marks.cpp).
+void paintGlideTrail(plat::Surface dc, const PaintInput& input);
 
 // Deletes the fonts (start-up never does; tests do).
 void resetFonts();

@@ -57,6 +57,7 @@ struct KeyboardApp {
     int32_t scanEnabled = 0;     // switch scanning (input/scan.h); "ScanMs" 0 when off
     int32_t scanStepMs = DEFAULT_TIMED_MS;   // "ScanMs" while on
     int32_t scanKey = 0;         // the switch's virtual key, 0: a click is the switch
+    int32_t glideEnabled = 1;    // glide typing (input/glide.h), "Glide"
     uint8_t hasSavedPosition = 0; // both "X" and "Y" were read
     int32_t savedX = 0;
     int32_t savedY = 0;

@@ -59,6 +59,7 @@ TEST_F(CommandsTest, EveryPanelKeyCarriesItsCommand) {
         {SettingsAction, u"Learn", 16, C::ToggleLearning},
         {SettingsAction, u"Forget", 17, C::ForgetLearned},     {SettingsAction, u"Capitals", 20, C::ToggleAutoCaps},
         {SettingsAction, u"Mixed", 22, C::ToggleMixed},
+        {SettingsAction, u"Glide", 23, C::ToggleGlide},
         {SettingsAction, u"Done", 5, C::CloseSettingsRow},
     };
     buildKeyTable();

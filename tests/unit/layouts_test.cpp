@@ -40,18 +40,18 @@ TEST_F(LayoutsTest, CountsAndEndsOfEveryLayout) {
         int withFullPinBar;
     };
     const Case cases[] = {
-        {"full", 0, 0, 81, u"Esc", u"\u25B6", 144},
-        {"full ignores the page", 0, 1, 81, u"Esc", u"\u25B6", 144},
-        {"compact letters", 1, 0, 46, u"Esc", u"\u25B6", 109},
-        {"compact symbols", 1, 1, 41, u"`", u"\u25B6", 104},
-        {"any other page is symbols", 1, 2, 41, u"`", u"\u25B6", 104},
+        {"full", 0, 0, 81, u"Esc", u"\u25B6", 145},
+        {"full ignores the page", 0, 1, 81, u"Esc", u"\u25B6", 145},
+        {"compact letters", 1, 0, 46, u"Esc", u"\u25B6", 110},
+        {"compact symbols", 1, 1, 41, u"`", u"\u25B6", 105},
+        {"any other page is symbols", 1, 2, 41, u"`", u"\u25B6", 105},
     };
     for (const Case& c : cases) {
         resetProgramState();
         useLayout(c.compact, c.page);
         buildKeyTable();
         EXPECT_EQ(mainKeyCount(), c.mainKeys) << c.name;
-        EXPECT_EQ(keyTable.keyCount, c.mainKeys + 60) << c.name; // no pin bar yet
+        EXPECT_EQ(keyTable.keyCount, c.mainKeys + 61) << c.name; // no pin bar yet
         EXPECT_EQ(label(0), c.first) << c.name;
         EXPECT_EQ(label(c.mainKeys - 1), c.last) << c.name;
         // Main keys come first, row by row, never interleaved with panel keys.
@@ -272,6 +272,7 @@ TEST_F(LayoutsTest, PanelKeysFollowInOrderWithTheirRowsAndCodes) {
         {SettingsAction, 16, 15, 1.5f, u"Learn"},
         {SettingsAction, 17, 15, 1.5f, u"Forget"}, {SettingsAction, 20, 15, 1.5f, u"Capitals"},
         {SettingsAction, 22, 15, 1.5f, u"Mixed"},
+        {SettingsAction, 23, 15, 1.5f, u"Glide"},
         {SettingsAction, 5, 15, 1.5f, u"Done"},
     };
     ASSERT_EQ(keyTable.keyCount, p + int(std::size(expected)));

@@ -44,6 +44,13 @@ std::string describe(const PressAction& a) {
         case PressEffect::ReleaseCapture: one = "release capture"; break;
         case PressEffect::MoveWindow: one = "move " + std::to_string(s.a) + "," + std::to_string(s.b); break;
         case PressEffect::SavePosition: one = "save"; break;
+        case PressEffect::GlideBegin:
+            one = "glide " + std::to_string(s.a) + "," + std::to_string(s.b) + " " + std::to_string(s.rect.left) + "," +
+                  std::to_string(s.rect.top);
+            break;
+        case PressEffect::GlideFollow: one = "follow " + std::to_string(s.a) + "," + std::to_string(s.b); break;
+        case PressEffect::GlideEnd: one = "glide end"; break;
+        case PressEffect::GlideDrop: one = "glide drop"; break;
         }
         out += (out.empty() ? "" : ", ") + one;
     }

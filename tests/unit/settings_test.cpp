@@ -190,7 +190,7 @@ TEST_F(SettingsTest, SaveWritesTheWholeSetInOrderAndLoadsBackTheSame) {
 
     std::vector<std::u16string> order = {u"Scale", u"Opacity", u"Compact", u"ShowFn", u"Lang",
                                          u"Predict", u"Autocorrect", u"Highlight", u"Bigram", u"PinBar",
-                                         u"Learn", u"AutoCaps", u"Mixed", u"HoverMs", u"ScanMs", u"ScanKey"};
+                                         u"Learn", u"AutoCaps", u"Mixed", u"HoverMs", u"ScanMs", u"ScanKey", u"Glide"};
     // A slot's key is cleared first and, when the slot is filled, written again last.
     for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) {
         for (char16_t s : {u'V', u'M', u'N', u'S'})
@@ -242,7 +242,7 @@ TEST_F(SettingsTest, SaveWithoutAWindowLeavesThePositionOut) {
     saveSettings();
     EXPECT_EQ(fake::registry.count(u"X"), 0u);
     EXPECT_EQ(fake::registry.count(u"Y"), 0u);
-    EXPECT_EQ(fake::regWriteOrder.size(), 56u);
+    EXPECT_EQ(fake::regWriteOrder.size(), 57u);
 
     resetProgramState();
     fake::regCreateFails = true;

@@ -1,0 +1,208 @@
+// Glide typing on the key area (see input/glide.h).
+//
+// Sections:
+//   [units]   the letter keys and client points in the layout's own units
+//   [stroke]  the stroke's life and its trail
+//   [decode]  the decoder asked, the words handed to the typing output
+#include "input/glide.h"
+
+#include "base/text.h"
+#include "input/prediction.h"
+#include "input/press.h"
+#include "input/privacy.h"
+#include "input/typing.h"
+#include "platform/platform.h"
+#include "predict/engine.h"
+#include "predict/settings.h"
+#include "predict/typed.h"
+#include "surface/geometry.h"
+#include "surface/keytable.h"
+#include "surface/render.h"
+#include "surface/state.h"
+
+GlideStroke glideStroke;
+
+// ----------------------------------------------------------------- [units]
+
+namespace {
+
+bool isLetterKey(const KeyRecord& k) {
+    return k.kind == Char && k.normalChar >= u'a' && k.normalChar <= u'z' && !plat::rectEmpty(k.rect);
+}
+
+// One letter key's width in client pixels: the unit of the layout. The
+// widest letter key, so that a rounding pixel does not move the unit.
+float letterWidth() {
+    int32_t w = 0;
+    for (int32_t i = 0; i < keyTable.keyCount; ++i) {
+        const KeyRecord& k = keyTable.keys[i];
+        if (isLetterKey(k) && isClassVisible(k.rowClass) && k.rect.right - k.rect.left > w) w = k.rect.right - k.rect.left;
+    }
+    return w > 0 ? float(w) : 1.0f;
+}
+
+// The trail's bounds around one point, as far as its widest dot reaches.
+plat::Rect dotBounds(int32_t x, int32_t y) {
+    const int32_t r = displayPixels(GLIDE_TRAIL_WIDTH) + 2;
+    return plat::Rect{x - r, y - r, x + r + 1, y + r + 1};
+}
+
+void repaintSegment(int32_t from) {
+    if (!app.mainWindow || glideStroke.count == 0) return;
+    const int32_t a = from < 0 ? 0 : from;
+    plat::Rect r = dotBounds(glideStroke.x[a], glideStroke.y[a]);
+    for (int32_t i = a + 1; i < glideStroke.count; ++i) {
+        const plat::Rect d = dotBounds(glideStroke.x[i], glideStroke.y[i]);
+        r.left = d.left < r.left ? d.left : r.left;
+        r.top = d.top < r.top ? d.top : r.top;
+        r.right = d.right > r.right ? d.right : r.right;
+        r.bottom = d.bottom > r.bottom ? d.bottom : r.bottom;
+    }
+    plat::invalidateRect(app.mainWindow, &r, false);
+}
+
+void addPoint(int32_t x, int32_t y, uint32_t now) {
+    GlideStroke& g = glideStroke;
+    if (g.count > 0 && g.x[g.count - 1] == x && g.y[g.count - 1] == y) return;
+    if (g.count == GLIDE_STROKE_CAPACITY) {
+        // A very long stroke keeps every other point of its first half: the
+        // decoder reads its shape, not its samples.
+        int32_t kept = 0;
+        for (int32_t i = 0; i < g.count; i += (i < g.count / 2 ? 2 : 1)) {
+            g.x[kept] = g.x[i];
+            g.y[kept] = g.y[i];
+            g.tick[kept] = g.tick[i];
+            ++kept;
+        }
+        g.count = kept;
+    }
+    g.x[g.count] = x;
+    g.y[g.count] = y;
+    g.tick[g.count] = now;
+    ++g.count;
+    repaintSegment(g.count - 2);
+}
+
+} // namespace
+
+GlideLayout glideLayoutFromKeys() {
+    GlideLayout layout;
+    const float unit = letterWidth();
+    for (int32_t i = 0; i < keyTable.keyCount; ++i) {
+        const KeyRecord& k = keyTable.keys[i];
+        if (!isLetterKey(k) || !isClassVisible(k.rowClass)) continue;
+        const int letter = k.normalChar - u'a';
+        layout.x[letter] = float(k.rect.left + k.rect.right) / 2.0f / unit;
+        layout.y[letter] = float(k.rect.top + k.rect.bottom) / 2.0f / unit;
+        layout.present[letter] = true;
+    }
+    return layout;
+}
+
+GlidePoint glideUnits(int32_t x, int32_t y) {
+    const float unit = letterWidth();
+    return GlidePoint{float(x) / unit, float(y) / unit};
+}
+
+int32_t glideLetterKeyAt(int32_t x, int32_t y) {
+    for (int32_t i = 0; i < keyTable.keyCount; ++i) {
+        const KeyRecord& k = keyTable.keys[i];
+        if (isLetterKey(k) && isClassVisible(k.rowClass) && plat::pointInRect(k.rect, x, y)) return i;
+    }
+    return -1;
+}
+
+bool glideAllowed(const PressState& s) {
+    if (!app.glideEnabled || app.recordingSlot >= 0) return false;
+    if (app.view != View::Keys && app.view != View::SettingsRow && app.view != View::QuickRow) return false;
+    return !glideStroke.active || glideStroke.owner == &s;
+}
+
+// ---------------------------------------------------------------- [stroke]
+
+void glideBegin(const PressState& s, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t now) {
+    if (glideStroke.fading) repaintSegment(0); // the last trail goes at once
+    glideStroke = GlideStroke{};
+    glideStroke.active = true;
+    glideStroke.owner = &s;
+    addPoint(x0, y0, now);
+    addPoint(x1, y1, now);
+    if (app.mainWindow) plat::setTimer(app.mainWindow, TIMER_GLIDE, GLIDE_TICK_MS);
+}
+
+void glideFollow(int32_t x, int32_t y, uint32_t now) {
+    if (glideStroke.active) addPoint(x, y, now);
+}
+
+void glideDrop() {
+    if (!glideStroke.active && !glideStroke.fading) return;
+    repaintSegment(0);
+    glideStroke.active = false;
+    glideStroke.fading = false;
+    glideStroke.owner = nullptr;
+    glideStroke.count = 0;
+    if (app.mainWindow) plat::killTimer(app.mainWindow, TIMER_GLIDE);
+}
+
+void onGlideTimer() {
+    GlideStroke& g = glideStroke;
+    const uint32_t now = plat::tickCount();
+    if (g.count > 0) repaintSegment(0);
+    if (g.fading && uint32_t(now - g.endTick) > GLIDE_TRAIL_MS) {
+        g.fading = false;
+        g.count = 0;
+    }
+    if (!g.active && !g.fading && app.mainWindow) plat::killTimer(app.mainWindow, TIMER_GLIDE);
+}
+
+void fillGlideTrail(PaintInput& in) {
+    static TrailPoint dots[GLIDE_STROKE_CAPACITY]; // what the paint reads, made anew by each paint
+    const GlideStroke& g = glideStroke;
+    if (!g.active && !g.fading) return;
+    const uint32_t now = plat::tickCount();
+    const int32_t full = displayPixels(GLIDE_TRAIL_WIDTH) / 2 + 1;
+    int32_t n = 0;
+    for (int32_t i = 0; i < g.count; ++i) {
+        // After the release the whole trail fades from its end's time.
+        const uint32_t age = g.active ? uint32_t(now - g.tick[i]) : uint32_t(now - g.endTick) + uint32_t(g.endTick - g.tick[i]) / 4;
+        if (age >= GLIDE_TRAIL_MS) continue;
+        dots[n++] = TrailPoint{g.x[i], g.y[i], int32_t(int64_t(full) * (GLIDE_TRAIL_MS - age) / GLIDE_TRAIL_MS) + 1};
+    }
+    in.trail = dots;
+    in.trailCount = n;
+}
+
+// ---------------------------------------------------------------- [decode]
+
+int32_t decodeStroke(GlideCandidate* out, int32_t capacity) {
+    const GlideLayout layout = glideLayoutFromKeys();
+    static GlidePoint path[GLIDE_STROKE_CAPACITY]; // scratch, filled anew by each call
+    const float unit = letterWidth();
+    for (int32_t i = 0; i < glideStroke.count; ++i)
+        path[i] = GlidePoint{float(glideStroke.x[i]) / unit, float(glideStroke.y[i]) / unit};
+    handSettingsToEngine();
+    GlideContext context;
+    // The languages as the sentence so far weighs them, as for a word typed here.
+    currentLanguageWeights(context.languageWeights);
+    const bool secret = typingIsPrivate();
+    context.useLearned = app.learnEnabled && !secret;
+    const char16_t* previous = nullptr;
+    if (!secret && typedWord.typedLength == 0 && typedWord.sentencePlace != SentenceStart &&
+        typedWord.previousWordIndex >= 0 && isWordListUsable(app.language))
+        previous = wordLists[app.language].word(typedWord.previousWordIndex);
+    context.previousWord = previous;
+    return decodeGlide(layout, path, glideStroke.count, context, out, capacity);
+}
+
+void glideEnd(uint32_t now) {
+    if (!glideStroke.active) return;
+    GlideCandidate words[GLIDE_CANDIDATES];
+    const int32_t n = decodeStroke(words, GLIDE_CANDIDATES);
+    glideStroke.active = false;
+    glideStroke.owner = nullptr;
+    glideStroke.fading = true;
+    glideStroke.endTick = now;
+    if (n > 0) typeGlidedWords(words, n);
+}
+
+void resetGlide() { glideStroke = GlideStroke{}; }
