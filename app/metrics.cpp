@@ -90,9 +90,15 @@ void keepWindowOnScreen() {
 
 // --------------------------------------------------------------- [display]
 
+// The display scales Windows offers run from 100 % to 500 %; any program may
+// send the message, so a DPI far outside them changes nothing.
+constexpr int MIN_MESSAGE_DPI = 48;
+constexpr int MAX_MESSAGE_DPI = 960;
+
 void onDpiChanged(int dpi, const plat::Rect& suggested) {
+    if (dpi < MIN_MESSAGE_DPI || dpi > MAX_MESSAGE_DPI) return;
     const int old = app.dpi > 0 ? app.dpi : 96;
-    if (dpi > 0) app.dpi = dpi;
+    app.dpi = dpi;
     // A drag goes on across the monitors' edge: the grip keeps its place on
     // the band as the band grows or shrinks under it.
     bool dragging = false;

@@ -48,9 +48,11 @@ LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LP
         removeTouchGestureProperty(window);
         onDestroy();
         return 0;
-    case WM_SIZE:
-        onSize(LOWORD(lParam), HIWORD(lParam));
+    case WM_SIZE: { // the size the window has, not what a message from anyone says
+        RECT client = {};
+        if (GetClientRect(window, &client)) onSize(client.right - client.left, client.bottom - client.top);
         return 0;
+    }
     case WM_PAINT:
         onPaint();
         noteAccessTreeChange();

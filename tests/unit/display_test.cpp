@@ -143,6 +143,19 @@ TEST_F(DisplayTest, TheDpiChangeGivesWhatAStartAtThatDpiGives) {
     EXPECT_EQ(fake::gdiBadDeletes, 0);
 }
 
+// Any program may send the message: a DPI no display has changes nothing.
+TEST_F(DisplayTest, ADpiChangeOutsideTheDisplayScalesIsIgnored) {
+    startAt(96);
+    const Rect at = fake::ownRect;
+    for (int dpi : {0, 47, 961, 65535}) {
+        onDpiChanged(dpi, Rect{0, 0, 100000, 100000});
+        EXPECT_EQ(app.dpi, 96) << dpi;
+        EXPECT_TRUE(same(fake::ownRect, at)) << dpi << ": " << show(fake::ownRect);
+    }
+    onDpiChanged(480, Rect{at.left, at.top, at.left + 3600, at.top + 2080}); // 500 %
+    EXPECT_EQ(app.dpi, 480);
+}
+
 TEST_F(DisplayTest, BackToTheFirstMonitorTheWindowIsAsBeforeAndKeepsTheOwnScale) {
     startAt(96, [] { fake::regSetDword(u"Scale", 120); });
     const Geometry before = geometry();

@@ -13,6 +13,7 @@
 #include "surface/access.h"
 
 #include "platform/win32/win32.h"
+#include "platform/win32/win32_modes.h"
 
 #include <tpcshrd.h>
 
@@ -96,6 +97,7 @@ void onContactUp(uint32_t id, int x, int y) { record("contactup", int(id), x + y
 void onContactCancel(uint32_t id) { record("contactcancel", int(id)); }
 void cancelContacts() { record("cancelcontacts"); }
 void foregroundEventProc(plat::Hook, uint32_t, plat::Window, int32_t, int32_t, uint32_t, uint32_t) {}
+bool nameSaysSecret(const char16_t*, int) { return false; }
 
 // ------------------------------------------------------------ own window
 
@@ -145,7 +147,8 @@ static void checkWindow() {
     };
     const Row rows[] = {
         // message            wParam  lParam                        result  handler       a      b
-        {WM_SIZE,             0,      MAKELPARAM(40000, 50000),     0,      "size",       40000, 50000},
+        // The size the window has, whatever the message says.
+        {WM_SIZE,             0,      MAKELPARAM(40000, 50000),     0,      "size",       300,   200},
         {WM_MOUSEMOVE,        0,      MAKELPARAM(0xFFFB, 0xFFF9),   0,      "move",       -5,    -7},
         {WM_LBUTTONDOWN,      0,      MAKELPARAM(3, 0xFFFF),        0,      "down",       3,     -1},
         {WM_LBUTTONUP,        0,      MAKELPARAM(0x7FFF, 0x8000),   0,      "up",         32767, -32768},
@@ -164,6 +167,10 @@ static void checkWindow() {
          TABLET_DISABLE_PRESSANDHOLD | TABLET_DISABLE_PENTAPFEEDBACK | TABLET_DISABLE_PENBARRELFEEDBACK |
              TABLET_DISABLE_FLICKS,                                         nullptr,      0,     0},
         {WM_NCACTIVATE,       1,      0,                            1,      nullptr,      0,     0},
+        // Anyone's switch message: the keys come only from the hook's own queue.
+        {SWITCH_KEY_MESSAGE,  0xFFFFFFFF, 0,                        0,      nullptr,      0,     0},
+        {SWITCH_KEY_MESSAGE,  0x78,   0,                            0,      nullptr,      0,     0},
+        {BACKGROUND_DONE_MESSAGE, 0,  0x1234,                       0,      nullptr,      0,     0},
     };
     for (const Row& r : rows) {
         last = Call{};
@@ -562,6 +569,44 @@ static void checkDrawing() {
     DeleteDC(dc);
 }
 
+// ------------------------------------------------------------ threads
+
+static HANDLE workThread = nullptr;
+static void noteWorkThread(void* context) {
+    workThread = OpenThread(SYNCHRONIZE, FALSE, GetCurrentThreadId());
+    *static_cast<int*>(context) += 1;
+}
+static void workDone(void* context) {
+    *static_cast<int*>(context) += 10;
+    plat::postQuit(3);
+}
+
+static void checkThreads() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    plat::Window w = plat::createKeyboardWindow(instance, 10, 20, 300, 200);
+    CHECK(w != nullptr);
+    if (!w) return;
+    // The switch key's hook comes and goes on its own thread.
+    plat::Hook h = plat::installSwitchKeyHook(w, VK_F9);
+    CHECK(h != nullptr);
+    plat::removeSwitchKeyHook(h);
+    CHECK(plat::installSwitchKeyHook(w, plat::ANY_KEY) != nullptr);
+    plat::removeSwitchKeyHook(h);
+    int32_t key = 0;
+    CHECK(!takeSwitchPress(&key)); // nothing was pressed
+
+    // Work runs away from the window's thread; its end runs on it, in the loop.
+    int steps = 0;
+    CHECK(plat::runInBackground(w, noteWorkThread, workDone, &steps));
+    CHECK(plat::runMessageLoop() == 3);
+    CHECK(steps == 11);
+    CHECK(workThread != nullptr && WaitForSingleObject(workThread, 5000) == WAIT_OBJECT_0);
+    if (workThread) CloseHandle(workThread);
+    plat::destroyWindow(w);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
 // ------------------------------------------------------------ main
 
 int main() {
@@ -576,6 +621,7 @@ int main() {
     checkClipboard();
     checkPictures();
     checkDrawing();
+    checkThreads();
 
     std::printf("backend checks: %d of %d passed\n", checks - failures, checks);
     return failures == 0 ? 0 : 1;
