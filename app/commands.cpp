@@ -8,8 +8,11 @@
 //   [views]     opening and closing the rows and panels
 //   [settings]  scale, opacity, the language switch, pinning
 //   [panels]    the clipboard panel's pages and modes, the shortcut panel's modes
+//   [way out]   closing and stopping the scan under the pointer-free modes
 //   [run]       runCommand
 #include "app/commands.h"
+
+#include <cmath>
 
 #include "app/learnstore.h"
 #include "app/metrics.h"
@@ -129,11 +132,16 @@ static void setOpacity(int32_t opacity) {
     plat::setLayeredAlpha(app.mainWindow, uint8_t(app.opacity));
 }
 
+// To the next whole step up or down, within the limits: 0.8 goes down to
+// the lowest limit, 0.75, and from there up to 0.8 again.
 static void stepScale(float step) {
-    if (step < 0 ? app.scale > MIN_SCALE : app.scale < MAX_SCALE) {
-        app.scale = app.scale + step;
-        resizeWindow();
-    }
+    const float steps = app.scale / SCALE_STEP;
+    float next = step < 0 ? (std::ceil(steps - 0.01f) - 1.0f) * SCALE_STEP : (std::floor(steps + 0.01f) + 1.0f) * SCALE_STEP;
+    if (next < MIN_SCALE) next = MIN_SCALE;
+    if (next > MAX_SCALE) next = MAX_SCALE;
+    if (std::fabs(next - app.scale) < 0.001f) return;
+    app.scale = next;
+    resizeWindow();
 }
 
 // Longer by a step up to the longest, then the shortest again.
@@ -150,6 +158,7 @@ static void toggleBigram() {
 
 // What was learned goes only at a second press of "Forget"; the first turns
 // its label into the question, and any other key or command takes it back.
+// Done, the key says so until the next press.
 static void forgetLearned() {
     if (!app.forgetArmed) {
         app.forgetArmed = 1;
@@ -157,6 +166,7 @@ static void forgetLearned() {
         return;
     }
     app.forgetArmed = 0;
+    app.forgetDone = 1;
     forgetLearnedWords();
     saveLearnedWords();
     refreshSuggestions();
@@ -222,6 +232,57 @@ static void closeShortcutPanel() {
     resizeWindow();
 }
 
+// ----------------------------------------------------------- [way out]
+
+// The toolbar's labels and the "Stop" button follow the modes.
+static void refreshToolbar() {
+    updateToolbarButtons();
+    relayoutWindow();
+}
+
+// A user who only hovers or scans could not start the program again: under
+// either mode the close button asks once more on itself.
+static void closeKeyboard() {
+    if ((app.hoverEnabled || app.scanEnabled) && !app.closeArmed) {
+        app.closeArmed = 1;
+        refreshToolbar();
+        return;
+    }
+    plat::destroyWindow(app.mainWindow);
+}
+
+static void toggleScan() {
+    app.scanEnabled = !app.scanEnabled;
+    app.stopScanArmed = 0;
+    modesChanged();
+    refreshToolbar();
+}
+
+// Picked by the scan it stops at once: a row and then the button are two
+// deliberate selections. A click may be the switch user's, who rests the
+// pointer anywhere: it asks once more on the button.
+static void stopScan() {
+    if (!app.scanEnabled) return;
+    if (!scanIsSelecting() && !app.stopScanArmed) {
+        app.stopScanArmed = 1;
+        refreshToolbar();
+        return;
+    }
+    toggleScan();
+}
+
+// Any other key or command takes back the questions and the "Forget" notice.
+static void takeBackQuestions(Command command) {
+    bool changed = false;
+    if (app.forgetArmed && command != Command::ForgetLearned) app.forgetArmed = 0, changed = true;
+    if (app.forgetDone) app.forgetDone = 0, changed = true;
+    bool toolbar = false;
+    if (app.closeArmed && command != Command::CloseKeyboard) app.closeArmed = 0, toolbar = true;
+    if (app.stopScanArmed && command != Command::StopScan) app.stopScanArmed = 0, toolbar = true;
+    if (toolbar) refreshToolbar();
+    else if (changed) relayoutWindow();
+}
+
 // ------------------------------------------------------------------ [run]
 
 // What follows a command: a save, with or without the new size first, or a
@@ -230,16 +291,13 @@ enum class After { Save, ResizeAndSave, Repaint, RepaintErased, Nothing };
 
 void runCommand(Command command, int32_t value, int32_t aux) {
     After after = After::Save;
-    if (app.forgetArmed && command != Command::ForgetLearned) {
-        app.forgetArmed = 0;
-        relayoutWindow();
-    }
+    takeBackQuestions(command);
     switch (command) {
     case Command::None: after = After::Nothing; break;
     case Command::ToggleFnRow: app.showFnRow = !app.showFnRow; after = After::ResizeAndSave; break;
     case Command::ToggleQuickRow: toggleView(View::QuickRow); after = After::ResizeAndSave; break;
     case Command::ToggleCompact: toggleCompact(); after = After::ResizeAndSave; break;
-    case Command::CloseKeyboard: plat::destroyWindow(app.mainWindow); break;
+    case Command::CloseKeyboard: closeKeyboard(); break;
     case Command::ToggleSettingsRow: toggleView(View::SettingsRow); after = After::ResizeAndSave; break;
     case Command::ToggleClipboardPanel: toggleClipboardPanel(); after = After::ResizeAndSave; break;
     case Command::ToggleShortcutPanel: toggleShortcutPanel(); after = After::ResizeAndSave; break;
@@ -278,7 +336,8 @@ void runCommand(Command command, int32_t value, int32_t aux) {
     case Command::FlipSettingsPage: app.settingsPage = !app.settingsPage; after = After::ResizeAndSave; break;
     case Command::ToggleHover: app.hoverEnabled = !app.hoverEnabled; modesChanged(); break;
     case Command::CycleHoverDwell: app.hoverDwellMs = nextTimedSetting(app.hoverDwellMs); break;
-    case Command::ToggleScan: app.scanEnabled = !app.scanEnabled; modesChanged(); break;
+    case Command::ToggleScan: toggleScan(); break;
+    case Command::StopScan: stopScan(); break;
     case Command::CycleScanInterval: app.scanStepMs = nextTimedSetting(app.scanStepMs); modesChanged(); break;
     case Command::ChooseScanSwitch: chooseScanSwitch(); break;
 

@@ -237,14 +237,20 @@ void armScanTimer() {
     plat::setTimer(app.mainWindow, TIMER_SCAN, uint32_t(app.scanStepMs));
 }
 
+// A press the scan makes, not a click (commands ask, app/commands.cpp).
+bool selecting = false;
+
 void applyScan(ScanAction (*event)(ScanState&, const ScanShape&)) {
     const ScanRows rows = currentScanRows();
     const plat::Rect before = scanHighlightRect(modes.scan, rows);
     const ScanAction a = event(modes.scan, rows.shape());
     for (int32_t i = 0; i < a.count; ++i) {
         const ScanStep& step = a.steps[i];
-        if (step.effect == ScanEffect::Press) clickTarget(rows.target(step.a, step.b));
-        else if (step.effect == ScanEffect::Restart && modes.scanning) armScanTimer();
+        if (step.effect == ScanEffect::Press) {
+            selecting = true;
+            clickTarget(rows.target(step.a, step.b));
+            selecting = false;
+        } else if (step.effect == ScanEffect::Restart && modes.scanning) armScanTimer();
     }
     repaintHighlight(before);
     // The press may have changed the view, and the rows with it.
@@ -253,11 +259,21 @@ void applyScan(ScanAction (*event)(ScanState&, const ScanShape&)) {
 
 } // namespace
 
-bool scanTakesMouseDown() {
-    if (!modes.scanning || app.scanKey != 0) return false;
+// The ways out of scanning take their own clicks: the "Stop" button and,
+// while the settings' second page shows, the "Scan" key.
+static bool isWayOut(int x, int y) {
+    if (int32_t id = toolbarHitTest(x, y)) return toolbarCommand(id) == Command::StopScan;
+    const int32_t t = hitTarget(x, y);
+    return isKey(t) && keyTable.keys[t].command == Command::ToggleScan;
+}
+
+bool scanTakesMouseDown(int x, int y) {
+    if (!modes.scanning || app.scanKey != 0 || isWayOut(x, y)) return false;
     applyScan(scanSelect);
     return true;
 }
+
+bool scanIsSelecting() { return selecting; }
 
 namespace {
 

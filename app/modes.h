@@ -54,8 +54,11 @@ void onMouseLeave();
 void hoverPressed();
 
 // Scanning with the click as its switch takes the button's press; its
-// release then finds no press to end.
-bool scanTakesMouseDown();
+// release then finds no press to end. A click on a way out of scanning is
+// its own.
+bool scanTakesMouseDown(int x, int y);
+// A command runs from the scan's selection, not from a click.
+bool scanIsSelecting();
 // The switch key went down (the backend's hook), or while a switch is being
 // chosen, the key chosen (handed over at its release, so it presses nothing).
 // A value that is no key code changes nothing.

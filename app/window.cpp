@@ -255,7 +255,7 @@ static int32_t hitTarget(int x, int y) {
 }
 
 void onMouseDown(int x, int y) {
-    if (scanTakesMouseDown()) return; // the click is the scan's switch
+    if (scanTakesMouseDown(x, y)) return; // the click is the scan's switch
     hoverPressed();
     PressTarget t;
     t.target = hitTarget(x, y);

@@ -109,6 +109,9 @@ void showAlternatePopup(int32_t index, PressState& s) {
     facts.altChar = k.altChar;
     facts.clientWidth = client.right - client.left;
     facts.bandHeight = bandHeight();
+    for (int32_t i = 0; i < keyTable.keyCount; ++i)
+        if (keyTable.keys[i].kind == Suggestion && keyTable.keys[i].value == 0 && isClassVisible(keyTable.keys[i].rowClass))
+            facts.keepClear = keyTable.keys[i].rect;
     facts.displayScale = displayScale();
     carryOutPress(pressPopupOpen(s, facts), s);
 }

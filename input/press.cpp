@@ -122,11 +122,17 @@ PressAction pressPopupOpen(PressState& s, const PopupKey& k) {
     if (x < inset + 1) x = inset;
     if (x + 2 * g > k.clientWidth - inset) x = k.clientWidth - inset - 2 * g;
 
-    // Above the key, unless that would cover the toolbar strip.
+    // Above the key, unless that would cover the toolbar strip or the first
+    // suggestion, the word a user reaches for next; then below it. Never on
+    // the key itself: its own character is the popup's first half.
     int h = k.rect.bottom - k.rect.top;
     int top = k.rect.top - gap - h;
     int bottom = k.rect.top - gap;
-    if (top < k.bandHeight + rim) {
+    const plat::Rect above{x - rim, top - rim, x + 2 * g + rim, bottom + rim};
+    const plat::Rect& c = k.keepClear;
+    const bool coversSuggestion = !plat::rectEmpty(c) && above.left < c.right && c.left < above.right &&
+                                  above.top < c.bottom && c.top < above.bottom;
+    if (top < k.bandHeight + rim || coversSuggestion) {
         top = k.rect.bottom + gap;
         bottom = k.rect.bottom + gap + h;
     }

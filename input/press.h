@@ -182,13 +182,15 @@ PressAction pressFlash(PressState& s, int32_t index);
 PressAction pressFinishCharacter(PressState& s);
 
 // The long press opens the popup of this key: its rectangle and characters,
-// the window's client width and the height of the toolbar band.
+// the window's client width, the height of the toolbar band and what it must
+// leave in sight.
 struct PopupKey {
     int32_t index = -1;
     plat::Rect rect = {};
     char16_t normalChar = 0, shiftedChar = 0, altChar = 0;
     int clientWidth = 0;
     int bandHeight = 0;
+    plat::Rect keepClear = {}; // the first suggestion while shown: the popup never covers it
     float displayScale = 1.0f; // the window's DPI over 96: the cells' minimum and spacing follow it
 };
 PressAction pressPopupOpen(PressState& s, const PopupKey& k);

@@ -76,6 +76,7 @@ constexpr uint32_t CLIPFMT_UNICODETEXT = 13;
 constexpr uint32_t TEXT_CENTER = 0x01;
 constexpr uint32_t TEXT_VCENTER = 0x04;
 constexpr uint32_t TEXT_SINGLELINE = 0x20;
+constexpr uint32_t TEXT_END_ELLIPSIS = 0x8000; // a line too long for its rectangle ends in "..."
 
 // COLORREF, 0x00BBGGRR.
 using Color = uint32_t;

@@ -20,6 +20,16 @@ static const NamePrefix namePrefixes[] = {
 };
 static_assert(sizeof namePrefixes / sizeof namePrefixes[0] == 4);
 
+// The same in full words, for showing a combination.
+static const NamePrefix spelledPrefixes[] = {
+    // bit         text
+    {MASK_CTRL,  u"Ctrl+"},
+    {MASK_SHIFT, u"Shift+"},
+    {MASK_ALT,   u"Alt+"},
+    {MASK_WIN,   u"Win+"},
+};
+static_assert(sizeof spelledPrefixes / sizeof spelledPrefixes[0] == 4);
+
 // Short texts for the named keys that fit a 9-unit name.
 struct KeyName {
     int vk;
@@ -89,6 +99,14 @@ void defaultShortcutName(uint32_t mask, int32_t key, char16_t out[SLOT_NAME_UNIT
         if (mask & p.bit) u16append(full, 32, p.text);
     appendKeyName(full, 32, key);
     u16copy(out, SLOT_NAME_UNITS, full);
+}
+
+void shortcutCombination(uint32_t mask, int32_t key, char16_t* out, int cap) {
+    if (cap <= 0) return;
+    out[0] = 0;
+    for (const NamePrefix& p : spelledPrefixes)
+        if (mask & p.bit) u16append(out, cap, p.text);
+    if (key) appendKeyName(out, cap, key);
 }
 
 bool isSlotSendable(int32_t slot) {

@@ -20,6 +20,9 @@ extern ShortcutSlot shortcutSlots[SHORTCUT_SLOT_COUNT];
 
 // "C+S+A+W+" prefixes and a key name, cut to 9 units.
 void defaultShortcutName(uint32_t mask, int32_t vk, char16_t out[SLOT_NAME_UNITS]);
+// The combination spelled out, "Ctrl+Shift+Z", as a slot shows it.
+constexpr int SLOT_COMBINATION_UNITS = 28; // every modifier and the longest key name fit
+void shortcutCombination(uint32_t mask, int32_t vk, char16_t* out, int cap);
 // Slots that are in use, have a key and are pinned.
 int32_t pinnedSlotCount();
 bool isSlotSendable(int32_t slot);

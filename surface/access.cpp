@@ -29,6 +29,7 @@ const CommandName commandNames[] = {
     {Command::PreviousClipPage,    u"Previous page"},
     {Command::NextClipPage,        u"Next page"},
     {Command::ToggleSlotPinMode,   u"Pin slots"},
+    {Command::StopScan,            u"Stop scanning"},
 };
 
 struct KeyName {
@@ -75,9 +76,14 @@ void setName(AccessElement& e, const char16_t* text, int length) {
     e.name[n] = 0;
 }
 
-// A tile's text, or its picture's size; false for an empty tile.
+// A tile's text, or its picture's size; false for an empty tile. The first
+// tile of an empty history says that it is empty, as it shows.
 bool clipName(const KeyRecord& k, AccessElement& e) {
     long long i = (long long)k.value + clips.clipboardPageOffset;
+    if (clips.clipCount == 0 && k.value == 0) {
+        setName(e, u"empty", 5);
+        return true;
+    }
     if (i < 0 || i >= clips.clipCount || i >= CLIP_HISTORY_CAPACITY) return false;
     const ClipEntry& c = clips.clipEntries[i];
     if (c.isPicture) {
@@ -105,6 +111,20 @@ void slotName(const KeyRecord& k, AccessElement& e) {
     setName(e, text, u16len(text));
 }
 
+// The keys that show a value under their name say it after the name: "Dwell 1.25 s".
+void valueOf(const KeyRecord& k, AccessElement& e) {
+    char16_t value[SLOT_NAME_UNITS + 8] = {};
+    if (k.command == Command::CycleHoverDwell) timedSettingText(app.hoverDwellMs, value, SLOT_NAME_UNITS + 8);
+    else if (k.command == Command::CycleScanInterval) timedSettingText(app.scanStepMs, value, SLOT_NAME_UNITS + 8);
+    else if (k.command == Command::ChooseScanSwitch) scanSwitchText(value);
+    else return;
+    char16_t named[ACCESS_NAME_UNITS] = {};
+    u16copy(named, ACCESS_NAME_UNITS, e.name);
+    u16append(named, ACCESS_NAME_UNITS, u" ");
+    u16append(named, ACCESS_NAME_UNITS, value);
+    setName(e, named, u16len(named));
+}
+
 // Fills in the element's name and state; false for keys that show nothing to press.
 bool describeKey(const KeyRecord& k, const AccessInput& in, AccessElement& e) {
     switch (k.kind) {
@@ -130,6 +150,7 @@ bool describeKey(const KeyRecord& k, const AccessInput& in, AccessElement& e) {
     }
     if (const char16_t* spoken = keyName(k)) setName(e, spoken, u16len(spoken));
     else setName(e, k.label, boundedLength(k.label, KEY_LABEL_UNITS));
+    valueOf(k, e);
     return e.name[0] != 0;
 }
 

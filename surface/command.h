@@ -53,5 +53,7 @@ enum class Command : int32_t {
     ToggleSlotDeleteMode,
     CloseShortcutPanel,
     ToggleSlotPinMode,
+    // The way out of scanning, a toolbar button shown while it runs.
+    StopScan,
 };
-constexpr int COMMAND_COUNT = int(Command::ToggleSlotPinMode) + 1;
+constexpr int COMMAND_COUNT = int(Command::StopScan) + 1;

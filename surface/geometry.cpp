@@ -33,12 +33,14 @@ void placeToolbar(int32_t width, int32_t band) {
         b.rect = plat::Rect{x - w, BUTTON_INSET, x, band - BUTTON_INSET};
         x -= w + BUTTON_GAP;
     }
+    // The left end, left to right in table order.
+    x = MARGIN;
     for (ToolbarButton& b : toolbarButtons) {
         if (!b.leftEnd) continue;
-        if (b.visible)
-            b.rect = plat::Rect{MARGIN, BUTTON_INSET, MARGIN + scaled(b.width), band - BUTTON_INSET};
-        else
-            plat::setRectEmpty(b.rect);
+        if (!b.visible) { plat::setRectEmpty(b.rect); continue; }
+        const int32_t w = scaled(b.width);
+        b.rect = plat::Rect{x, BUTTON_INSET, x + w, band - BUTTON_INSET};
+        x += w + BUTTON_GAP;
     }
 }
 

@@ -19,6 +19,8 @@ Palette darkPalette() {
     p.alertText = AlertTextColor;
     p.failedFace = FailedColor;
     p.failedText = White;
+    p.confirmFace = ConfirmColor;
+    p.confirmText = White;
     p.outlined = false;
     p.outline = Black;
     // Yellow over black reads on every face of this palette.
@@ -45,6 +47,9 @@ Palette highContrastPalette(const plat::SystemColors& s) {
     p.alertText = s.hotLight;
     p.failedFace = s.grayText;
     p.failedText = s.window;
+    // The window's colours with the rim: neither a switch that is on nor a press.
+    p.confirmFace = s.window;
+    p.confirmText = s.hotLight;
     p.outlined = true;
     p.outline = s.buttonText;
     // What the scan or the dwell is on is, in the system's words, selected.

@@ -18,6 +18,7 @@ constexpr plat::Color Black = 0x000000;
 constexpr plat::Color DimTextColor = 0x808080;
 constexpr plat::Color AlertTextColor = 0x6E6EFF;
 constexpr plat::Color FailedColor = 0x2A2AA8; // a clipboard tile whose paste failed
+constexpr plat::Color ConfirmColor = 0x1C5AC8; // a key that asks "Sure?"; no switch is this colour
 } // namespace palette
 
 // Each state has a face and the text drawn on it, so every pair stays legible
@@ -38,6 +39,8 @@ struct Palette {
     plat::Color alertText;    // the unknown-word mark, the recording prompt, delete mode
     plat::Color failedFace;   // a clipboard tile whose paste failed
     plat::Color failedText;
+    plat::Color confirmFace;  // a key asking "Sure?" before it acts
+    plat::Color confirmText;
     bool outlined;            // faces carry a rim of the text colour
     plat::Color outline;
     plat::Color mark;         // hover typing's progress bar and the scan outline

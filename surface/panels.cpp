@@ -110,7 +110,8 @@ template <size_t N>
 void appendRow(const PanelKey (&row)[N], int32_t kind, int32_t rowClass) {
     for (const PanelKey& k : row) {
         const char16_t* label = k.label;
-        if (!label && k.command == Command::ForgetLearned) label = app.forgetArmed ? u"Sure?" : u"Forget";
+        if (!label && k.command == Command::ForgetLearned)
+            label = app.forgetArmed ? u"Sure?" : app.forgetDone ? u"Cleared" : u"Forget";
         if (!label) label = isLanguage(app.language) ? languageTable[app.language].keyLabel : u"";
         addKey(label, kind, k.value, k.aux, 0, 0, k.width, rowClass, k.command);
     }

@@ -30,7 +30,8 @@ using plat::Surface;
 
 // Text formats.
 constexpr uint32_t FORMAT_CENTRED = plat::TEXT_CENTER | plat::TEXT_VCENTER | plat::TEXT_SINGLELINE;
-constexpr uint32_t FORMAT_LEFT = plat::TEXT_VCENTER | plat::TEXT_SINGLELINE;
+constexpr uint32_t FORMAT_LEFT = plat::TEXT_VCENTER | plat::TEXT_SINGLELINE | plat::TEXT_END_ELLIPSIS;
+constexpr uint32_t FORMAT_FITTED = FORMAT_CENTRED | plat::TEXT_END_ELLIPSIS; // text that may outgrow its key
 constexpr uint32_t FORMAT_TOP_CENTRED = plat::TEXT_CENTER | plat::TEXT_SINGLELINE;
 
 constexpr int FACE_CORNER = 8;
@@ -49,11 +50,16 @@ void resetFonts() {
     }
 }
 
+// The products stay in 32-bit float: in double, 10 x 0.9 would truncate to 8.
+static float textScale() { return sizeScale() * (app.compactMode ? 0.9f : 1.0f); }
+
+int keyTextHeight() { return int(KEY_TEXT_SIZE * textScale()); }
+int keyTextPadding() { return int(KEY_TEXT_PADDING * sizeScale()); }
+
 void createFonts() {
     resetFonts();
-    // The products stay in 32-bit float: in double, 10 x 0.9 would truncate to 8.
-    float f = sizeScale() * (app.compactMode ? 0.9f : 1.0f);
-    fonts.labelFont = plat::createFont(-int(16.0f * f));
+    const float f = textScale();
+    fonts.labelFont = plat::createFont(-keyTextHeight());
     fonts.smallFont = plat::createFont(-int(10.0f * f));
     fonts.toolbarFont = plat::createFont(-int(13.0f * sizeScale()));
 }
@@ -102,6 +108,12 @@ void drawIn(Surface dc, plat::Gdi font, plat::Color color, const char16_t* text,
 }
 
 int scaled(float size) { return int(size * sizeScale()); }
+// Text inside a tile keeps the keys' padding from its edges.
+Rect padded(Rect r) {
+    const int p = keyTextPadding();
+    if (r.right - r.left > 2 * p) r.left += p, r.right -= p;
+    return r;
+}
 // Insets and minimums that ignore the own scale still follow the display's.
 int px(int size) { return displayPixels(size); }
 
@@ -171,11 +183,32 @@ bool commandIsOn(Command command) {
     case Command::ChooseScanSwitch: return app.choosingSwitch != 0;
     case Command::ToggleClipPinMode: return clips.clipboardPinMode;
     case Command::ToggleSlotDeleteMode: return recording.slotDeleteMode;
+    case Command::ToggleSlotPinMode: return recording.slotPinMode;
     default: return false;
     }
 }
 
 } // namespace
+
+void timedSettingText(int32_t ms, char16_t* out, int cap) {
+    out[0] = 0;
+    u16appendInt(out, cap, ms / 1000);
+    if (int32_t fraction = ms % 1000) {
+        // Thousandths without their trailing zeros: 1050 is 1.05, 1500 is 1.5.
+        char16_t digits[4] = {char16_t(u'0' + fraction / 100), char16_t(u'0' + fraction / 10 % 10),
+                              char16_t(u'0' + fraction % 10), 0};
+        for (int i = 2; i > 0 && digits[i] == u'0'; --i) digits[i] = 0;
+        u16append(out, cap, u".");
+        u16append(out, cap, digits);
+    }
+    u16append(out, cap, u" s");
+}
+
+void scanSwitchText(char16_t out[SLOT_NAME_UNITS]) {
+    if (app.choosingSwitch) u16copy(out, SLOT_NAME_UNITS, u"Press\u2026");
+    else if (app.scanKey) defaultShortcutName(0, app.scanKey, out);
+    else u16copy(out, SLOT_NAME_UNITS, u"Click");
+}
 
 bool switchShownOn(Command command, plat::Window target) {
     PaintInput in;
@@ -206,7 +239,11 @@ Look keyLook(int32_t index, const KeyRecord& k) {
     case CapsLock: look = plat::capsLockOn() ? accent : func; break;
     case ShiftCaps: look = plat::capsLockOn() ? accent : byModifierState(modifierState(Shift)); break;
     case SettingsAction:
-    case PanelCommand: look = commandIsOn(k.command) ? accent : func; break;
+    case PanelCommand:
+        look = commandIsOn(k.command) ? accent : func;
+        // A question is not a switch that is on.
+        if (k.command == Command::ForgetLearned && app.forgetArmed) look = {pal().confirmFace, pal().confirmText};
+        break;
     case VirtualKey:
     case PageSwitch:
     case Combo: look = func; break;
@@ -257,23 +294,22 @@ void drawNameAndValue(Surface dc, const KeyRecord& k, const char16_t* value, pla
 // The dwell and scan step keys: their time.
 void drawTimedSetting(Surface dc, const KeyRecord& k, int32_t ms, plat::Color color) {
     char16_t text[16] = {};
-    u16appendInt(text, 16, ms / 1000);
-    if (ms % 1000) {
-        u16append(text, 16, u".");
-        int32_t hundredths = ms % 1000 / 10;
-        if (hundredths % 10 == 0) hundredths /= 10;
-        u16appendInt(text, 16, hundredths);
-    }
-    u16append(text, 16, u" s");
+    timedSettingText(ms, text, 16);
     drawNameAndValue(dc, k, text, color);
 }
 
-// The scan's switch: a click, the key's name, or "Press..." while one is chosen.
 void drawScanSwitch(Surface dc, const KeyRecord& k, plat::Color color) {
-    char16_t name[SLOT_NAME_UNITS] = u"Click";
-    if (app.choosingSwitch) u16copy(name, SLOT_NAME_UNITS, u"Press\u2026");
-    else if (app.scanKey) defaultShortcutName(0, app.scanKey, name);
+    char16_t name[SLOT_NAME_UNITS] = {};
+    scanSwitchText(name);
     drawNameAndValue(dc, k, name, color);
+}
+
+// The opacity keys: the symbol, and the level in percent below it.
+void drawOpacity(Surface dc, const KeyRecord& k, plat::Color color) {
+    char16_t text[8] = {};
+    u16appendInt(text, 8, (app.opacity * 100 + 127) / 255);
+    u16append(text, 8, u"%");
+    drawNameAndValue(dc, k, text, color);
 }
 
 void drawSuggestion(Surface dc, const KeyRecord& k, plat::Color color) {
@@ -309,7 +345,7 @@ void drawPictureEntry(Surface dc, const KeyRecord& k, const ClipEntry& e, plat::
     int bw = e.pictureWidth, bh = e.pictureHeight > 0 ? e.pictureHeight : 1;
     int tw = int((long long)bw * th / bh);
     if (tw < px(8)) tw = px(8);
-    int x = r.left + px(6), y = r.top + (rowHeight - h + px(10)) / 2;
+    int x = r.left + keyTextPadding(), y = r.top + (rowHeight - h + px(10)) / 2;
     plat::drawBitmap(dc, e.picture, e.pictureWidth, e.pictureHeight, Rect{x, y, x + tw, y + th});
 
     char16_t caption[32] = u"IMG ";
@@ -317,8 +353,8 @@ void drawPictureEntry(Surface dc, const KeyRecord& k, const ClipEntry& e, plat::
     u16append(caption, 32, u"x");
     u16appendInt(caption, 32, e.pictureHeight);
     Rect captionRect = r;
-    captionRect.left = r.left + tw + px(12);
-    drawIn(dc, fonts.smallFont, color, caption, u16len(caption), captionRect, FORMAT_LEFT);
+    captionRect.left = x + tw + keyTextPadding();
+    drawIn(dc, fonts.labelFont, color, caption, u16len(caption), captionRect, FORMAT_LEFT);
 }
 
 void drawTextEntry(Surface dc, const KeyRecord& k, const ClipEntry& e, plat::Color color) {
@@ -328,14 +364,15 @@ void drawTextEntry(Surface dc, const KeyRecord& k, const ClipEntry& e, plat::Col
     for (; n < CLIP_TEXT_SHOWN && e.text[n]; ++n)
         shown[n] = (e.text[n] == u'\r' || e.text[n] == u'\n') ? u' ' : e.text[n];
     if (n == CLIP_TEXT_SHOWN && e.text[n]) shown[n++] = u'\u2026';
-    drawIn(dc, fonts.labelFont, color, shown, n, k.rect, FORMAT_LEFT);
+    drawIn(dc, fonts.labelFont, color, shown, n, padded(k.rect), FORMAT_LEFT);
 }
 
 void drawClipTile(Surface dc, const KeyRecord& k, plat::Color color) {
     long long i = (long long)k.value + clips.clipboardPageOffset;
     if (i < 0 || i >= clips.clipCount || i >= CLIP_HISTORY_CAPACITY) {
-        drawIn(dc, fonts.smallFont, pal().dimText, u"\u00B7 \u00B7 \u00B7", 5, k.rect,
-               FORMAT_CENTRED);
+        // An empty history says so once; past the last entry a tile shows a quiet marker.
+        if (clips.clipCount > 0) drawIn(dc, fonts.labelFont, pal().dimText, u"\u00B7 \u00B7 \u00B7", 5, k.rect, FORMAT_CENTRED);
+        else if (k.value == 0) drawIn(dc, fonts.labelFont, pal().dimText, u"empty", 5, k.rect, FORMAT_CENTRED);
         return;
     }
     const ClipEntry& e = clips.clipEntries[i];
@@ -344,24 +381,44 @@ void drawClipTile(Surface dc, const KeyRecord& k, plat::Color color) {
     if (e.isPinned) drawPinBadge(dc, k.rect);
 }
 
+// A slot of the panel shows its combination, under its name where it has
+// one of its own; the pin bar shows the name alone.
 void drawSlotKey(Surface dc, const KeyRecord& k, plat::Color color) {
     int32_t s = k.value;
-    if (s < 0 || s >= SHORTCUT_SLOT_COUNT || !shortcutSlots[s].inUse || !shortcutSlots[s].name[0]) {
+    const bool bar = k.rowClass == PinBarRow;
+    if (s < 0 || s >= SHORTCUT_SLOT_COUNT || !shortcutSlots[s].inUse || (bar && !shortcutSlots[s].name[0])) {
         drawIn(dc, fonts.labelFont, pal().dimText, u"+", 1, k.rect, FORMAT_CENTRED);
         return;
     }
     const ShortcutSlot& slot = shortcutSlots[s];
-    char16_t text[SLOT_NAME_UNITS + 1];
+    plat::Color textColor = recording.slotDeleteMode ? pal().alertText : color;
+    char16_t combination[SLOT_COMBINATION_UNITS] = {};
+    shortcutCombination(uint32_t(slot.mask), slot.vk, combination, SLOT_COMBINATION_UNITS);
+    char16_t defaultName[SLOT_NAME_UNITS] = {};
+    defaultShortcutName(uint32_t(slot.mask), slot.vk, defaultName);
+    const bool named = slot.name[0] && u16cmp(slot.name, defaultName) != 0;
+
+    char16_t text[SLOT_COMBINATION_UNITS + 1];
     int n = 0;
     int nameUnits = SLOT_NAME_UNITS - 1;
     if (slot.pinned) {
         text[n++] = u'\u2605';
         nameUnits = 8; // the star takes the ninth unit's place
     }
-    for (int i = 0; i < nameUnits && slot.name[i]; ++i) text[n++] = slot.name[i];
-    plat::Gdi font = k.rowClass == PinBarRow ? fonts.labelFont : fonts.smallFont;
-    plat::Color textColor = recording.slotDeleteMode ? pal().alertText : color;
-    drawIn(dc, font, textColor, text, n, k.rect, FORMAT_CENTRED);
+    if (bar || named) {
+        for (int i = 0; i < nameUnits && slot.name[i]; ++i) text[n++] = slot.name[i];
+    } else {
+        for (int i = 0; n < SLOT_COMBINATION_UNITS && combination[i]; ++i) text[n++] = combination[i];
+    }
+    if (bar || !named) {
+        drawIn(dc, fonts.labelFont, textColor, text, n, padded(k.rect), FORMAT_FITTED);
+        return;
+    }
+    Rect top = padded(k.rect), bottom = padded(k.rect);
+    top.bottom = bottom.top = (k.rect.top + k.rect.bottom) / 2;
+    drawIn(dc, fonts.labelFont, textColor, text, n, top, FORMAT_FITTED);
+    drawIn(dc, fonts.labelFont, recording.slotDeleteMode ? textColor : pal().dimText, combination,
+           u16len(combination), bottom, FORMAT_FITTED);
 }
 
 void drawBanner(Surface dc, const KeyRecord& k) {
@@ -371,7 +428,11 @@ void drawBanner(Surface dc, const KeyRecord& k) {
     if (recording.namingMode) {
         char16_t name[SLOT_NAME_UNITS];
         u16copy(name, SLOT_NAME_UNITS, recording.nameBuffer);
-        u16append(prompt, CAP, u"Name: ");
+        char16_t combination[SLOT_COMBINATION_UNITS] = {};
+        shortcutCombination(recording.recordedMask, recording.recordedVk, combination, SLOT_COMBINATION_UNITS);
+        u16append(prompt, CAP, u"Name for ");
+        u16append(prompt, CAP, combination);
+        u16append(prompt, CAP, u": ");
         u16append(prompt, CAP, name);
         u16append(prompt, CAP, u" (Enter saves, Esc cancels)");
         color = pal().text;
@@ -382,7 +443,7 @@ void drawBanner(Surface dc, const KeyRecord& k) {
         u16append(prompt, CAP, u": tap modifiers+key (SC cancels)");
         color = pal().alertText;
     }
-    drawIn(dc, fonts.smallFont, color, prompt, u16len(prompt), k.rect, FORMAT_CENTRED);
+    drawIn(dc, fonts.labelFont, color, prompt, u16len(prompt), padded(k.rect), FORMAT_FITTED);
 }
 
 void drawKeyContent(Surface dc, const KeyRecord& k, plat::Color color) {
@@ -395,6 +456,7 @@ void drawKeyContent(Surface dc, const KeyRecord& k, plat::Color color) {
         if (k.command == Command::CycleHoverDwell) drawTimedSetting(dc, k, app.hoverDwellMs, color);
         else if (k.command == Command::CycleScanInterval) drawTimedSetting(dc, k, app.scanStepMs, color);
         else if (k.command == Command::ChooseScanSwitch) drawScanSwitch(dc, k, color);
+        else if (k.command == Command::OpacityDown || k.command == Command::OpacityUp) drawOpacity(dc, k, color);
         else drawLabel(dc, k, fonts.labelFont, color);
         break;
     case Modifier:
@@ -403,7 +465,7 @@ void drawKeyContent(Surface dc, const KeyRecord& k, plat::Color color) {
     case PageSwitch:
     case ShiftCaps: drawLabel(dc, k, fonts.labelFont, color); break;
     case Combo:
-    case PanelCommand: drawLabel(dc, k, fonts.smallFont, color); break;
+    case PanelCommand: drawLabel(dc, k, fonts.labelFont, color); break;
     case Char: drawCharKey(dc, k, color); break;
     case Suggestion: drawSuggestion(dc, k, color); break;
     case ClipTile: drawClipTile(dc, k, color); break;
@@ -430,9 +492,14 @@ void paintToolbar(Surface dc) {
     for (const ToolbarButton& b : toolbarButtons) {
         if (!b.visible) continue;
         bool pressed = paintIn->pressedButton == b.id;
-        fillFace(dc, b.rect, pressed ? pal().pressedFace : pal().funcFace, FACE_CORNER);
-        drawIn(dc, fonts.toolbarFont, pressed ? pal().pressedText : pal().text, b.label, boundedLength(b.label, TOOLBAR_LABEL_UNITS),
-               b.rect, FORMAT_CENTRED);
+        const bool asking = (b.command == Command::CloseKeyboard && app.closeArmed) ||
+                            (b.command == Command::StopScan && app.stopScanArmed);
+        Look look = {pal().funcFace, pal().text};
+        if (asking) look = {pal().confirmFace, pal().confirmText};
+        if (pressed) look = {pal().pressedFace, pal().pressedText};
+        fillFace(dc, b.rect, look.face, FACE_CORNER);
+        drawIn(dc, fonts.toolbarFont, look.text, b.label, boundedLength(b.label, TOOLBAR_LABEL_UNITS), b.rect,
+               FORMAT_CENTRED);
     }
 }
 
@@ -453,13 +520,15 @@ void paintKeys(Surface dc) {
 // Drawn last so it lies over the keys it covers.
 void paintPopup(Surface dc) {
     if (paintIn->popupKey < 0 || plat::rectEmpty(paintIn->popupBounds)) return;
-    bool onBase = paintIn->popupHover == 0, onAlt = paintIn->popupHover == 1;
-    fillFace(dc, paintIn->popupBaseRect, onBase ? pal().pressedFace : pal().latchedFace, FACE_CORNER);
-    drawIn(dc, fonts.labelFont, onBase ? pal().pressedText : pal().latchedText, &paintIn->popupBaseChar, 1,
-           paintIn->popupBaseRect, FORMAT_CENTRED);
-    fillFace(dc, paintIn->popupAltRect, onAlt ? pal().pressedFace : pal().accentFace, FACE_CORNER);
-    drawIn(dc, fonts.labelFont, onAlt ? pal().pressedText : pal().accentText, &paintIn->popupAltChar, 1,
-           paintIn->popupAltRect, FORMAT_CENTRED);
+    // The half a release would type is the one lit: the alternate under the
+    // pointer, otherwise the key's own character.
+    const bool onAlt = paintIn->popupHover == 1;
+    const Look lit = {pal().latchedFace, pal().latchedText}, plain = {pal().funcFace, pal().text};
+    const Look base = onAlt ? plain : lit, alt = onAlt ? lit : plain;
+    fillFace(dc, paintIn->popupBaseRect, base.face, FACE_CORNER);
+    drawIn(dc, fonts.labelFont, base.text, &paintIn->popupBaseChar, 1, paintIn->popupBaseRect, FORMAT_CENTRED);
+    fillFace(dc, paintIn->popupAltRect, alt.face, FACE_CORNER);
+    drawIn(dc, fonts.labelFont, alt.text, &paintIn->popupAltChar, 1, paintIn->popupAltRect, FORMAT_CENTRED);
 }
 
 } // namespace

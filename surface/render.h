@@ -5,6 +5,7 @@
 
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "shortcuts/slots.h"
 #include "surface/command.h"
 #include "surface/palette.h"
 
@@ -16,6 +17,15 @@ struct Fonts {
 };
 
 extern Fonts fonts;
+
+// One text size for the keys and for every panel, prompt and tile: this
+// height at 96 DPI and scale 1.0 (0.9 of it in the compact layout), grown
+// with the own scale and the display's. Text that starts at a tile's edge
+// keeps the padding from it.
+constexpr float KEY_TEXT_SIZE = 16.0f;
+constexpr float KEY_TEXT_PADDING = 6.0f;
+int keyTextHeight();
+int keyTextPadding();
 
 void createFonts();
 void fillRoundRect(plat::Surface dc, const plat::Rect& r, plat::Color color, int corner);
@@ -51,6 +61,11 @@ struct PaintInput {
 };
 
 int paintSurface(const PaintInput& input);
+
+// The dwell's or the step's time as its key shows it and says it: "1 s", "1.05 s".
+void timedSettingText(int32_t ms, char16_t* out, int cap);
+// The scan's switch: "Click", the key's name, or "Press..." while one is chosen.
+void scanSwitchText(char16_t out[SLOT_NAME_UNITS]);
 
 // Whether a key of this command shows lit: a switch or mode that is on. The
 // "Pin" key asks after the window typed into.

@@ -1,4 +1,4 @@
-// The toolbar strip: seven buttons outside the key table, with their own hit
+// The toolbar strip: buttons outside the key table, with their own hit
 // test and repaint. Their rectangles come from the geometry pass.
 #include "surface/toolbar.h"
 
@@ -9,9 +9,12 @@ namespace {
 
 constexpr int32_t FN_BUTTON = 1;
 constexpr int32_t COMPACT_BUTTON = 3;
+constexpr int32_t CLOSE_BUTTON = 4;
+constexpr int32_t STOP_SCAN_BUTTON = 10;
 
-// Hit testing and painting follow this order. The first six are packed
-// against the right edge; the gear sits alone at the left end.
+// Hit testing and painting follow this order. The right group is packed
+// against the right edge; the left end holds the gear and, while scanning
+// runs, "Stop", the way out of it for a mouse or a switch.
 // clang-format off
 constexpr ToolbarButton INITIAL_BUTTONS[TOOLBAR_BUTTON_COUNT] = {
 //   id  label        rect  width visible leftEnd  command
@@ -22,6 +25,7 @@ constexpr ToolbarButton INITIAL_BUTTONS[TOOLBAR_BUTTON_COUNT] = {
     {3,  u"Compact",  {},   58,   1,      0,       Command::ToggleCompact},
     {4,  u"\u2715",   {},   40,   1,      0,       Command::CloseKeyboard},
     {5,  u"\u2699",   {},   36,   1,      1,       Command::ToggleSettingsRow},
+    {10, u"\u25A0 Stop", {}, 60,   0,      1,       Command::StopScan},
 };
 // clang-format on
 
@@ -30,8 +34,9 @@ constexpr ToolbarButton INITIAL_BUTTONS[TOOLBAR_BUTTON_COUNT] = {
 // Initialised here so the table is valid before start-up touches it.
 ToolbarButton toolbarButtons[TOOLBAR_BUTTON_COUNT] = {
     INITIAL_BUTTONS[0], INITIAL_BUTTONS[1], INITIAL_BUTTONS[2], INITIAL_BUTTONS[3],
-    INITIAL_BUTTONS[4], INITIAL_BUTTONS[5], INITIAL_BUTTONS[6],
+    INITIAL_BUTTONS[4], INITIAL_BUTTONS[5], INITIAL_BUTTONS[6], INITIAL_BUTTONS[7],
 };
+static_assert(sizeof INITIAL_BUTTONS / sizeof INITIAL_BUTTONS[0] == TOOLBAR_BUTTON_COUNT);
 
 void resetToolbarButtons() {
     for (int i = 0; i < TOOLBAR_BUTTON_COUNT; ++i) toolbarButtons[i] = INITIAL_BUTTONS[i];
@@ -43,6 +48,12 @@ void updateToolbarButtons() {
             u16copy(b.label, TOOLBAR_LABEL_UNITS, app.compactMode ? u"Full" : u"Compact");
         // The function-key row exists only in the full layout.
         if (b.id == FN_BUTTON) b.visible = app.compactMode ? 0 : 1;
+        // A question on the button itself, before the program ends or scanning stops.
+        if (b.id == CLOSE_BUTTON) u16copy(b.label, TOOLBAR_LABEL_UNITS, app.closeArmed ? u"Sure?" : u"\u2715");
+        if (b.id == STOP_SCAN_BUTTON) {
+            b.visible = app.scanEnabled ? 1 : 0;
+            u16copy(b.label, TOOLBAR_LABEL_UNITS, app.stopScanArmed ? u"Sure?" : u"\u25A0 Stop");
+        }
     }
 }
 

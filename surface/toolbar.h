@@ -1,4 +1,4 @@
-// The strip of seven buttons along the top of the window.
+// The strip of buttons along the top of the window.
 #pragma once
 
 #include <cstdint>
@@ -6,17 +6,17 @@
 #include "platform/platform.h"
 #include "surface/command.h"
 
-constexpr int TOOLBAR_BUTTON_COUNT = 7;
+constexpr int TOOLBAR_BUTTON_COUNT = 8;
 constexpr int TOOLBAR_LABEL_UNITS = 8;
 
-// One button of the strip; `toolbarButtons` holds the seven.
+// One button of the strip; `toolbarButtons` holds them all, hidden ones too.
 struct ToolbarButton {
-    int32_t id;                          // 1..7; 0 means none
+    int32_t id;                          // 1 and up; 0 means none
     char16_t label[TOOLBAR_LABEL_UNITS];
     plat::Rect rect;                     // empty while hidden
     int32_t width;                       // pixels before scaling
     int32_t visible;
-    int32_t leftEnd;                     // the gear sits alone at the left
+    int32_t leftEnd;                     // the gear, and "Stop" while scanning, sit at the left
     Command command;                     // what a click runs
 };
 

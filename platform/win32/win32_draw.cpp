@@ -12,6 +12,7 @@
 static_assert(plat::TEXT_CENTER == DT_CENTER);
 static_assert(plat::TEXT_VCENTER == DT_VCENTER);
 static_assert(plat::TEXT_SINGLELINE == DT_SINGLELINE);
+static_assert(plat::TEXT_END_ELLIPSIS == DT_END_ELLIPSIS);
 
 namespace {
 

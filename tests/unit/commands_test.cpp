@@ -20,7 +20,7 @@ TEST_F(CommandsTest, EveryToolbarButtonCarriesItsCommand) {
     const std::map<int, Command> expected = {
         {1, C::ToggleFnRow},         {2, C::ToggleQuickRow},       {3, C::ToggleCompact},
         {4, C::CloseKeyboard},       {5, C::ToggleSettingsRow},    {6, C::ToggleClipboardPanel},
-        {7, C::ToggleShortcutPanel},
+        {7, C::ToggleShortcutPanel}, {10, C::StopScan},
     };
     for (const ToolbarButton& b : toolbarButtons) {
         SCOPED_TRACE(b.id);
@@ -28,7 +28,7 @@ TEST_F(CommandsTest, EveryToolbarButtonCarriesItsCommand) {
         EXPECT_EQ(b.command, expected.at(b.id));
         EXPECT_EQ(toolbarCommand(b.id), expected.at(b.id));
     }
-    for (int none : {0, 8, -1}) EXPECT_EQ(toolbarCommand(none), C::None) << none;
+    for (int none : {0, 9, -1}) EXPECT_EQ(toolbarCommand(none), C::None) << none;
 }
 
 // Each key of the settings row, the quick row and the two panels: label,

@@ -101,6 +101,7 @@ TEST_F(GeometryTest, ToolbarAtOtherScales) {
         EXPECT_RECT(buttonRect(4), c.close.left, c.close.top, c.close.right, c.close.bottom);
         EXPECT_RECT(buttonRect(5), c.gear.left, c.gear.top, c.gear.right, c.gear.bottom);
         for (int i = 0; i < TOOLBAR_BUTTON_COUNT; ++i) {
+            if (!toolbarButtons[i].visible) continue; // "Stop" shows only while scanning
             const plat::Rect& r = toolbarButtons[i].rect;
             EXPECT_EQ(r.right - r.left, c.widths[i]) << i;
             EXPECT_EQ(r.bottom, c.band - 3) << i;

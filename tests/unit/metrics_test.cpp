@@ -98,21 +98,23 @@ TEST_F(MetricsTest, ResizeKeepsTheCornerAndRepaintsEverythingWithNewFonts) {
 
 // -------------------------------------------------------- scale, opacity
 
-TEST_F(MetricsTest, ScaleDownStepsByATenthInFloatAndStopsBelow075) {
+// A- stops at the lowest limit itself, as a load would pull it there.
+TEST_F(MetricsTest, ScaleDownStepsByATenthAndStopsAt075) {
     struct Step {
         float scale;
         int width, height;
-    } steps[] = {{0.9f, 648, 325}, {0.8f, 575, 289}, {0.7f, 503, 253}, {0.7f, 503, 253}};
+    } steps[] = {{0.9f, 648, 325}, {0.8f, 576, 289}, {0.75f, 540, 271}, {0.75f, 540, 271}};
     for (const Step& s : steps) {
         int before = writes();
         runCommand(Command::ScaleDown);
         EXPECT_NEAR(app.scale, s.scale, 1e-5);
-        EXPECT_EQ(width(), s.width);  // 0.8 x 720 truncates to 575 in float
+        EXPECT_EQ(width(), s.width);  // 0.8 is the value a load of 80 gives: 576, as at the next start
         EXPECT_EQ(height(), s.height);
         expectSaved(before);
     }
     uint32_t stored = 0;
-    if (fake::regDword(u"Scale", &stored)) EXPECT_EQ(stored, 70u);
+    EXPECT_TRUE(fake::regDword(u"Scale", &stored));
+    EXPECT_EQ(stored, 75u);
 
     // A loaded minimum is already at the limit.
     app.scale = 0.75f;
@@ -124,8 +126,8 @@ TEST_F(MetricsTest, ScaleUpStopsAtOrAbove15) {
     for (int i = 0; i < 6; ++i) runCommand(Command::ScaleUp);
     EXPECT_NEAR(app.scale, 1.5f, 1e-5);
 
-    app.scale = 0.75f; // a loaded minimum climbs by tenths past 1.5 once
-    const float expected[] = {0.85f, 0.95f, 1.05f, 1.15f, 1.25f, 1.35f, 1.45f, 1.55f, 1.55f};
+    app.scale = 0.75f; // the minimum climbs back onto the tenths, and stops at 1.5
+    const float expected[] = {0.8f, 0.9f, 1.0f, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f, 1.5f};
     for (float e : expected) {
         runCommand(Command::ScaleUp);
         EXPECT_NEAR(app.scale, e, 1e-5);

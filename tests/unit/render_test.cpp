@@ -256,7 +256,17 @@ TEST_F(RenderTest, PanelCommandsLightOnlyForTheirOwnPanelsMode) {
     paint();
     EXPECT_EQ(face(pinCmd).color, palette::AccentColor);
     EXPECT_EQ(face(clear).color, palette::FuncKeyColor);
-    EXPECT_EQ(onlyText(pinCmd).font, fonts.smallFont);
+    EXPECT_EQ(onlyText(pinCmd).font, fonts.labelFont);
+
+    // The shortcut panel's star lights while pin mode is on.
+    app.view = View::ShortcutPanel;
+    int star = key(u"\u2605", PanelCommand, 8, 0, 0, 0, SlotCmdRow, Command::ToggleSlotPinMode);
+    recording.slotPinMode = true;
+    paint();
+    EXPECT_EQ(face(star).color, palette::AccentColor);
+    recording.slotPinMode = false;
+    paint();
+    EXPECT_EQ(face(star).color, palette::FuncKeyColor);
 }
 
 // ------------------------------------------------------------ content
@@ -271,7 +281,7 @@ TEST_F(RenderTest, FontOfEachKindsLabel) {
     EXPECT_EQ(onlyText(tab).font, fonts.labelFont);
     EXPECT_EQ(onlyText(tab).format, plat::TEXT_CENTER | plat::TEXT_VCENTER | plat::TEXT_SINGLELINE);
     EXPECT_EQ(onlyText(space).font, fonts.labelFont);
-    EXPECT_EQ(onlyText(combo).font, fonts.smallFont);
+    EXPECT_EQ(onlyText(combo).font, fonts.labelFont); // the quick-action row reads as the keys do
     EXPECT_EQ(face(combo).color, palette::FuncKeyColor);
 }
 
@@ -319,12 +329,13 @@ TEST_F(RenderTest, TextTilesAreCutAt28UnitsWithLineBreaksAsSpaces) {
 
     paint();
     EXPECT_EQ(onlyText(t0).text, u"a  bcdefghijklmnopqrstuvwxyz");
-    EXPECT_EQ(onlyText(t0).format, plat::TEXT_VCENTER | plat::TEXT_SINGLELINE);
+    EXPECT_EQ(onlyText(t0).format, plat::TEXT_VCENTER | plat::TEXT_SINGLELINE | plat::TEXT_END_ELLIPSIS);
+    EXPECT_EQ(onlyText(t0).rect.left, keyTable.keys[t0].rect.left + 6); // off the tile's edge
     EXPECT_EQ(onlyText(t1).text, u"a  bcdefghijklmnopqrstuvwxyz\u2026");
     EXPECT_TRUE(textsIn(keyTable.keys[t2].rect).empty());
     EXPECT_EQ(onlyText(t3).text, u"\u00B7 \u00B7 \u00B7");
     EXPECT_EQ(onlyText(t3).color, palette::DimTextColor);
-    EXPECT_EQ(onlyText(t3).font, fonts.smallFont);
+    EXPECT_EQ(onlyText(t3).font, fonts.labelFont);
     EXPECT_EQ(face(t3).color, palette::CharKeyColor);
 
     // The page offset shifts which entry a tile shows; beyond the history the marker.
@@ -332,6 +343,14 @@ TEST_F(RenderTest, TextTilesAreCutAt28UnitsWithLineBreaksAsSpaces) {
     paint();
     EXPECT_EQ(onlyText(t0).text, u"a  bcdefghijklmnopqrstuvwxyz\u2026");
     EXPECT_EQ(onlyText(t2).text, u"\u00B7 \u00B7 \u00B7");
+
+    // An empty history says so on its first tile, and leaves the others blank.
+    clips.clipCount = 0;
+    clips.clipboardPageOffset = 0;
+    paint();
+    EXPECT_EQ(onlyText(t0).text, u"empty");
+    EXPECT_EQ(onlyText(t0).color, palette::DimTextColor);
+    for (int t : {t1, t2, t3}) EXPECT_TRUE(textsIn(keyTable.keys[t].rect).empty()) << t;
 }
 
 TEST_F(RenderTest, PinBadgeSizeFollowsTheScaleWithMinimums) {
@@ -400,9 +419,9 @@ TEST_F(RenderTest, PictureTileDrawsAThumbnailAndItsCaption) {
             << bitmaps[0].rect.bottom;
         auto t = onlyText(tile);
         EXPECT_EQ(t.text, u"IMG 200x100");
-        EXPECT_EQ(t.font, fonts.smallFont);
-        EXPECT_EQ(t.rect.left, c.rect.left + (c.thumb.right - c.thumb.left) + 12);
-        EXPECT_EQ(t.format, plat::TEXT_VCENTER | plat::TEXT_SINGLELINE);
+        EXPECT_EQ(t.font, fonts.labelFont);
+        EXPECT_EQ(t.rect.left, c.thumb.right + 6);
+        EXPECT_EQ(t.format, plat::TEXT_VCENTER | plat::TEXT_SINGLELINE | plat::TEXT_END_ELLIPSIS);
     }
 
     // A sliver of a picture still gets an 8-pixel-wide thumbnail; a zero height
@@ -442,24 +461,34 @@ TEST_F(RenderTest, PinBarShowsAStarBeforeTheNameOrAGreyPlus) {
     EXPECT_EQ(onlyText(bar3).color, palette::DimTextColor);
 }
 
-TEST_F(RenderTest, PanelSlotKeysUseTheSmallFontAndTurnRedInDeleteMode) {
-    auto define = [](int s, const char16_t* name, int pinned) {
-        shortcutSlots[s] = ShortcutSlot{1, 2, 0x43, {}, pinned};
+// A slot shows its combination, under its own name where it has one.
+TEST_F(RenderTest, PanelSlotsShowTheirCombinationAndTurnRedInDeleteMode) {
+    auto define = [](int s, uint32_t mask, int32_t vk, const char16_t* name, int pinned) {
+        shortcutSlots[s] = ShortcutSlot{1, int32_t(mask), vk, {}, pinned};
         u16copy(shortcutSlots[s].name, SLOT_NAME_UNITS, name);
     };
-    define(1, u"ABCDEFGHI", 1); // nine units: the star costs the last one
-    define(2, u"Paste", 0);
+    define(1, MASK_CTRL, 'C', u"ABCDEFGHI", 1); // nine units: the star costs the last one
+    define(2, MASK_CTRL | MASK_SHIFT, 'V', u"Paste", 0);
+    define(3, MASK_CTRL, 'Z', u"C+Z", 0);         // the default name: the combination alone
     app.view = View::ShortcutPanel;
     int p1 = key(u"", SlotKey, 1, 0, 0, 0, SlotRowA);
     int p2 = key(u"", SlotKey, 2, 0, 0, 0, SlotRowA);
+    int p3 = key(u"", SlotKey, 3, 0, 0, 0, SlotRowA);
     int empty = key(u"", SlotKey, 5, 0, 0, 0, SlotRowB);
     int bogus = key(u"", SlotKey, 10, 0, 0, 0, SlotRowB);
     paint();
-    EXPECT_EQ(onlyText(p1).text, u"\u2605ABCDEFGH");
-    EXPECT_EQ(onlyText(p1).font, fonts.smallFont);
+    auto texts = [&](int k) {
+        std::vector<std::u16string> out;
+        for (const auto& op : textsIn(keyTable.keys[k].rect)) out.push_back(op.text);
+        return out;
+    };
+    EXPECT_EQ(texts(p1), (std::vector<std::u16string>{u"\u2605ABCDEFGH", u"Ctrl+C"}));
+    EXPECT_EQ(texts(p2), (std::vector<std::u16string>{u"Paste", u"Ctrl+Shift+V"}));
+    EXPECT_EQ(texts(p3), (std::vector<std::u16string>{u"Ctrl+Z"}));
+    for (const auto& op : textsIn(keyTable.keys[p2].rect)) EXPECT_EQ(op.font, fonts.labelFont);
+    EXPECT_EQ(textsIn(keyTable.keys[p2].rect)[0].color, palette::White);
+    EXPECT_EQ(textsIn(keyTable.keys[p2].rect)[1].color, palette::DimTextColor);
     EXPECT_EQ(face(p1).corner, 8);
-    EXPECT_EQ(onlyText(p2).text, u"Paste");
-    EXPECT_EQ(onlyText(p2).color, palette::White);
     for (int k : {empty, bogus}) {
         EXPECT_EQ(onlyText(k).text, u"+");
         EXPECT_EQ(onlyText(k).color, palette::DimTextColor);
@@ -468,7 +497,7 @@ TEST_F(RenderTest, PanelSlotKeysUseTheSmallFontAndTurnRedInDeleteMode) {
 
     recording.slotDeleteMode = true;
     paint();
-    EXPECT_EQ(onlyText(p2).color, palette::AlertTextColor);
+    for (const auto& op : textsIn(keyTable.keys[p2].rect)) EXPECT_EQ(op.color, palette::AlertTextColor);
 }
 
 TEST_F(RenderTest, BannerPromptsForRecordingAndNaming) {
@@ -477,12 +506,15 @@ TEST_F(RenderTest, BannerPromptsForRecordingAndNaming) {
     paint();
     EXPECT_EQ(onlyText(banner).text, u"\u25CF REC 10: tap modifiers+key (SC cancels)");
     EXPECT_EQ(onlyText(banner).color, palette::AlertTextColor);
-    EXPECT_EQ(onlyText(banner).font, fonts.smallFont);
+    EXPECT_EQ(onlyText(banner).font, fonts.labelFont);
 
+    // The name prompt shows what was recorded.
     recording.namingMode = true;
+    recording.recordedMask = MASK_CTRL | MASK_ALT;
+    recording.recordedVk = vk::DELETE_;
     u16copy(recording.nameBuffer, SLOT_NAME_UNITS, u"Mute");
     paint();
-    EXPECT_EQ(onlyText(banner).text, u"Name: Mute (Enter saves, Esc cancels)");
+    EXPECT_EQ(onlyText(banner).text, u"Name for Ctrl+Alt+Del: Mute (Enter saves, Esc cancels)");
     EXPECT_EQ(onlyText(banner).color, palette::White);
 }
 
@@ -520,6 +552,8 @@ TEST_F(RenderTest, BackgroundBandAndToolbarComeFirst) {
     EXPECT_EQ(t[0].color, palette::White);
 }
 
+// Only the half a release would type looks selected: the key's own
+// character until the pointer rests on the alternate.
 TEST_F(RenderTest, PopupHalvesFollowTheHoverAndAreDrawnLast) {
     int k = key(u"e", Char, 0, 0, u'e', u'E');
     pointer.popupKey = k;
@@ -531,11 +565,11 @@ TEST_F(RenderTest, PopupHalvesFollowTheHoverAndAreDrawnLast) {
 
     struct Case {
         int hover;
-        plat::Color baseFace, baseText, altFace;
+        plat::Color baseFace, baseText, altFace, altText;
     } cases[] = {
-        {-1, palette::LatchedColor, palette::Black, palette::AccentColor},
-        {0, palette::PressedColor, palette::White, palette::AccentColor},
-        {1, palette::LatchedColor, palette::Black, palette::PressedColor},
+        {-1, palette::LatchedColor, palette::Black, palette::FuncKeyColor, palette::White},
+        {0, palette::LatchedColor, palette::Black, palette::FuncKeyColor, palette::White},
+        {1, palette::FuncKeyColor, palette::White, palette::LatchedColor, palette::Black},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hover);
@@ -553,7 +587,7 @@ TEST_F(RenderTest, PopupHalvesFollowTheHoverAndAreDrawnLast) {
         EXPECT_EQ(baseText.font, fonts.labelFont);
         EXPECT_EQ(altFace.color, c.altFace);
         EXPECT_EQ(altText.text, u"\u00E9");
-        EXPECT_EQ(altText.color, palette::White);
+        EXPECT_EQ(altText.color, c.altText);
     }
 
     pointer.popupBounds = Rect{};

@@ -24,7 +24,7 @@ TEST_F(ToolbarTest, ResetRestoresTheInitialTable) {
     const Expect expected[] = {
         {1, u"Fn", 40, 1, 0},      {2, u"\u2605", 36, 1, 0}, {7, u"SC", 36, 1, 0},
         {6, u"Clip", 40, 1, 0},    {3, u"Compact", 58, 1, 0}, {4, u"\u2715", 40, 1, 0},
-        {5, u"\u2699", 36, 1, 1},
+        {5, u"\u2699", 36, 1, 1},    {10, u"\u25A0 Stop", 60, 0, 1},
     };
     for (int i = 0; i < TOOLBAR_BUTTON_COUNT; ++i) {
         const ToolbarButton& b = toolbarButtons[i];
@@ -48,13 +48,14 @@ TEST_F(ToolbarTest, CompactModeHidesFnAndOffersFull) {
     updateToolbarButtons();
     EXPECT_EQ(std::u16string(button(3)->label), u"Compact");
     EXPECT_EQ(button(1)->visible, 1);
-    for (const ToolbarButton& b : toolbarButtons) EXPECT_EQ(b.visible, 1) << b.id;
+    for (const ToolbarButton& b : toolbarButtons) EXPECT_EQ(b.visible, b.id == 10 ? 0 : 1) << b.id;
 }
 
 TEST_F(ToolbarTest, HitTestFindsButtonsButNotGapsOrHiddenOnes) {
     layoutSurface(720, 416);
     // Every visible button answers with its id at its centre and its corners.
     for (const ToolbarButton& b : toolbarButtons) {
+        if (!b.visible) continue;
         const plat::Rect& r = b.rect;
         EXPECT_EQ(toolbarHitTest((r.left + r.right) / 2, (r.top + r.bottom) / 2), b.id);
         EXPECT_EQ(toolbarHitTest(r.left, r.top), b.id);
