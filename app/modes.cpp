@@ -269,6 +269,12 @@ static bool isWayOut(int x, int y) {
 
 bool scanTakesMouseDown(int x, int y) {
     if (!modes.scanning || app.scanKey != 0 || isWayOut(x, y)) return false;
+    if (app.stopScanArmed) { // a click elsewhere takes the question back
+        app.stopScanArmed = 0;
+        updateToolbarButtons();
+        for (const ToolbarButton& b : toolbarButtons)
+            if (b.command == Command::StopScan) invalidateToolbarButton(b.id);
+    }
     applyScan(scanSelect);
     return true;
 }

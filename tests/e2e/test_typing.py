@@ -55,7 +55,11 @@ class Typing(E2ETest):
         l, top, r, b = lay.key("Q")["rect"]
         g = max(r - l, 52)  # the popup's cell, as the program places it
         x = max((l + r) // 2 - g, 6)
-        above = top - 4 - (b - top) >= 32
+        # Above the key, unless that covers the band or the first suggestion: then below.
+        sl, st, sr, sb = min((k for k in lay.keys_of_kind(8)), key=lambda k: k["value"])["rect"]
+        pt, pb = top - 4 - (b - top) - 2, top - 4 + 2
+        covers = x - 2 < sr and sl < x + 2 * g + 2 and pt < sb and st < pb
+        above = top - 4 - (b - top) >= 32 and not covers
         y = (top - 4 - (b - top) // 2) if above else (b + 4 + (b - top) // 2)
         self.h.pointer(win, ("move", (l + r) // 2, (top + b) // 2), ("down",), ("sleep", 900),
                        ("move", x + g + g // 2, y), ("up",))

@@ -174,6 +174,29 @@ TEST_F(AccessTest, ModifiersAndSwitchesSayWhetherTheyAreOn) {
     EXPECT_FALSE(element(u"Pin").on) << "no window typed into is pinned";
 }
 
+// The keys that show a value say it in their names; the way out of
+// scanning and an empty history are named too.
+TEST_F(AccessTest, ValuesAreInTheNamesOfDwellStepAndSwitch) {
+    app.view = View::SettingsRow;
+    app.settingsPage = 1;
+    app.hoverDwellMs = 1250;
+    app.scanStepMs = 1050;
+    app.scanKey = 0x77;
+    relayout();
+    for (const char16_t* n : {u"Dwell 1.25 s", u"Step 1.05 s", u"Switch F8"})
+        EXPECT_TRUE(has(n)) << std::string(n, n + std::char_traits<char16_t>::length(n));
+    EXPECT_FALSE(has(u"Stop scanning"));
+    app.scanKey = 0;
+    app.scanEnabled = 1;
+    relayout();
+    EXPECT_TRUE(has(u"Switch Click"));
+    EXPECT_TRUE(has(u"Stop scanning"));
+
+    app.view = View::ClipboardPanel;
+    relayout();
+    EXPECT_TRUE(has(u"empty"));
+}
+
 // A client's press goes the way of a click: the letter is typed, a button
 // runs its command, and a key that is no longer shown is not pressed.
 TEST_F(AccessTest, InvokingPressesAsAClickWould) {

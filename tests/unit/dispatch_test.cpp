@@ -7,6 +7,7 @@
 #include "input/inject.h"
 #include "predict/typed.h"
 #include "shortcuts/recording.h"
+#include "surface/geometry.h"
 #include "surface/layouts.h"
 
 namespace {
@@ -117,6 +118,35 @@ TEST_F(DispatchTest, PopupPlacement) {
             << c.name;
         EXPECT_TRUE(invalidated(u)) << c.name;
     }
+}
+
+// The compact top row's popup would cover the first suggestion above it: it
+// opens below the key then, and never on the key itself.
+TEST_F(DispatchTest, ThePopupLeavesTheFirstSuggestionAndTheKeyInSight) {
+    loadTestWords(0, "aku\nkamu\n");
+    app.compactMode = 1;
+    buildKeyTable();
+    layoutSurface(460, 38 + 5 * 54);
+    auto overlaps = [](const plat::Rect& a, const plat::Rect& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    plat::Rect first{};
+    for (int32_t i = 0; i < keyTable.keyCount; ++i)
+        if (keyTable.keys[i].kind == Suggestion && keyTable.keys[i].value == 0) first = keyTable.keys[i].rect;
+    ASSERT_FALSE(plat::rectEmpty(first));
+    int popups = 0;
+    for (int32_t i = 0; i < keyTable.keyCount; ++i) {
+        const KeyRecord& k = keyTable.keys[i];
+        if (k.kind != Char || !k.altChar || !isClassVisible(k.rowClass)) continue;
+        SCOPED_TRACE(std::string(1, char(k.normalChar)));
+        showAlternatePopup(i);
+        ASSERT_EQ(pointer.popupKey, i);
+        EXPECT_FALSE(overlaps(pointer.popupBounds, first));
+        EXPECT_FALSE(overlaps(pointer.popupBounds, k.rect));
+        ++popups;
+        pointer = PressState{};
+    }
+    EXPECT_EQ(popups, 10); // q to p
 }
 
 TEST_F(DispatchTest, AlternateIsAltCharElseADifferentShiftedChar) {

@@ -195,6 +195,15 @@ TEST_F(LearnStoreTest, ForgetAsksFirstThenClearsAndSaves) {
     runCommand(Command::ForgetLearned);
     EXPECT_EQ(app.forgetArmed, 0);
     EXPECT_FALSE(isLearnedWord(1, u"zorb"));
+    // The key says it is done until the next press.
+    auto forgetLabel = []() {
+        for (int i = 0; i < keyTable.keyCount; ++i)
+            if (keyTable.keys[i].command == Command::ForgetLearned) return std::u16string(keyTable.keys[i].label);
+        return std::u16string();
+    };
+    EXPECT_EQ(forgetLabel(), u"Cleared");
+    runCommand(Command::None);
+    EXPECT_EQ(forgetLabel(), u"Forget");
     restart();
     EXPECT_FALSE(isLearnedWord(1, u"zorb"));
     EXPECT_EQ(fake::files.count(EN_FILE), 1u); // an empty dictionary, not a deleted file

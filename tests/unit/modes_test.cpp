@@ -90,6 +90,52 @@ TEST_F(HoverWindowTest, RepeatingKeysPressAgainEveryDwellAndTheToolbarClicks) {
     EXPECT_EQ(app.view, View::SettingsRow);
 }
 
+const ToolbarButton* buttonOf(Command c) {
+    for (const ToolbarButton& b : toolbarButtons)
+        if (b.command == c && b.visible) return &b;
+    return nullptr;
+}
+
+// A user who only hovers could not start the program again: a dwell on the
+// close button asks on the button itself, and only a second dwell there ends it.
+TEST_F(HoverWindowTest, ADwellOnCloseAloneDoesNotEndTheKeyboard) {
+    buildKeyTable();
+    updateToolbarButtons();
+    layoutSurface(720, 416);
+    const ToolbarButton* close = buttonOf(Command::CloseKeyboard);
+    ASSERT_NE(close, nullptr);
+    const int x = (close->rect.left + close->rect.right) / 2, y = (close->rect.top + close->rect.bottom) / 2;
+    restAt(x, y);
+    wait(1000);
+    EXPECT_NE(fake::ownWindow, nullptr);
+    EXPECT_EQ(app.closeArmed, 1);
+    EXPECT_EQ(std::u16string(close->label), u"Sure?");
+    wait(5000); // resting on it does not count twice
+    EXPECT_NE(fake::ownWindow, nullptr);
+
+    // Another key takes the question back.
+    const int32_t q = [] {
+        for (int32_t i = 0; i < keyTable.keyCount; ++i)
+            if (keyTable.keys[i].kind == Char && keyTable.keys[i].normalChar == u'q') return i;
+        return -1;
+    }();
+    ASSERT_GE(q, 0);
+    restOn(q);
+    wait(1000);
+    EXPECT_EQ(app.closeArmed, 0);
+    EXPECT_EQ(std::u16string(close->label), u"\u2715");
+
+    // Asked and answered: the second dwell ends the keyboard.
+    restAt(x, y);
+    wait(1000);
+    restAt(x, y + 1);
+    restOn(q);
+    restAt(x, y);
+    EXPECT_EQ(app.closeArmed, 1);
+    wait(1000);
+    EXPECT_EQ(fake::ownWindow, nullptr);
+}
+
 TEST_F(HoverWindowTest, TheFirstDwellShowsTheAlternateAndTheSecondPicks) {
     int32_t q = key(Char, 0, 0, u'q', u'Q');
     keyTable.keys[q].altChar = u'1';
@@ -357,6 +403,97 @@ TEST_F(ScanWindowTest, ChoosingASwitchEndsWithItsRowOrAfterTenSeconds) {
         runCommand(Command::ToggleScan);
         app.view = View::Keys;
     }
+}
+
+// A mouse user leaves scanning with two clicks on "Stop", which shows only
+// while scanning runs; a single click there is not yet the switch's.
+TEST_F(ScanWindowTest, TwoClicksOnStopTurnScanningOff) {
+    EXPECT_EQ(buttonOf(Command::StopScan), nullptr);
+    runCommand(Command::ToggleScan);
+    const ToolbarButton* stop = buttonOf(Command::StopScan);
+    ASSERT_NE(stop, nullptr);
+    const ToolbarButton* gear = buttonOf(Command::ToggleSettingsRow);
+    EXPECT_EQ(stop->rect.left, gear->rect.right + 3); // beside the gear, at the left end
+    const int x = (stop->rect.left + stop->rect.right) / 2, y = (stop->rect.top + stop->rect.bottom) / 2;
+    onMouseDown(x, y);
+    onMouseUp(x, y);
+    EXPECT_EQ(app.scanEnabled, 1);
+    EXPECT_EQ(std::u16string(stop->label), u"Sure?");
+    EXPECT_FALSE(modes.scan.inRow); // the click was not the switch
+    onMouseDown(x, y);
+    onMouseUp(x, y);
+    EXPECT_EQ(app.scanEnabled, 0);
+    EXPECT_EQ(fake::timers.count(TIMER_SCAN), 0u);
+    EXPECT_EQ(buttonOf(Command::StopScan), nullptr);
+    uint32_t stored = 1;
+    EXPECT_TRUE(fake::regDword(u"ScanMs", &stored));
+    EXPECT_EQ(stored, 0u);
+
+    // A click elsewhere after the first is the switch again, and takes the question back.
+    runCommand(Command::ToggleScan);
+    stop = buttonOf(Command::StopScan);
+    onMouseDown((stop->rect.left + stop->rect.right) / 2, y);
+    onMouseUp((stop->rect.left + stop->rect.right) / 2, y);
+    onMouseDown(400, 300);
+    onMouseUp(400, 300);
+    EXPECT_TRUE(modes.scan.inRow);
+    EXPECT_EQ(app.stopScanArmed, 0);
+    EXPECT_EQ(app.scanEnabled, 1);
+}
+
+// The "Scan" key on the settings' second page takes its own click.
+TEST_F(ScanWindowTest, AClickOnTheScanKeyTurnsItOff) {
+    app.view = View::SettingsRow;
+    app.settingsPage = 1;
+    buildKeyTable();
+    layoutSurface(720, 470);
+    runCommand(Command::ToggleScan);
+    const int32_t scan = labelled(u"Scan");
+    ASSERT_GE(scan, 0);
+    tap(scan);
+    EXPECT_EQ(app.scanEnabled, 0);
+}
+
+// A switch user leaves from anywhere in three selections: the key lit (the
+// scan then starts again at the toolbar), the toolbar, then "Stop".
+TEST_F(ScanWindowTest, ThreeSelectionsFromAnywhereTurnScanningOff) {
+    app.scanKey = 0x7B;
+    runCommand(Command::ToggleScan);
+    steps(4);
+    onSwitchKey(0x7B); // somewhere in the middle of the keys
+    steps(3);
+    ASSERT_TRUE(modes.scan.inRow);
+    onSwitchKey(0x7B); // 1: a key is pressed; back to the toolbar
+    EXPECT_EQ(modes.scan.row, 0);
+    onSwitchKey(0x7B); // 2: the toolbar's buttons
+    const ScanRows rows = currentScanRows();
+    EXPECT_EQ(rows.target(0, 1), PRESSED_TOOLBAR + buttonOf(Command::StopScan)->id); // after the gear
+    steps(1);
+    onSwitchKey(0x7B); // 3: "Stop"
+    EXPECT_EQ(app.scanEnabled, 0);
+    EXPECT_EQ(fake::switchHookKey, 0);
+}
+
+// Under scanning the close button asks once more; the scan starts again at
+// the top, and a second selection of it ends the keyboard.
+TEST_F(ScanWindowTest, SelectingCloseAsksBeforeTheKeyboardEnds) {
+    app.scanKey = 0x7B;
+    runCommand(Command::ToggleScan);
+    const ScanRows rows = currentScanRows();
+    int32_t at = -1;
+    for (int32_t i = 0; i < rows.itemCounts[0]; ++i)
+        if (rows.target(0, i) == PRESSED_TOOLBAR + buttonOf(Command::CloseKeyboard)->id) at = i;
+    ASSERT_GE(at, 0);
+    auto selectClose = [&] {
+        onSwitchKey(0x7B);
+        steps(at);
+        onSwitchKey(0x7B);
+    };
+    selectClose();
+    EXPECT_NE(fake::ownWindow, nullptr);
+    EXPECT_EQ(app.closeArmed, 1);
+    selectClose();
+    EXPECT_EQ(fake::ownWindow, nullptr);
 }
 
 TEST_F(ScanWindowTest, AChangedStepRearmsTheTimer) {

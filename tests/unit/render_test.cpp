@@ -5,6 +5,7 @@
 #include "tests/fake/fixture.h"
 
 #include "base/text.h"
+#include "surface/geometry.h"
 #include "surface/layouts.h"
 
 #include "platform/keys.h"
@@ -206,6 +207,24 @@ TEST_F(RenderTest, SettingsKeysLightWhileTheirSwitchIsOn) {
     for (int code = 7; code <= 12; ++code) EXPECT_EQ(face(keys[code]).color, palette::FuncKeyColor) << code;
 }
 
+// The opacity keys show the level; "Forget" asks "Sure?" in a colour no switch has.
+TEST_F(RenderTest, OpacityKeysShowTheLevelAndSureHasItsOwnColour) {
+    int down = key(u"\u25D0", SettingsAction, 3, 0, 0, 0, SettingsRow, Command::OpacityDown);
+    int up = key(u"\u25D1", SettingsAction, 4, 0, 0, 0, SettingsRow, Command::OpacityUp);
+    int forget = key(u"Sure?", SettingsAction, 17, 0, 0, 0, SettingsRow, Command::ForgetLearned);
+    app.view = View::SettingsRow;
+    struct Case { int32_t opacity; std::u16string shown; } cases[] = {{245, u"96%"}, {102, u"40%"}, {255, u"100%"}};
+    for (const Case& c : cases) {
+        app.opacity = c.opacity;
+        paint();
+        for (int k : {down, up}) EXPECT_EQ(textsIn(keyTable.keys[k].rect).back().text, c.shown) << c.opacity;
+    }
+    app.forgetArmed = 1;
+    paint();
+    EXPECT_EQ(face(forget).color, palette::ConfirmColor);
+    EXPECT_NE(palette::ConfirmColor, palette::AccentColor);
+}
+
 // The scan's switch key shows a click, the key chosen, or that it waits for one.
 TEST_F(RenderTest, TheSwitchKeyShowsTheScansSwitch) {
     int sw = key(u"Switch", SettingsAction, 21, 0, 0, 0, MoreSettingsRow, Command::ChooseScanSwitch);
@@ -231,7 +250,9 @@ TEST_F(RenderTest, ModeKeysLightAndTimeKeysShowTheirTime) {
     app.view = View::SettingsRow;
     app.settingsPage = 1;
     struct Case { int32_t ms; std::u16string shown; };
-    const Case cases[] = {{500, u"0.5 s"}, {1000, u"1 s"}, {1250, u"1.25 s"}, {2750, u"2.75 s"}, {3000, u"3 s"}};
+    // A stored time off the steps is shown as it is: 1050 is not 1.5.
+    const Case cases[] = {{500, u"0.5 s"}, {1000, u"1 s"}, {1250, u"1.25 s"}, {2750, u"2.75 s"}, {3000, u"3 s"},
+                          {1050, u"1.05 s"}, {1005, u"1.005 s"}, {1500, u"1.5 s"}};
     for (const Case& c : cases) {
         app.hoverDwellMs = app.scanStepMs = c.ms;
         app.hoverEnabled = c.ms < 2000;
@@ -634,6 +655,51 @@ TEST_F(RenderTest, APaintDeletesEveryObjectItCreates) {
 }
 
 // ---------------------------------------------------------------- fonts
+
+// One text size rule: on every display the text of the panels, prompts and
+// tiles is the keys' own, 16 pixels at 96 DPI grown with the display, and text
+// that starts at a tile's edge keeps the keys' padding from it.
+TEST_F(RenderTest, PanelPromptAndTileTextFollowTheKeysSizeAtEveryDpi) {
+    std::memcpy(toolbarButtons, savedToolbar, sizeof savedToolbar);
+    clipText(0, u"Meeting notes: room 4B at 10");
+    clips.clipEntries[1] = ClipEntry{1, nullptr, fake::makeBitmap(64, 40), 64, 40, 0};
+    clips.clipCount = 2;
+    shortcutSlots[0] = ShortcutSlot{1, int32_t(MASK_CTRL), 'Z', u"Undo", 0};
+    struct Case { int dpi, height, padding; } cases[] = {{96, 16, 6}, {144, 24, 9}, {192, 32, 12}};
+    struct View_ { View view; int recording; int kinds; } views[] = {
+        {View::QuickRow, -1, 1 << Combo},
+        {View::ClipboardPanel, -1, 1 << ClipTile | 1 << PanelCommand},
+        {View::ShortcutPanel, -1, 1 << SlotKey | 1 << PanelCommand},
+        {View::Keys, 2, 1 << Banner}, // recording: the panel closes for the banner
+    };
+    for (const Case& c : cases) {
+        app.dpi = c.dpi;
+        createFonts();
+        EXPECT_EQ(keyTextHeight(), c.height);
+        EXPECT_EQ(keyTextPadding(), c.padding);
+        for (const View_& v : views) {
+            SCOPED_TRACE(std::to_string(c.dpi) + " dpi, view " + std::to_string(int(v.view)));
+            app.view = v.view;
+            app.recordingSlot = v.recording;
+            buildKeyTable();
+            layoutSurface(int(720 * c.dpi / 96), int(416 * c.dpi / 96));
+            paint();
+            int checked = 0;
+            for (int i = 0; i < keyTable.keyCount; ++i) {
+                const KeyRecord& k = keyTable.keys[i];
+                if (!(v.kinds & 1 << k.kind) || !isClassVisible(k.rowClass) || plat::rectEmpty(k.rect)) continue;
+                for (const auto& op : textsIn(k.rect)) {
+                    if (op.text == u"PIN") continue; // the badge, not the tile's text
+                    ++checked;
+                    EXPECT_EQ(fake::fontHeights[op.font], -c.height) << std::string(op.text.begin(), op.text.end());
+                    if (!(op.format & plat::TEXT_CENTER)) EXPECT_GE(op.rect.left, k.rect.left + c.padding);
+                }
+            }
+            EXPECT_GT(checked, 0);
+        }
+    }
+    app.recordingSlot = -1;
+}
 
 TEST_F(RenderTest, FontHeightsByScaleAndCompactMode) {
     struct Case {
