@@ -11,6 +11,7 @@ constexpr int32_t FN_BUTTON = 1;
 constexpr int32_t COMPACT_BUTTON = 3;
 constexpr int32_t CLOSE_BUTTON = 4;
 constexpr int32_t STOP_SCAN_BUTTON = 10;
+constexpr char16_t SURE[TOOLBAR_LABEL_UNITS] = u"Sure?"; // the question a button asks on itself
 
 // Hit testing and painting follow this order. The right group is packed
 // against the right edge; the left end holds the gear and, while scanning
@@ -42,6 +43,12 @@ void resetToolbarButtons() {
     for (int i = 0; i < TOOLBAR_BUTTON_COUNT; ++i) toolbarButtons[i] = INITIAL_BUTTONS[i];
 }
 
+static const char16_t* initialLabel(int32_t id) {
+    for (const ToolbarButton& b : INITIAL_BUTTONS)
+        if (b.id == id) return b.label;
+    return u"";
+}
+
 void updateToolbarButtons() {
     for (ToolbarButton& b : toolbarButtons) {
         if (b.id == COMPACT_BUTTON)
@@ -49,10 +56,10 @@ void updateToolbarButtons() {
         // The function-key row exists only in the full layout.
         if (b.id == FN_BUTTON) b.visible = app.compactMode ? 0 : 1;
         // A question on the button itself, before the program ends or scanning stops.
-        if (b.id == CLOSE_BUTTON) u16copy(b.label, TOOLBAR_LABEL_UNITS, app.closeArmed ? u"Sure?" : u"\u2715");
+        if (b.id == CLOSE_BUTTON) u16copy(b.label, TOOLBAR_LABEL_UNITS, app.closeArmed ? SURE : initialLabel(CLOSE_BUTTON));
         if (b.id == STOP_SCAN_BUTTON) {
             b.visible = app.scanEnabled ? 1 : 0;
-            u16copy(b.label, TOOLBAR_LABEL_UNITS, app.stopScanArmed ? u"Sure?" : u"\u25A0 Stop");
+            u16copy(b.label, TOOLBAR_LABEL_UNITS, app.stopScanArmed ? SURE : initialLabel(STOP_SCAN_BUTTON));
         }
     }
 }

@@ -88,7 +88,26 @@ class Modes(E2ETest):
         t.wait_log(r"^CHAR ch=0x0020", start=start)
         self.assertEqual(t.text(start), "hi ")
 
-    def test_hover_mark_picture(self):
+    def names(self):
+        """The names of the keyboard's buttons, as a screen reader reads them."""
+        r = self.h._run(["wine", os.path.join(self.h.tools, "access.exe"), "list"], timeout=60, check=False)
+        return [l.split(" name=", 1)[1] for l in r.stdout.decode("utf-8", "replace").splitlines()
+                if l.startswith("child ") and " name=" in l]
+
+    def test_a_dwell_on_close_alone_does_not_end_the_keyboard(self):
+        t, win, lay = self.open(HoverMs=500)
+        self.h.pointer(win, ("move", *lay.button("✕")))
+        wait_until(lambda: "Sure?" in self.names(), 30, 0.1, "the close button asking")
+        # Resting on it longer asks nothing more: it waits for the pointer to come back.
+        self.assertIn("Sure?", self.names())
+        self.assertIsNotNone(self.h.find_window("Quillpane", "Quillpane"))
+        # Away (onto the empty band, where a dwell presses nothing) and back: a
+        # second dwell answers the question. The pause lets the move away arrive
+        # as a motion of its own.
+        self.h.pointer(win, ("move", lay.width // 3, 10), ("sleep", 200), ("move", *lay.button("✕")))
+        wait_until(lambda: self.h.find_window("Quillpane", "Quillpane") is None, 30, 0.1, "the keyboard closed")
+
+
         # A long dwell, so the picture catches the mark half-way along the key.
         _, win, lay = self.open(HoverMs=3000)
         self.h.pointer(win, ("move", *lay.center("K")))
@@ -128,6 +147,24 @@ class Modes(E2ETest):
         if place:
             self.assertGreater((keyed - opened) / place, 0.7 * step)
             self.assertLess((keyed - opened) / place, 1.5 * step + 0.5)
+
+    def test_with_scanning_on_two_clicks_turn_it_off(self):
+        t, win, lay = self.open(ScanMs=3000)
+        wait_until(lambda: self.scan() is not None, 30, what="scanning on")
+        stop = Layout(scan=True).button("■ Stop")
+        self.h.click(win, *stop)
+        wait_until(lambda: "Sure?" in self.names(), 30, 0.1, "Stop asking")
+        self.assertIsNotNone(self.scan(), "one click leaves scanning on")
+        self.assertFalse(self.scan()[0], "the click on Stop is not the switch")
+        self.h.click(win, *stop)
+        wait_until(lambda: self.scan() is None, 30, what="scanning off")
+        # A click types again, and the setting is saved off.
+        start = t.mark()
+        self.h.click(win, *lay.center("Q"))
+        t.wait_log(r"^CHAR ch=0x0071", start=start)
+        self.h.close_window("Quillpane", "Quillpane")
+        wait_until(lambda: (self.h.reg_export(APP_KEY) or {}).get("ScanMs") == ("REG_DWORD", 0), 30,
+                   what="ScanMs saved as off")
 
     def test_scan_with_a_switch_key_that_never_reaches_the_target(self):
         t, win, lay = self.open(ScanMs=1500, ScanKey=F8)

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
         else if (a == "--recording") app.recordingSlot = std::atoi(next());
         else if (a == "--no-predict") app.predictEnabled = 0;
         else if (a == "--no-highlight") app.highlightEnabled = 0;
+        else if (a == "--scan") app.scanEnabled = 1; // the toolbar's "Stop" shows
         else { std::fprintf(stderr, "qp_layout: unknown option %s\n", a.c_str()); return 2; }
     }
     for (int language = 0; language < languageCount; ++language) loadList(dataDir, language);
