@@ -167,8 +167,7 @@ static void forgetLearned() {
     }
     app.forgetArmed = 0;
     app.forgetDone = 1;
-    forgetLearnedWords();
-    saveLearnedWords();
+    forgetLearnedFiles();
     refreshSuggestions();
     relayoutWindow();
 }

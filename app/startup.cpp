@@ -69,6 +69,9 @@ static void initialPosition(int width, int height, int* x, int* y) {
 }
 
 int runKeyboard(plat::Instance instance) {
+    // One keyboard a session: a second start shows the first and ends, so
+    // two never learn beside each other.
+    if (!plat::claimKeyboardInstance()) return 0;
     plat::makeProcessDpiAware();
     app.appInstance = instance;
     loadSettings();

@@ -95,7 +95,10 @@ void onTimer(int id) {
         applyPress(pressTimer(pointer, id, plat::primaryButtonDown(), plat::tickCount()));
         break;
     case TIMER_SHIFT_TAP: shiftDoubleTapTimeout(); break;
-    case TIMER_TOPMOST: keepPinnedOnTop(); break;
+    case TIMER_TOPMOST:
+        keepPinnedOnTop();
+        learnedFilesTick(); // a learned file that could not be read or saved, tried again
+        break;
     case TIMER_HOVER: onHoverTimer(); break;
     case TIMER_SCAN: onScanTimer(); break;
     case TIMER_SWITCH_CHOICE: onSwitchChoiceTimer(); break;
@@ -139,7 +142,7 @@ void releaseHeldKeys() {
 
 void onDestroy() {
     saveSettings(); // while the window exists, so the position is written
-    saveLearnedWords();
+    saveLearnedWords(LEARNED_FINAL_LOCK_WAIT_MS);
     releaseClipHistory();
     if (app.foregroundHook) {
         plat::removeForegroundHook(app.foregroundHook);
@@ -157,7 +160,7 @@ void onDestroy() {
 // logoff may end it without WM_DESTROY: either way nothing may stay held.
 void onEndSession(bool ending, bool closeApp) {
     if (!ending) return;
-    saveLearnedWords();
+    saveLearnedWords(LEARNED_FINAL_LOCK_WAIT_MS);
     if (closeApp && app.mainWindow) {
         plat::destroyWindow(app.mainWindow); // saves, lets go and quits
         return;
@@ -200,6 +203,12 @@ void onPaint() {
 // the history has taken the copy in.
 static void clipHistoryChanged() {
     if (app.view == View::ClipboardPanel) plat::invalidateRect(app.mainWindow, nullptr, false);
+}
+
+void onShowRequest() {
+    if (!app.mainWindow) return;
+    plat::showNoActivate(app.mainWindow);
+    plat::setWindowTopmost(app.mainWindow, true);
 }
 
 void onClipboardUpdate() { captureClipboard(app.mainWindow, clipHistoryChanged); }

@@ -25,6 +25,8 @@ void onMouseDown(int x, int y);
 void onMouseMove(int x, int y);
 void onMouseUp(int x, int y);
 void onClipboardUpdate();
+// A second start of the keyboard asks this one to show itself and come forward.
+void onShowRequest();
 // closeApp: the restart manager's ENDSESSION_CLOSEAPP, which asks the program to quit.
 void onEndSession(bool ending, bool closeApp);
 // WM_CAPTURECHANGED and WM_CANCELMODE: the press ends without typing anything.

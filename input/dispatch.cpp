@@ -259,7 +259,13 @@ static KeyCommand actByKind(int32_t index, PressState& s) {
     case SlotKey:
         if (k.value >= 0 && k.value < SHORTCUT_SLOT_COUNT) return KeyCommand{Command::None, 0, 0, pressSlot(k.value)};
         break;
-    case Banner: break; // only the flash
+    case Banner:
+        // The notice that learned words cannot be saved goes when tapped; the recording prompt only flashes.
+        if (app.recordingSlot < 0 && app.learnNotice == 1) {
+            app.learnNotice = 2;
+            return KeyCommand{Command::None, 0, 0, STEP_RESIZE};
+        }
+        break;
     default: break;
     }
     return KeyCommand{};

@@ -90,6 +90,9 @@ enum class ImagePath { OpenFailed, QueryFailed, Ok };
 
 uint32_t tickCount();
 void sleepMs(uint32_t ms);
+// The wall clock in milliseconds since 1601 (UTC): one time for every process
+// of the machine, and it goes on across restarts.
+uint64_t systemTimeMs();
 
 // ---------------------------------------------------------------- [input]
 
@@ -153,6 +156,9 @@ int windowDpi(Window w);
 // The work area (the screen less the taskbar) of the monitor nearest to r;
 // false when there is none to ask.
 bool nearestWorkArea(const Rect& r, Rect* work);
+// One keyboard per user session: true for the first start. A later start
+// asks the running keyboard to show itself and gets false.
+bool claimKeyboardInstance();
 // Registers the class "Quillpane" with icon group 1 and the dark background.
 void registerKeyboardClass(Instance instance);
 // Creates the keyboard window; the window procedure runs WM_CREATE and WM_SIZE
@@ -218,7 +224,10 @@ void setValue(RegKey key, const char16_t* name, uint32_t type, const void* data,
 bool findResource(int id, const uint8_t** data, uint32_t* size);
 // Full path of the executable; its length in units, 0 on failure.
 int modulePath(char16_t* buf, int cap);
-File* openFile(const char16_t* path);
+// Why a file did not open: there is none (nor its folder), or it is there and
+// cannot be read now (another program holds it, access is refused, the disk fails).
+enum class FileOpen { Ok, Absent, Unreadable };
+File* openFile(const char16_t* path, FileOpen* result = nullptr);
 // Size in bytes, -1 when unknown.
 int64_t fileSize(File* f);
 size_t readFile(File* f, void* buf, size_t size);
@@ -235,6 +244,13 @@ bool writeNewFile(const char16_t* path, const void* data, size_t size);
 // through to the disk (MoveFileExW); false on failure.
 bool moveFile(const char16_t* from, const char16_t* to, bool replace);
 bool fileExists(const char16_t* path);
+bool deleteFile(const char16_t* path);
+// Holds a file for this process alone (made empty when absent) to read and
+// replace its bytes; null while another process holds it, after trying for
+// up to waitMs. closeFile lets it go.
+File* holdFile(const char16_t* path, uint32_t waitMs);
+// The held file's bytes become these, flushed to the disk.
+bool replaceHeldFile(File* f, const void* data, size_t size);
 
 // ------------------------------------------------------------ [clipboard]
 

@@ -10,6 +10,7 @@
 // scan of at most LEARNED_WORD_CAPACITY words or LEARNED_PAIR_CAPACITY pairs.
 #include "predict/learned.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -344,6 +345,11 @@ int32_t learnedWordCount(int language) {
     return t ? t->wordCount : 0;
 }
 
+uint32_t learnedClock(int language) {
+    const LearnedTables* t = tablesFor(language, false);
+    return t ? t->clock : 0;
+}
+
 int32_t learnedPairCount(int language) {
     const LearnedTables* t = tablesFor(language, false);
     return t ? t->pairCount : 0;
@@ -559,11 +565,18 @@ std::vector<uint8_t> serializeLearnedWords(int language) {
     return out;
 }
 
-LearnedRead readLearnedWords(int language, const uint8_t* data, size_t size) {
-    if (!isLanguage(language)) return LearnedRead::Foreign;
-    std::free(learning.tables[language]);
-    learning.tables[language] = nullptr;
-    learning.previousWord = learning.lastWord = learning.lastPair = learning.previousBeforeLast = -1;
+namespace {
+
+void clearTables(LearnedTables& t) {
+    t.wordCount = 0;
+    t.pairCount = 0;
+    t.clock = 0;
+    for (int16_t& h : t.hash) h = -1;
+}
+
+// Reads a file form whole into t; anything but Ok leaves t empty.
+LearnedRead parseLearned(LearnedTables& t, int language, const uint8_t* data, size_t size) {
+    clearTables(t);
     if (size > MAX_LEARNED_FILE_BYTES) return LearnedRead::Oversized;
     if (size < 4 || std::memcmp(data, "QPLW", 4) != 0) return LearnedRead::Foreign;
     if (size < LEARNED_HEADER_BYTES + 4) return LearnedRead::Damaged;
@@ -575,12 +588,9 @@ LearnedRead readLearnedWords(int language, const uint8_t* data, size_t size) {
     if (data[7] != 0 || clock > LEARNED_CLOCK_MAX || wordCount > LEARNED_WORD_CAPACITY || pairCount > LEARNED_PAIR_CAPACITY)
         return LearnedRead::Damaged;
 
-    LearnedTables* t = tablesFor(language, true);
-    if (!t) return LearnedRead::Damaged;
-    t->clock = clock;
+    t.clock = clock;
     auto fail = [&] {
-        std::free(learning.tables[language]);
-        learning.tables[language] = nullptr;
+        clearTables(t);
         return LearnedRead::Damaged;
     };
     const size_t end = size - 4;
@@ -593,18 +603,18 @@ LearnedRead readLearnedWords(int language, const uint8_t* data, size_t size) {
         pos += wordBytes;
         if (flags > 1 || n < 1 || n >= WORD_SLOT_UNITS || end - pos < size_t(n) * 2) return fail();
         if (count > LEARNED_COUNT_MAX || (count == 0 && !flags) || lastUse > clock || starts > count) return fail();
-        LearnedWord& w = t->words[i];
+        LearnedWord& w = t.words[i];
         for (int k = 0; k < n; ++k) w.text[k] = char16_t(get16(data + pos + 2 * k));
         w.text[n] = 0;
         pos += size_t(n) * 2;
-        if (!isLearnableText(w.text, n) || findWord(*t, w.text) >= 0) return fail();
+        if (!isLearnableText(w.text, n) || findWord(t, w.text) >= 0) return fail();
         w.count = count;
         w.lastUse = lastUse;
         w.kept = flags;
         w.listed = isFoldedListWord(language, w.text);
         w.starts = uint16_t(starts);
-        t->wordCount = int32_t(i + 1);
-        hashInsert(*t, int32_t(i));
+        t.wordCount = int32_t(i + 1);
+        hashInsert(t, int32_t(i));
     }
     if (end - pos != size_t(pairCount) * LEARNED_PAIR_BYTES) return fail();
     // A pair twice is found through a hash of the pairs seen, so a full file reads in linear time.
@@ -624,10 +634,283 @@ LearnedRead readLearnedWords(int language, const uint8_t* data, size_t size) {
             s = (s + 1) & (SEEN_SLOTS - 1);
         }
         seen[s] = key;
-        t->pairs[p] = pair;
-        t->pairCount = int32_t(p + 1);
+        t.pairs[p] = pair;
+        t.pairCount = int32_t(p + 1);
     }
     return LearnedRead::Ok;
+}
+
+} // namespace
+
+LearnedRead readLearnedWords(int language, const uint8_t* data, size_t size) {
+    if (!isLanguage(language)) return LearnedRead::Foreign;
+    std::free(learning.tables[language]);
+    learning.tables[language] = nullptr;
+    learning.previousWord = learning.lastWord = learning.lastPair = learning.previousBeforeLast = -1;
+    if (size > MAX_LEARNED_FILE_BYTES) return LearnedRead::Oversized;
+    LearnedTables* t = tablesFor(language, true);
+    if (!t) return LearnedRead::Damaged;
+    const LearnedRead verdict = parseLearned(*t, language, data, size);
+    if (verdict != LearnedRead::Ok) {
+        std::free(learning.tables[language]);
+        learning.tables[language] = nullptr;
+    }
+    return verdict;
+}
+
+// ----------------------------------------------------------------- [merge]
+//
+// Two writers (two keyboards of one user, in two sessions) share a file. Each
+// keeps the form it last read or wrote (its base), so what it learned since
+// is its tables less the base; a save re-reads the file and adds that to it,
+// word by word and pair by pair. What the other writer did in the meantime
+// (its own additions, a Forget, an eviction) is in the file and stays.
+
+namespace {
+
+LearnedTables* newTables() {
+    LearnedTables* t = static_cast<LearnedTables*>(std::malloc(sizeof(LearnedTables)));
+    if (t) clearTables(*t);
+    return t;
+}
+
+const LearnedWord* wordIn(const LearnedTables* t, const char16_t* text) {
+    const int32_t i = t ? findWord(*t, text) : -1;
+    return i >= 0 ? &t->words[i] : nullptr;
+}
+
+bool sameWordRecord(const LearnedWord& a, const LearnedWord& b) {
+    return a.count == b.count && a.lastUse == b.lastUse && a.kept == b.kept && a.starts == b.starts &&
+           u16eq(a.text, b.text);
+}
+
+// The pairs of a table by their words' indexes.
+struct PairIndex {
+    std::vector<int32_t> slots;
+    const LearnedTables* t = nullptr;
+    static uint32_t key(uint32_t previous, uint32_t next) { return previous << 16 | next; }
+    void build(const LearnedTables* tables) {
+        t = tables;
+        slots.assign(2 * LEARNED_PAIR_CAPACITY, -1);
+        for (int32_t p = 0; t && p < t->pairCount; ++p) {
+            uint32_t s = (key(t->pairs[p].previous, t->pairs[p].next) * 2654435761u) >> 19;
+            while (slots[s] >= 0) s = (s + 1) & (2 * LEARNED_PAIR_CAPACITY - 1);
+            slots[s] = p;
+        }
+    }
+    // The pair of the two words (found by their text), or null.
+    const LearnedPair* find(const char16_t* previous, const char16_t* next) const {
+        if (!t) return nullptr;
+        const int32_t a = findWord(*t, previous), b = findWord(*t, next);
+        if (a < 0 || b < 0) return nullptr;
+        const uint32_t k = key(uint32_t(a), uint32_t(b));
+        for (uint32_t s = (k * 2654435761u) >> 19; slots[s] >= 0; s = (s + 1) & (2 * LEARNED_PAIR_CAPACITY - 1)) {
+            const LearnedPair& p = t->pairs[slots[s]];
+            if (key(p.previous, p.next) == k) return &p;
+        }
+        return nullptr;
+    }
+};
+
+struct MergeFrame {
+    uint32_t baseClock, fileClock, clock;
+    int64_t forgottenUpTo;
+    // A use in this writer's clock, in the merged one: what came after the
+    // base follows what the file counted.
+    uint32_t map(uint32_t use) const {
+        return use > baseClock ? fileClock + (use - baseClock) : (use < fileClock ? use : fileClock);
+    }
+    // This writer's change counts unless another writer's Forget came after it.
+    bool counts(uint32_t lastUse) const { return forgottenUpTo < 0 || int64_t(lastUse) > forgottenUpTo; }
+};
+
+int64_t clampCount(int64_t v) { return v < 0 ? 0 : v; }
+
+// One word of the merge: f in the file, b in the base, m in this writer's tables.
+bool mergeWord(const MergeFrame& fr, const LearnedWord* f, const LearnedWord* b, const LearnedWord* m, LearnedWord* out) {
+    const bool changed = m && (!b || !sameWordRecord(*m, *b));
+    const bool mine = changed && fr.counts(m->lastUse);
+    // A word this writer never had (or dropped) changes nothing of the file's.
+    const int64_t countDelta = mine ? int64_t(m->count) - (b ? b->count : 0) : 0;
+    const int64_t startsDelta = mine ? int64_t(m->starts) - (b ? b->starts : 0) : 0;
+    const int64_t count = clampCount((f ? f->count : 0) + countDelta);
+    const bool kept = (f && f->kept) || (mine && m->kept && !(b && b->kept));
+    if (count == 0 && !kept) return false;
+    const LearnedWord& text = mine || !f ? *m : *f;
+    u16copy(out->text, WORD_SLOT_UNITS, text.text);
+    out->count = uint32_t(count > 2 * LEARNED_COUNT_MAX ? 2 * LEARNED_COUNT_MAX : count);
+    int64_t starts = clampCount((f ? f->starts : 0) + startsDelta);
+    if (starts > out->count) starts = out->count;
+    out->starts = uint16_t(starts > 0xFFFF ? 0xFFFF : starts);
+    out->kept = kept;
+    uint32_t use = f ? f->lastUse : 0;
+    if (mine && fr.map(m->lastUse) > use) use = fr.map(m->lastUse);
+    out->lastUse = use;
+    return true;
+}
+
+bool mergePair(const MergeFrame& fr, const LearnedPair* f, const LearnedPair* b, const LearnedPair* m, uint32_t* count,
+               uint32_t* lastUse) {
+    const bool changed = m && (!b || m->count != b->count || m->lastUse != b->lastUse);
+    const bool mine = changed && fr.counts(m->lastUse);
+    const int64_t c = clampCount((f ? f->count : 0) + (mine ? int64_t(m->count) - (b ? b->count : 0) : 0));
+    if (c == 0) return false;
+    *count = uint32_t(c > 2 * LEARNED_COUNT_MAX ? 2 * LEARNED_COUNT_MAX : c);
+    uint32_t use = f ? f->lastUse : 0;
+    if (mine && fr.map(m->lastUse) > use) use = fr.map(m->lastUse);
+    *lastUse = use;
+    return true;
+}
+
+// An index of a word of tables `from`, in tables `to` (-1 when absent there).
+int32_t carried(const LearnedTables* from, int32_t i, const LearnedTables* to) {
+    if (!from || !to || i < 0 || i >= from->wordCount) return -1;
+    return findWord(*to, from->words[i].text);
+}
+
+} // namespace
+
+LearnedRead mergeLearnedWords(int language, const uint8_t* file, size_t fileSize, const uint8_t* base,
+                              size_t baseSize, int64_t forgottenUpTo) {
+    if (!isLanguage(language)) return LearnedRead::Foreign;
+    LearnedTables* f = newTables();
+    LearnedTables* b = newTables();
+    LearnedTables* r = newTables();
+    auto done = [&](LearnedRead verdict) {
+        std::free(f);
+        std::free(b);
+        std::free(r);
+        return verdict;
+    };
+    if (!f || !b || !r) return done(LearnedRead::Damaged);
+    if (file) {
+        const LearnedRead verdict = parseLearned(*f, language, file, fileSize);
+        if (verdict != LearnedRead::Ok) return done(verdict);
+    }
+    // The base is this writer's own form; one that does not read is no base.
+    if (base && parseLearned(*b, language, base, baseSize) != LearnedRead::Ok) clearTables(*b);
+    // No tables: nothing changed since the base.
+    const LearnedTables* m = learning.tables[language] ? learning.tables[language] : b;
+
+    MergeFrame fr{b->clock, f->clock, 0, forgottenUpTo};
+    fr.clock = f->clock + (m->clock > b->clock ? m->clock - b->clock : 0);
+
+    // The words: the file's in its order, then this writer's new ones. More
+    // than fit go by their weight, as a full table drops them.
+    std::vector<LearnedWord> words;
+    words.reserve(size_t(f->wordCount) + size_t(m->wordCount));
+    LearnedWord w{};
+    for (int32_t i = 0; i < f->wordCount; ++i) {
+        const LearnedWord& fw = f->words[i];
+        if (mergeWord(fr, &fw, wordIn(b, fw.text), wordIn(m, fw.text), &w)) words.push_back(w);
+    }
+    for (int32_t i = 0; i < m->wordCount; ++i) {
+        const LearnedWord& mw = m->words[i];
+        if (!wordIn(f, mw.text) && mergeWord(fr, nullptr, wordIn(b, mw.text), &mw, &w)) words.push_back(w);
+    }
+    r->clock = fr.clock;
+    if (words.size() > size_t(LEARNED_WORD_CAPACITY)) {
+        std::vector<uint64_t> weights(words.size());
+        for (size_t i = 0; i < words.size(); ++i)
+            weights[i] = weight(words[i].count + (words[i].kept ? KEPT_BONUS : 0), words[i].lastUse, fr.clock, KEEP_AGE);
+        std::vector<uint64_t> sorted = weights;
+        std::nth_element(sorted.begin(), sorted.begin() + (words.size() - LEARNED_WORD_CAPACITY), sorted.end());
+        const uint64_t least = sorted[words.size() - LEARNED_WORD_CAPACITY]; // the lightest that stays
+        size_t above = 0;
+        for (uint64_t v : weights) above += v > least;
+        size_t equalsLeft = LEARNED_WORD_CAPACITY - above;
+        std::vector<LearnedWord> kept;
+        kept.reserve(LEARNED_WORD_CAPACITY);
+        for (size_t i = 0; i < words.size(); ++i)
+            if (weights[i] > least || (weights[i] == least && equalsLeft-- > 0)) kept.push_back(words[i]);
+        words.swap(kept);
+    }
+    for (const LearnedWord& nw : words) {
+        const int32_t i = r->wordCount++;
+        r->words[i] = nw;
+        r->words[i].listed = isFoldedListWord(language, nw.text);
+        hashInsert(*r, i);
+    }
+
+    // The pairs of the words that stay, the same way.
+    PairIndex fp, bp, mp;
+    fp.build(f);
+    bp.build(b);
+    mp.build(m);
+    struct NewPair {
+        uint16_t previous, next;
+        uint32_t count, lastUse;
+    };
+    std::vector<NewPair> pairs;
+    auto addPair = [&](const LearnedTables* from, const LearnedPair& p, const LearnedPair* fPair, const LearnedPair* mPair) {
+        const int32_t a = carried(from, p.previous, r), c = carried(from, p.next, r);
+        if (a < 0 || c < 0) return;
+        const LearnedPair* bPair = bp.find(from->words[p.previous].text, from->words[p.next].text);
+        NewPair np{uint16_t(a), uint16_t(c), 0, 0};
+        if (mergePair(fr, fPair, bPair, mPair, &np.count, &np.lastUse)) pairs.push_back(np);
+    };
+    for (int32_t p = 0; p < f->pairCount; ++p) {
+        const LearnedPair& fPair = f->pairs[p];
+        addPair(f, fPair, &fPair, mp.find(f->words[fPair.previous].text, f->words[fPair.next].text));
+    }
+    for (int32_t p = 0; p < m->pairCount; ++p) {
+        const LearnedPair& mPair = m->pairs[p];
+        if (!fp.find(m->words[mPair.previous].text, m->words[mPair.next].text)) addPair(m, mPair, nullptr, &mPair);
+    }
+    if (pairs.size() > size_t(LEARNED_PAIR_CAPACITY)) {
+        // The lightest go first, the file's order kept among the rest.
+        std::vector<size_t> order(pairs.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        auto heavier = [&](size_t x, size_t y) {
+            const uint64_t wx = weight(pairs[x].count, pairs[x].lastUse, fr.clock, KEEP_AGE);
+            const uint64_t wy = weight(pairs[y].count, pairs[y].lastUse, fr.clock, KEEP_AGE);
+            return wx != wy ? wx > wy : x < y;
+        };
+        std::nth_element(order.begin(), order.begin() + LEARNED_PAIR_CAPACITY, order.end(), heavier);
+        order.resize(LEARNED_PAIR_CAPACITY);
+        std::sort(order.begin(), order.end());
+        std::vector<NewPair> kept;
+        for (size_t i : order) kept.push_back(pairs[i]);
+        pairs.swap(kept);
+    }
+    for (const NewPair& np : pairs) r->pairs[r->pairCount++] = LearnedPair{np.previous, np.next, np.count, np.lastUse};
+
+    // Within the file's bounds again: counts halved, uses moved back.
+    bool over = true;
+    while (over) {
+        over = false;
+        for (int32_t i = 0; i < r->wordCount && !over; ++i) over = r->words[i].count > LEARNED_COUNT_MAX;
+        for (int32_t p = 0; p < r->pairCount && !over; ++p) over = r->pairs[p].count > LEARNED_COUNT_MAX;
+        if (over) halveCounts(*r);
+    }
+    while (r->clock > LEARNED_CLOCK_MAX) {
+        const uint32_t back = r->clock / 2;
+        for (int32_t i = 0; i < r->wordCount; ++i) r->words[i].lastUse = r->words[i].lastUse > back ? r->words[i].lastUse - back : 0;
+        for (int32_t p = 0; p < r->pairCount; ++p) r->pairs[p].lastUse = r->pairs[p].lastUse > back ? r->pairs[p].lastUse - back : 0;
+        r->clock -= back;
+    }
+
+    // What the state points at, found again by its words.
+    const LearnedTables* old = learning.tables[language];
+    if (old && engineSettings.language == language) {
+        learning.previousWord = carried(old, learning.previousWord, r);
+        learning.previousBeforeLast = carried(old, learning.previousBeforeLast, r);
+    }
+    if (old && learning.lastLanguage == language) {
+        const int32_t lastPair = learning.lastPair;
+        int32_t found = -1;
+        if (lastPair >= 0 && lastPair < old->pairCount) {
+            const int32_t a = carried(old, old->pairs[lastPair].previous, r), c = carried(old, old->pairs[lastPair].next, r);
+            for (int32_t p = 0; p < r->pairCount && found < 0; ++p)
+                if (r->pairs[p].previous == a && r->pairs[p].next == c) found = p;
+        }
+        learning.lastPair = found;
+        learning.lastWord = carried(old, learning.lastWord, r);
+    }
+    std::free(learning.tables[language]);
+    learning.tables[language] = r;
+    r = nullptr;
+    return done(LearnedRead::Ok);
 }
 
 void resetLearning() {

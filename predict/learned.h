@@ -144,5 +144,15 @@ enum class LearnedRead { Ok, Foreign, Damaged, Oversized };
 // Ok leaves it holding nothing.
 LearnedRead readLearnedWords(int language, const uint8_t* data, size_t size);
 uint32_t crc32(const uint8_t* data, size_t size);
+// Another writer may have saved since this one read the file (base: the form
+// this one last read or wrote, null for none): the file's words and pairs
+// (null: none) with what this writer learned since the base added, by word,
+// replace the language's tables. Changes made up to forgottenUpTo (this
+// writer's clock, -1 for none) are dropped: a Forget elsewhere came after
+// them. Anything but Ok (the file does not read) leaves the tables as they are.
+LearnedRead mergeLearnedWords(int language, const uint8_t* file, size_t fileSize, const uint8_t* base,
+                              size_t baseSize, int64_t forgottenUpTo = -1);
+// The language's clock: the word ends counted so far.
+uint32_t learnedClock(int language);
 
 void resetLearning();

@@ -425,7 +425,10 @@ void drawBanner(Surface dc, const KeyRecord& k) {
     constexpr int CAP = 80;
     char16_t prompt[CAP] = {};
     plat::Color color;
-    if (recording.namingMode) {
+    if (app.recordingSlot < 0 && app.learnNotice == 1) {
+        u16append(prompt, CAP, u"Learned words not saved: old copies fill the folder. Forget clears them");
+        color = pal().alertText;
+    } else if (recording.namingMode) {
         char16_t name[SLOT_NAME_UNITS];
         u16copy(name, SLOT_NAME_UNITS, recording.nameBuffer);
         char16_t combination[SLOT_COMBINATION_UNITS] = {};

@@ -72,6 +72,7 @@ struct KeyboardApp {
     int32_t settingsPage = 0;    // the settings row's page: 0 first, 1 more settings
     int32_t choosingSwitch = 0;  // "Switch" pressed: the next physical key becomes the scan's switch
     int32_t recordingSlot = -1;  // shortcut slot being recorded or named
+    int32_t learnNotice = 0;     // learned words cannot be saved: 1 the banner says so, 2 tapped away
     int32_t capsLockShown = -1;  // Caps Lock state last painted (timer 1)
     int32_t dpi = 96;            // the window's display, asked of the system; not the own scale
 

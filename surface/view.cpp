@@ -19,7 +19,7 @@ VisibleRows visibleRows(const ViewFacts& f) {
         for (int32_t c = SlotRowA; c <= SlotCmdRow; ++c) add(c);
         return v;
     }
-    if (f.recording) add(BannerRow);
+    if (f.recording || f.notice) add(BannerRow);
     if (f.view == View::SettingsRow) add(f.settingsPage ? MoreSettingsRow : SettingsRow);
     if (f.view == View::QuickRow) add(QuickRow);
     if (f.pinBar) add(PinBarRow);
@@ -42,6 +42,7 @@ ViewFacts currentViewFacts() {
     f.compact = app.compactMode != 0;
     f.showFnRow = app.showFnRow != 0;
     f.recording = app.recordingSlot >= 0;
+    f.notice = app.learnNotice == 1;
     f.pinBar = app.pinBarEnabled && pinnedSlotCount() > 0;
     f.suggestions = suggestionRowOn();
     return f;

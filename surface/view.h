@@ -30,6 +30,7 @@ struct ViewFacts {
     bool compact = false;     // the compact layout's four main rows
     bool showFnRow = true;    // the full layout's function-key row
     bool recording = false;   // a slot is recorded or named: the banner row
+    bool notice = false;      // ...or a notice is up
     bool pinBar = false;      // switched on, with a sendable pinned slot to show
     bool suggestions = false; // prediction or the unknown-word mark on, with a usable list
 };

@@ -8,7 +8,6 @@
 
 #include "platform/platform.h"
 
-#include <cstdio>
 #include <new>
 
 #include "platform/win32/win32.h"
@@ -32,7 +31,7 @@ static_assert(plat::CLIPFMT_UNICODETEXT == CF_UNICODETEXT);
 namespace plat {
 
 struct File {
-    FILE* stream;
+    HANDLE handle;
 };
 
 // ----------------------------------------------------------------- [time]
@@ -40,6 +39,12 @@ struct File {
 uint32_t tickCount() { return GetTickCount(); }
 
 void sleepMs(uint32_t ms) { Sleep(ms); }
+
+uint64_t systemTimeMs() {
+    FILETIME t = {};
+    GetSystemTimeAsFileTime(&t);
+    return (uint64_t(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 10000;
+}
 
 // ---------------------------------------------------------------- [input]
 
@@ -237,27 +242,71 @@ int modulePath(char16_t* buf, int cap) {
     return static_cast<int>(GetModuleFileNameW(nullptr, wide(buf), static_cast<DWORD>(cap)));
 }
 
-File* openFile(const char16_t* path) {
-    FILE* stream = _wfopen(wide(path), L"rb");
-    if (!stream) return nullptr;
-    File* f = new (std::nothrow) File{stream};
-    if (!f) fclose(stream);
+static File* fileOf(HANDLE h) {
+    File* f = new (std::nothrow) File{h};
+    if (!f) CloseHandle(h);
+    return f;
+}
+
+// Others may read beside it, never write: a file being written would read torn.
+File* openFile(const char16_t* path, FileOpen* result) {
+    HANDLE h = CreateFileW(wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (result)
+            *result = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileOpen::Absent
+                                                                                    : FileOpen::Unreadable;
+        return nullptr;
+    }
+    File* f = fileOf(h);
+    if (result) *result = f ? FileOpen::Ok : FileOpen::Unreadable;
     return f;
 }
 
 int64_t fileSize(File* f) {
-    if (fseek(f->stream, 0, SEEK_END) != 0) return -1;
-    long size = ftell(f->stream);
-    if (fseek(f->stream, 0, SEEK_SET) != 0) return -1;
-    return size;
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(f->handle, &size)) return -1;
+    return size.QuadPart;
 }
 
-size_t readFile(File* f, void* buf, size_t size) { return fread(buf, 1, size, f->stream); }
+size_t readFile(File* f, void* buf, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const DWORD chunk = size - done > 0x10000000 ? 0x10000000 : DWORD(size - done);
+        DWORD got = 0;
+        if (!ReadFile(f->handle, static_cast<char*>(buf) + done, chunk, &got, nullptr) || got == 0) break;
+        done += got;
+    }
+    return done;
+}
 
 void closeFile(File* f) {
-    fclose(f->stream);
+    CloseHandle(f->handle);
     delete f;
 }
+
+File* holdFile(const char16_t* path, uint32_t waitMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        HANDLE h = CreateFileW(wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) return fileOf(h);
+        if (GetLastError() != ERROR_SHARING_VIOLATION || GetTickCount() - start >= waitMs) return nullptr;
+        Sleep(10);
+    }
+}
+
+bool replaceHeldFile(File* f, const void* data, size_t size) {
+    if (size > MAXDWORD) return false;
+    LARGE_INTEGER zero = {};
+    DWORD written = 0;
+    return SetFilePointerEx(f->handle, zero, nullptr, FILE_BEGIN) &&
+           WriteFile(f->handle, data, DWORD(size), &written, nullptr) && written == size && SetEndOfFile(f->handle) &&
+           FlushFileBuffers(f->handle);
+}
+
+bool deleteFile(const char16_t* path) { return DeleteFileW(wide(path)) != FALSE; }
 
 int localAppDataFolder(char16_t* buf, int cap) {
     wchar_t path[MAX_PATH];

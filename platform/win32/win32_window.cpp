@@ -20,6 +20,7 @@
 
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_access.h"
+#include "platform/win32/win32_instance.h"
 #include "platform/win32/win32_modes.h"
 #include "platform/win32/win32_pointer.h"
 
@@ -116,6 +117,9 @@ LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LP
         return 0;
     case BACKGROUND_DONE_MESSAGE:
         runFinishedBackgroundWork();
+        return 0;
+    case SHOW_KEYBOARD_MESSAGE: // from a second start; it carries nothing
+        if (wParam == 0 && lParam == 0) onShowRequest();
         return 0;
     case SWITCH_KEY_MESSAGE: { // its parameters are anyone's: the keys come from the hook's queue
         int32_t key = 0;

@@ -134,6 +134,13 @@ extern std::u16string localAppData;  // what localAppDataFolder answers; empty: 
 extern std::set<std::u16string> folders; // folders created
 extern bool writeFails;              // writeNewFile fails
 extern bool moveFails;               // moveFile fails
+extern std::set<std::u16string> unreadableFiles; // there, but another program holds them: openFile fails
+// Files held by holdFile: path -> the process holding it. Tests that play two
+// keyboards switch `process`; a file held by another process is not given.
+extern std::map<std::u16string, int> heldFiles;
+extern int process;
+extern bool otherKeyboardRunning;    // claimKeyboardInstance answers false
+extern int showRequests;             // ...after asking the running one to show itself
 // "write PATH", "move FROM TO" or "replace FROM TO", in order.
 extern std::vector<std::u16string> fileLog;
 

@@ -67,6 +67,11 @@ int64_t fileSizeOverride = -1;
 std::vector<std::u16string> openedFiles;
 int openFileCount = 0;
 std::u16string localAppData;
+std::set<std::u16string> unreadableFiles;
+std::map<std::u16string, int> heldFiles;
+int process = 0;
+bool otherKeyboardRunning = false;
+int showRequests = 0;
 std::set<std::u16string> folders;
 bool writeFails = false;
 bool moveFails = false;
@@ -307,6 +312,11 @@ void reset() {
     folders.clear();
     writeFails = false;
     moveFails = false;
+    unreadableFiles.clear();
+    heldFiles.clear();
+    process = 0;
+    otherKeyboardRunning = false;
+    showRequests = 0;
     fileLog.clear();
     blocks.clear();
     clipboard.clear();
@@ -345,6 +355,9 @@ namespace plat {
 using namespace fake;
 
 uint32_t tickCount() { return tick; }
+
+// A day in 2027, stepped with the tick count.
+uint64_t systemTimeMs() { return 13250000000000ull + tick; }
 void sleepMs(uint32_t ms) {
     trace.push_back("sleep " + std::to_string(ms));
     tick += ms;
@@ -505,6 +518,12 @@ bool nearestWorkArea(const Rect& r, Rect* work) {
     *work = m->work;
     return true;
 }
+bool claimKeyboardInstance() {
+    if (!otherKeyboardRunning) return true;
+    ++showRequests;
+    return false;
+}
+
 void registerKeyboardClass(Instance) { callLog.push_back("register class"); }
 
 Window createKeyboardWindow(Instance, int x, int y, int width, int height) {
@@ -644,18 +663,49 @@ int modulePath(char16_t* buf, int cap) {
 struct plat::File {
     std::u16string path;
     size_t pos = 0;
+    bool held = false;
 };
 
 namespace plat {
 
-File* openFile(const char16_t* path) {
+File* openFile(const char16_t* path, FileOpen* result) {
     std::u16string p(path);
     openedFiles.push_back(p);
-    if (!files.count(p)) return nullptr;
+    FileOpen r = FileOpen::Ok;
+    if (!files.count(p)) r = FileOpen::Absent;
+    else if (unreadableFiles.count(p) || (heldFiles.count(p) && heldFiles[p] != process)) r = FileOpen::Unreadable;
+    if (result) *result = r;
+    if (r != FileOpen::Ok) return nullptr;
     ++openFileCount;
     File* f = new File;
     f->path = p;
     return f;
+}
+
+File* holdFile(const char16_t* path, uint32_t) {
+    std::u16string p(path);
+    if (unreadableFiles.count(p) || (heldFiles.count(p) && heldFiles[p] != process)) return nullptr;
+    if (!files.count(p)) files[p] = {};
+    heldFiles[p] = process;
+    ++openFileCount;
+    File* f = new File;
+    f->path = p;
+    f->held = true;
+    return f;
+}
+
+bool replaceHeldFile(File* f, const void* data, size_t size) {
+    if (writeFails) return false;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    files[f->path] = std::vector<uint8_t>(bytes, bytes + size);
+    return true;
+}
+
+bool deleteFile(const char16_t* path) {
+    if (!files.count(path) || unreadableFiles.count(path)) return false;
+    files.erase(path);
+    fileLog.push_back(u"delete " + std::u16string(path));
+    return true;
 }
 
 int64_t fileSize(File* f) {
@@ -673,6 +723,7 @@ size_t readFile(File* f, void* buf, size_t size) {
 
 void closeFile(File* f) {
     --openFileCount;
+    if (f->held) heldFiles.erase(f->path);
     delete f;
 }
 
@@ -698,6 +749,8 @@ bool writeNewFile(const char16_t* path, const void* data, size_t size) {
 
 bool moveFile(const char16_t* from, const char16_t* to, bool replace) {
     if (moveFails || !files.count(from) || (files.count(to) && !replace)) return false;
+    // Windows refuses to rename over a file another program holds open.
+    if (unreadableFiles.count(to) || (heldFiles.count(to) && heldFiles[to] != process)) return false;
     files[to] = files[from];
     files.erase(from);
     fileLog.push_back((replace ? u"replace " : u"move ") + std::u16string(from) + u" " + std::u16string(to));

@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "predict/autocorrect.h"
 #include "predict/learned.h"
+#include "predict/settings.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
 #include "tests/fake/fixture.h"
@@ -447,6 +448,122 @@ TEST_F(LearnedTest, ForgetClearsEveryLanguage) {
     EXPECT_EQ(learnedWordCount(0) + learnedWordCount(1), 0);
     EXPECT_FALSE(isLearnedWord(0, u"gimana"));
     EXPECT_TRUE(learning.saveSoon);
+}
+
+} // namespace
+
+namespace {
+
+// Two writers from one base: the merge adds what each learned since it, by
+// word and pair, keeps a kept mark from either, and stays within the bound.
+class LearnedMergeTest : public LearnedTest {
+protected:
+    std::vector<uint8_t> form() { return serializeLearnedWords(1); }
+    void take(const std::vector<uint8_t>& bytes) { ASSERT_EQ(readLearnedWords(1, bytes.data(), bytes.size()), LearnedRead::Ok); }
+    LearnedRead merge(const std::vector<uint8_t>& file, const std::vector<uint8_t>& base) {
+        return mergeLearnedWords(1, file.data(), file.size(), base.empty() ? nullptr : base.data(), base.size());
+    }
+    const LearnedWord* word(const char16_t* w) {
+        const LearnedTables* t = learning.tables[1];
+        for (int32_t i = 0; t && i < t->wordCount; ++i)
+            if (learnedSameWord(t->words[i].text, w)) return &t->words[i];
+        return nullptr;
+    }
+    uint32_t pairCount(const char16_t* a, const char16_t* b) {
+        const LearnedTables* t = learning.tables[1];
+        for (int32_t p = 0; t && p < t->pairCount; ++p)
+            if (learnedSameWord(t->words[t->pairs[p].previous].text, a) && learnedSameWord(t->words[t->pairs[p].next].text, b))
+                return t->pairs[p].count;
+        return 0;
+    }
+};
+
+TEST_F(LearnedMergeTest, EachWritersChangesSinceTheBaseAreAdded) {
+    typeWord(u"zorb");
+    typeWord(u"quux");
+    const std::vector<uint8_t> base = form();
+    // The other writer: "zorb quux" again and a word of its own.
+    typeWord(u"zorb");
+    typeWord(u"quux");
+    typeWord(u"night");
+    const std::vector<uint8_t> other = form();
+    // This writer: "zorb quux" once more and a word kept against its correction.
+    take(base);
+    typeWord(u"zorb");
+    typeWord(u"quux");
+    typeWord(u"helo");
+    pressVirtualKey(vk::BACK);
+    typeCharacter(u' ', u' ');
+    ASSERT_EQ(merge(other, base), LearnedRead::Ok);
+    ASSERT_TRUE(word(u"zorb") && word(u"quux") && word(u"night") && word(u"helo"));
+    EXPECT_EQ(word(u"zorb")->count, 3u);
+    EXPECT_EQ(word(u"quux")->count, 3u);
+    EXPECT_EQ(word(u"night")->count, 1u);
+    EXPECT_TRUE(word(u"helo")->kept);
+    EXPECT_EQ(pairCount(u"zorb", u"quux"), 3u);
+    EXPECT_EQ(pairCount(u"quux", u"zorb"), 1u); // the other writer's, typed on after the base
+    // What the state points at survives the merge: the next word pairs with "helo".
+    typeWord(u"zorb");
+    EXPECT_EQ(pairCount(u"helo", u"zorb"), 1u);
+    // Merging what is already there changes nothing.
+    const std::vector<uint8_t> merged = form();
+    ASSERT_EQ(merge(merged, merged), LearnedRead::Ok);
+    EXPECT_EQ(form(), merged);
+    // A file that does not read leaves the tables alone.
+    std::vector<uint8_t> damaged = merged;
+    damaged[20] ^= 1;
+    EXPECT_EQ(merge(damaged, merged), LearnedRead::Damaged);
+    EXPECT_EQ(form(), merged);
+}
+
+TEST_F(LearnedMergeTest, WordsTheOtherWriterDroppedStayDroppedUnlessUsedSince) {
+    typeWord(u"zorb");
+    typeWord(u"quux");
+    const std::vector<uint8_t> base = form();
+    typeWord(u"quux");
+    // The other writer forgot everything and learned one word.
+    const std::vector<uint8_t> mine = form();
+    resetLearning();
+    typeWord(u"night");
+    const std::vector<uint8_t> other = form();
+    take(mine);
+    ASSERT_EQ(merge(other, base), LearnedRead::Ok);
+    EXPECT_EQ(word(u"zorb"), nullptr);
+    ASSERT_NE(word(u"quux"), nullptr);
+    EXPECT_EQ(word(u"quux")->count, 1u); // the typing since the base
+    EXPECT_NE(word(u"night"), nullptr);
+    // The same, with that Forget after this writer's typing: nothing of it stays.
+    take(mine);
+    ASSERT_EQ(mergeLearnedWords(1, other.data(), other.size(), base.data(), base.size(), learnedClock(1)),
+              LearnedRead::Ok);
+    EXPECT_EQ(word(u"quux"), nullptr);
+    EXPECT_NE(word(u"night"), nullptr);
+}
+
+TEST_F(LearnedMergeTest, TwoFullTablesMergeToTheHeaviestWithinTheBound) {
+    auto fill = [](char16_t first) {
+        resetLearning();
+        engineSettings.learn = true;
+        engineSettings.language = 1;
+        char16_t w[6] = {first, 0, 0, 0, 'q', 0};
+        for (int i = 0; i < LEARNED_WORD_CAPACITY; ++i) {
+            w[1] = char16_t(u'a' + i % 26);
+            w[2] = char16_t(u'a' + i / 26 % 26);
+            w[3] = char16_t(u'a' + i / 676);
+            learnFinishedWord(w, 5);
+            if (i % 500 == 0) learnFinishedWord(w, 5); // a few typed twice weigh more
+        }
+    };
+    fill(u'x');
+    const std::vector<uint8_t> other = form();
+    fill(u'z');
+    ASSERT_EQ(merge(other, {}), LearnedRead::Ok);
+    EXPECT_EQ(learnedWordCount(1), LEARNED_WORD_CAPACITY);
+    EXPECT_LE(learnedPairCount(1), LEARNED_PAIR_CAPACITY);
+    EXPECT_NE(word(u"xaaaq"), nullptr); // typed twice, on either side
+    EXPECT_NE(word(u"zaaaq"), nullptr);
+    const std::vector<uint8_t> merged = form();
+    EXPECT_EQ(readLearnedWords(1, merged.data(), merged.size()), LearnedRead::Ok);
 }
 
 } // namespace

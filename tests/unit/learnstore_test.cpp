@@ -9,6 +9,9 @@
 #include "app/learnstore.h"
 #include "app/state.h"
 #include "app/window.h"
+#include "surface/keytable.h"
+#include "surface/layouts.h"
+#include "surface/view.h"
 #include "base/text.h"
 #include "input/typing.h"
 #include "platform/keys.h"
@@ -34,10 +37,11 @@ protected:
         loadLearnedWords();
     }
     // The program ends and starts again; only the files stay.
-    void restart() {
+    void restart(void (*beforeStart)() = nullptr) {
         const auto files = fake::files;
         resetProgramState();
         fake::files = files;
+        if (beforeStart) beforeStart();
         start();
     }
     void typeWord(const char16_t* s) {
@@ -45,6 +49,37 @@ protected:
         typeCharacter(u' ', u' ');
     }
     std::vector<uint8_t> bytes(const std::u16string& path) { return fake::files.count(path) ? fake::files[path] : std::vector<uint8_t>{}; }
+    // What the file holds, read as the next start would.
+    uint32_t countInFile(const char16_t* word) {
+        const std::vector<uint8_t> file = bytes(EN_FILE);
+        LearningState saved = learning;
+        learning = LearningState{};
+        uint32_t count = 0;
+        if (readLearnedWords(1, file.data(), file.size()) == LearnedRead::Ok && learning.tables[1]) {
+            for (int32_t i = 0; i < learning.tables[1]->wordCount; ++i)
+                if (std::u16string(learning.tables[1]->words[i].text) == word) count = learning.tables[1]->words[i].count;
+        }
+        resetLearning();
+        learning = saved;
+        return count;
+    }
+};
+
+// A second keyboard of the same user (another session on the same profile):
+// its own learning and store, the same files. swap() trades the one running
+// for the other.
+struct OtherKeyboard {
+    LearningState learning;
+    LearnStore store;
+    int process = 1;
+    void swap() {
+        std::swap(::learning, learning);
+        std::swap(::learnStore, store);
+        std::swap(fake::process, process);
+    }
+    ~OtherKeyboard() {
+        for (LearnedTables* t : learning.tables) std::free(t);
+    }
 };
 
 TEST_F(LearnStoreTest, AKeptWordIsSavedAtOnceAndKnownAfterARestart) {
@@ -143,16 +178,195 @@ TEST_F(LearnStoreTest, AFaultyFileIsSetAsideAndLearningStartsAfresh) {
     EXPECT_TRUE(isLearnedWord(1, u"quux"));
 }
 
-TEST_F(LearnStoreTest, AFileThatCannotBeSetAsideIsNotSavedOver) {
-    for (int n = 1; n <= LEARNED_ASIDE_NAMES; ++n)
-        fake::files[FOLDER + u"\\learned_en.aside" + char16_t(u'0' + n) + u".qpl"] = {1};
+// Nine set-aside names taken: the file stays, nothing is saved over it, and
+// the keyboard says so until tapped; Forget clears the copies and the file.
+TEST_F(LearnStoreTest, AFileThatCannotBeSetAsideIsNotSavedOverAndTheUserIsTold) {
+    auto aside = [](int n) { return FOLDER + u"\\learned_en.aside" + char16_t(u'0' + n) + u".qpl"; };
+    for (int n = 1; n <= LEARNED_ASIDE_NAMES; ++n) fake::files[aside(n)] = {1};
     fake::files[EN_FILE] = {'b', 'a', 'd'};
+    fake::files[EN_TEMP] = {'Q', 'P'}; // left by a save cut short
     restart();
+    EXPECT_EQ(app.learnNotice, 1);
+    EXPECT_TRUE(currentViewFacts().notice);
     typeWord(u"zorb");
     typeWord(u"zorb");
     pressVirtualKey(vk::BACK);
     saveLearnedWords();
+    fake::tick += LEARNED_RETRY_MS;
+    learnedFilesTick();
     EXPECT_EQ(bytes(EN_FILE), (std::vector<uint8_t>{'b', 'a', 'd'}));
+    EXPECT_EQ(app.learnNotice, 1);
+
+    // A tap on the banner takes the notice away; the retries keep it away.
+    app.mainWindow = fake::ownWindow = reinterpret_cast<plat::Window>(0x100);
+    buildKeyTable();
+    int32_t banner = -1;
+    for (int32_t k = 0; k < keyTable.keyCount; ++k)
+        if (keyTable.keys[k].kind == Banner) banner = k;
+    ASSERT_GE(banner, 0);
+    runKeyPress(banner);
+    EXPECT_EQ(app.learnNotice, 2);
+    fake::tick += LEARNED_RETRY_MS;
+    learnedFilesTick();
+    EXPECT_EQ(app.learnNotice, 2);
+
+    runCommand(Command::ForgetLearned);
+    runCommand(Command::ForgetLearned);
+    for (int n = 1; n <= LEARNED_ASIDE_NAMES; ++n) EXPECT_EQ(fake::files.count(aside(n)), 0u) << n;
+    EXPECT_EQ(fake::files.count(EN_TEMP), 0u);
+    EXPECT_EQ(app.learnNotice, 0);
+    typeWord(u"quux");
+    typeWord(u"quux");
+    saveLearnedWords();
+    restart();
+    EXPECT_TRUE(isLearnedWord(1, u"quux"));
+    EXPECT_FALSE(isLearnedWord(1, u"zorb"));
+}
+
+// Another program holds the file open: it is there, not absent. Learning
+// goes on in memory, the file is never written over before it is read, and
+// what it held is merged in once it reads.
+TEST_F(LearnStoreTest, AFileHeldByAnotherProgramIsNeverWrittenOverAndMergedOnceItReads) {
+    typeWord(u"helo"); // corrected, then kept
+    pressVirtualKey(vk::BACK);
+    saveLearnedWordsIfDue();
+    const std::vector<uint8_t> kept = bytes(EN_FILE);
+    for (bool releasedBeforeTheSave : {false, true}) {
+        fake::files[EN_FILE] = kept;
+        restart([] { fake::unreadableFiles.insert(EN_FILE); });
+        EXPECT_FALSE(isLearnedWord(1, u"helo"));
+        EXPECT_EQ(fake::files.count(FOLDER + u"\\learned_en.aside1.qpl"), 0u); // not taken for damaged
+        typeWord(u"teh");
+        pressVirtualKey(vk::BACK);
+        if (releasedBeforeTheSave) fake::unreadableFiles.clear();
+        saveLearnedWordsIfDue();
+        onDestroy();
+        EXPECT_EQ(bytes(EN_FILE) == kept, !releasedBeforeTheSave);
+        // Still held: the background retry reads it once it is let go.
+        fake::unreadableFiles.clear();
+        fake::tick += LEARNED_RETRY_MS;
+        learnedFilesTick();
+        EXPECT_TRUE(isLearnedWord(1, u"helo")) << releasedBeforeTheSave;
+        EXPECT_TRUE(isLearnedWord(1, u"teh"));
+        restart();
+        EXPECT_TRUE(isLearnedWord(1, u"helo")) << releasedBeforeTheSave;
+        EXPECT_TRUE(isLearnedWord(1, u"teh")) << releasedBeforeTheSave;
+    }
+    // A read cut short is a file being changed: tried again, not set aside.
+    static size_t fileSize;
+    fileSize = bytes(EN_FILE).size();
+    restart([] { fake::fileSizeOverride = int64_t(fileSize) + 10; });
+    EXPECT_EQ(fake::files.count(FOLDER + u"\\learned_en.aside1.qpl"), 0u);
+    EXPECT_TRUE(learnStore.unread[1]);
+    fake::fileSizeOverride = -1;
+    fake::tick += LEARNED_RETRY_MS;
+    learnedFilesTick();
+    EXPECT_TRUE(isLearnedWord(1, u"helo"));
+}
+
+// Two keyboards type and save in every order: each word's count in the file
+// is what both typed. Lower case: that keyboard types its word, upper case:
+// it saves.
+TEST_F(LearnStoreTest, TwoWritersLoseNoWordInAnyOrderOfTheirSaves) {
+    const char* scripts[] = {"abAB", "abBA", "aAbBaA", "abAaBbAB", "aaAbbBA", "baBAabBA"};
+    for (const char* script : scripts) {
+        resetProgramState();
+        start();
+        OtherKeyboard b;
+        b.swap();
+        start();
+        b.swap();
+        std::map<std::u16string, uint32_t> typed;
+        for (const char* c = script; *c; ++c) {
+            const bool other = (*c | 0x20) == 'b';
+            if (other) b.swap();
+            if (*c >= 'a') {
+                const std::u16string word = other ? u"bqwx" : u"aqwx";
+                typeWord(word.c_str());
+                typeWord(u"zorb"); // a word both type
+                ++typed[word];
+                ++typed[u"zorb"];
+            } else {
+                saveLearnedWords();
+            }
+            if (other) b.swap();
+        }
+        saveLearnedWords();
+        b.swap();
+        saveLearnedWords();
+        b.swap();
+        for (const auto& [word, count] : typed) EXPECT_EQ(countInFile(word.c_str()), count) << script;
+    }
+}
+
+// One keyboard's save is under way (held between its write and its rename):
+// the other's waits, goes on in the background, and takes both.
+TEST_F(LearnStoreTest, ASaveWhileAnotherIsUnderWayTriesAgainAndMerges) {
+    static OtherKeyboard* other = nullptr;
+    OtherKeyboard b;
+    other = &b;
+    b.swap();
+    start();
+    typeWord(u"bqwx");
+    b.swap();
+    typeWord(u"aqwx");
+    learnStore.betweenWriteAndRename = [] {
+        other->swap();
+        saveLearnedWords();
+        EXPECT_TRUE(learnStore.retry);
+        other->swap();
+    };
+    saveLearnedWords();
+    learnStore.betweenWriteAndRename = nullptr;
+    EXPECT_EQ(countInFile(u"aqwx"), 1u);
+    b.swap();
+    fake::tick += LEARNED_RETRY_MS;
+    learnedFilesTick();
+    b.swap();
+    EXPECT_EQ(countInFile(u"aqwx"), 1u);
+    EXPECT_EQ(countInFile(u"bqwx"), 1u);
+}
+
+// A Forget on one keyboard: what the other learned before it goes too, even
+// when the other saves later; what it learns after it stays.
+TEST_F(LearnStoreTest, AForgetOnOneKeyboardIsNotUndoneByTheOthersSave) {
+    typeWord(u"zorb");
+    typeWord(u"zorb");
+    pressVirtualKey(vk::BACK); // kept
+    saveLearnedWords();
+    OtherKeyboard b;
+    b.swap();
+    start();
+    EXPECT_TRUE(isLearnedWord(1, u"zorb"));
+    typeWord(u"quux"); // before the Forget, not yet saved
+    typeWord(u"quux");
+    saveLearnedWordsIfDue();
+    b.swap();
+
+    fake::tick += 1000;
+    runCommand(Command::ForgetLearned);
+    runCommand(Command::ForgetLearned);
+    fake::tick += 1000;
+    typeWord(u"aqwx"); // this keyboard, after its Forget
+    typeWord(u"aqwx");
+    saveLearnedWords();
+
+    b.swap();
+    typeWord(u"bqwx"); // the other, after the Forget
+    typeWord(u"bqwx");
+    saveLearnedWordsIfDue();
+    saveLearnedWords();
+    EXPECT_FALSE(isLearnedWord(1, u"zorb"));
+    EXPECT_FALSE(isLearnedWord(1, u"quux"));
+    EXPECT_TRUE(isLearnedWord(1, u"aqwx")); // taken from the file
+    b.swap();
+    EXPECT_EQ(countInFile(u"zorb"), 0u);
+    EXPECT_EQ(countInFile(u"quux"), 0u);
+    EXPECT_EQ(countInFile(u"aqwx"), 2u);
+    EXPECT_EQ(countInFile(u"bqwx"), 2u);
+    restart();
+    EXPECT_FALSE(isLearnedWord(1, u"zorb"));
+    EXPECT_TRUE(isLearnedWord(1, u"bqwx"));
 }
 
 // Only the system's folder and the file's own constant name make a path.

@@ -104,6 +104,18 @@ TEST_F(StartupTest, CompactModeOpensNarrowOnTheLettersPage) {
     EXPECT_EQ(fake::ownRect.right - fake::ownRect.left, 690); // 460 x 1.5
 }
 
+// One keyboard a session: a second start asks the first to show itself and
+// ends before it reads or writes anything.
+TEST_F(StartupTest, ASecondStartShowsTheRunningKeyboardAndEnds) {
+    giveBothLists();
+    fake::otherKeyboardRunning = true;
+    EXPECT_EQ(runKeyboard(nullptr), 0);
+    EXPECT_EQ(fake::showRequests, 1);
+    EXPECT_EQ(indexOf("create window"), size_t(-1));
+    EXPECT_TRUE(fake::openedFiles.empty());
+    EXPECT_TRUE(fake::regWriteOrder.empty());
+}
+
 TEST_F(StartupTest, WindowThatCannotBeCreatedEndsWithCode1AndSavesNothing) {
     giveBothLists();
     fake::createFails = true;

@@ -81,6 +81,7 @@ void onMouseDown(int x, int y) { record("down", x, y); }
 void onMouseMove(int x, int y) { record("move", x, y); }
 void onMouseUp(int x, int y) { record("up", x, y); }
 void onClipboardUpdate() { record("clipboard"); }
+void onShowRequest() { record("show"); }
 void onEndSession(bool ending, bool closeApp) { record("endsession", ending, closeApp); }
 void onCaptureLost() { record("capturelost"); }
 void onDpiChanged(int dpi, const plat::Rect& r) { record("dpichanged", dpi, r.right - r.left); }
