@@ -756,6 +756,56 @@ static int cmdLockReg(int argc, wchar_t **argv)
     return set == ERROR_SUCCESS ? 0 : 1;
 }
 
+/* holdfile PATH RELEASE [MS]: holds PATH open without sharing, as another
+ * program can, until the file RELEASE exists (or MS milliseconds, default
+ * 120000). Prints "held=1", then "released=1". */
+static int cmdHoldFile(int argc, wchar_t **argv)
+{
+    if (argc != 2 && argc != 3) return 2;
+    DWORD ms = argc == 3 ? (DWORD)wcstoul(argv[2], NULL, 0) : 120000;
+    HANDLE f = CreateFileW(argv[0], GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    if (f == INVALID_HANDLE_VALUE) return 1;
+    out("held=1\n");
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms && GetFileAttributesW(argv[1]) == INVALID_FILE_ATTRIBUTES) Sleep(20);
+    CloseHandle(f);
+    out("released=1\n");
+    return 0;
+}
+
+static int countState;
+static const wchar_t *countClass;
+
+static BOOL CALLBACK countOne(HWND h, LPARAM lp)
+{
+    wchar_t buf[256];
+    (void)lp;
+    if (GetClassNameW(h, buf, 256) && _wcsicmp(buf, countClass) == 0) countState++;
+    return TRUE;
+}
+
+/* count CLASS: the number of top-level windows of the class, shown or not. */
+static int cmdCount(int argc, wchar_t **argv)
+{
+    if (argc != 1) return 2;
+    countState = 0;
+    countClass = argv[0];
+    EnumWindows(countOne, 0);
+    out("count=%d\n", countState);
+    return 0;
+}
+
+/* hide CLASS: hides the first window of the class (SW_HIDE). */
+static int cmdHide(int argc, wchar_t **argv)
+{
+    if (argc != 1) return 2;
+    HWND h = findWindow(argv[0], NULL);
+    if (!h) return 1;
+    ShowWindow(h, SW_HIDE);
+    out("visible=%d\n", IsWindowVisible(h) ? 1 : 0);
+    return 0;
+}
+
 typedef int (*cmdFn)(int argc, wchar_t **argv);
 
 static const struct {
@@ -785,6 +835,9 @@ static const struct {
     {L"holdclip", cmdHoldClip, "holdclip MS [FILE]"},
     {L"setdib", cmdSetDib, "setdib FILE [MS]"},
     {L"lockreg", cmdLockReg, "lockreg KEY 1|0"},
+    {L"holdfile", cmdHoldFile, "holdfile PATH RELEASE [MS]"},
+    {L"count", cmdCount, "count CLASS"},
+    {L"hide", cmdHide, "hide CLASS"},
 };
 
 int main(void)
