@@ -131,6 +131,20 @@ void BM_WriteFullFile(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteFullFile)->Unit(benchmark::kMicrosecond);
 
+// A save's merge at the full size: the file read again and what this
+// keyboard learned since (a word end) added to it.
+void BM_MergeFullFile(benchmark::State& state) {
+    setUp(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        readLearnedWords(1, fullFile.data(), fullFile.size());
+        type(made(3));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(mergeLearnedWords(1, fullFile.data(), fullFile.size(), fullFile.data(), fullFile.size()));
+    }
+}
+BENCHMARK(BM_MergeFullFile)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
