@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "app/state.h"
 #include "input/dispatch.h"
+#include "input/glide.h"
 #include "input/press.h"
 #include "platform/keys.h"
 #include "surface/geometry.h"
@@ -165,8 +166,28 @@ void applyHover(const HoverAction& action) {
             if (!plat::rectEmpty(r)) plat::invalidateRect(app.mainWindow, &r, false);
             break;
         }
-        case HoverEffect::Click: clickTarget(step.a); break;
-        case HoverEffect::OpenPopup: holdForPopup(step.a); break;
+        case HoverEffect::Click: {
+            // With glide typing on, a dwell on a letter may end a glide or start one.
+            int x = 0, y = 0;
+            plat::cursorPos(&x, &y);
+            plat::Rect w{};
+            if (plat::windowRect(app.mainWindow, &w)) x -= w.left, y -= w.top;
+            if (hoverGlideEnds(step.a, x, y)) break;
+            hoverGlideDrop();
+            hoverGlideStart(step.a, x, y);
+            clickTarget(step.a);
+            break;
+        }
+        case HoverEffect::OpenPopup: {
+            int x = 0, y = 0;
+            plat::cursorPos(&x, &y);
+            plat::Rect w{};
+            if (plat::windowRect(app.mainWindow, &w)) x -= w.left, y -= w.top;
+            if (hoverGlideEnds(step.a, x, y)) break; // the glide's last letter, not its alternates
+            hoverGlideDrop();
+            holdForPopup(step.a);
+            break;
+        }
         case HoverEffect::PickPopup: pickPopup(step.a); break;
         case HoverEffect::ClosePopup:
             if (modes.hoverHolds) {
@@ -184,6 +205,7 @@ void hoverPointerMoved(int x, int y) {
     if (!app.hoverEnabled) return;
     if (pointer.pressedTarget != PRESSED_NOTHING && !modes.hoverHolds) return; // a real press
     plat::trackMouseLeave(app.mainWindow);
+    hoverGlideFollow(x, y);
     applyHover(hoverMove(modes.hover, spotAt(x, y), plat::tickCount()));
 }
 
@@ -192,11 +214,13 @@ void onMouseLeave() {
     // A real press holds the mouse: taking the capture may report a leave, and
     // the key it pressed must stay pressed for the dwell.
     if (pointer.pressedTarget != PRESSED_NOTHING && !modes.hoverHolds) return;
+    hoverGlideDrop();
     applyHover(hoverLeave(modes.hover));
 }
 
 void hoverPressed() {
     if (!app.hoverEnabled) return;
+    hoverGlideDrop(); // a real press takes over
     if (modes.hoverHolds) {
         modes.hoverHolds = false; // the real press takes over from the dwell's
         if (modes.presses.cancelPress) modes.presses.cancelPress();

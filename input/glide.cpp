@@ -6,6 +6,8 @@
 //   [decode]  the decoder asked, the words handed to the typing output
 #include "input/glide.h"
 
+#include <cmath>
+
 #include "base/text.h"
 #include "input/prediction.h"
 #include "input/press.h"
@@ -203,6 +205,69 @@ void glideEnd(uint32_t now) {
     glideStroke.fading = true;
     glideStroke.endTick = now;
     if (n > 0) typeGlidedWords(words, n);
+}
+
+// --------------------------------------------------------------- [hover]
+
+namespace {
+
+// The stroke turned on its way: its length well over the straight line
+// between its ends, by more than a key.
+bool strokeTurned() {
+    const GlideStroke& g = glideStroke;
+    if (g.count < 3) return false;
+    const float unit = letterWidth();
+    float length = 0.0f;
+    for (int32_t i = 1; i < g.count; ++i) {
+        const float dx = float(g.x[i] - g.x[i - 1]), dy = float(g.y[i] - g.y[i - 1]);
+        length += std::sqrt(dx * dx + dy * dy);
+    }
+    const float dx = float(g.x[g.count - 1] - g.x[0]), dy = float(g.y[g.count - 1] - g.y[0]);
+    const float straight = std::sqrt(dx * dx + dy * dy);
+    return length / unit > 1.5f * straight / unit + 1.0f;
+}
+
+bool isLetterIndex(int32_t key) { return key >= 0 && key < keyTable.keyCount && isLetterKey(keyTable.keys[key]); }
+
+} // namespace
+
+void hoverGlideStart(int32_t key, int32_t x, int32_t y) {
+    if (!app.glideEnabled || !isLetterIndex(key) || (glideStroke.active && !glideStroke.hover)) return;
+    if (glideStroke.fading) repaintSegment(0);
+    glideStroke = GlideStroke{};
+    glideStroke.active = true;
+    glideStroke.hover = true;
+    glideStroke.hoverKey = key;
+    glideStroke.before = typedWord;
+    addPoint(x, y, plat::tickCount());
+    if (app.mainWindow) plat::setTimer(app.mainWindow, TIMER_GLIDE, GLIDE_TICK_MS);
+}
+
+void hoverGlideFollow(int32_t x, int32_t y) {
+    if (glideStroke.active && glideStroke.hover) addPoint(x, y, plat::tickCount());
+}
+
+void hoverGlideDrop() {
+    if (glideStroke.hover) glideDrop();
+}
+
+bool hoverGlideEnds(int32_t key, int32_t x, int32_t y) {
+    GlideStroke& g = glideStroke;
+    if (!g.active || !g.hover || !app.glideEnabled || !isLetterIndex(key)) return false;
+    addPoint(x, y, plat::tickCount());
+    if (!strokeTurned()) return false;
+    GlideCandidate words[GLIDE_CANDIDATES];
+    // The first letter is not part of what the decoder is told came before.
+    const TypedWord typed = typedWord;
+    typedWord = g.before;
+    const int32_t n = decodeStroke(words, GLIDE_CANDIDATES);
+    typedWord = typed;
+    g.active = false;
+    g.fading = true;
+    g.endTick = plat::tickCount();
+    if (n == 0) return false;
+    replaceLetterWithGlide(g.before, words, n);
+    return true;
 }
 
 void resetGlide() { glideStroke = GlideStroke{}; }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "predict/glide.h"
+#include "predict/typed.h"
 
 struct PressState;
 
@@ -32,6 +33,9 @@ struct GlideStroke {
     uint32_t tick[GLIDE_STROKE_CAPACITY] = {};
     uint32_t endTick = 0;         // when it ended; the trail fades after
     bool fading = false;          // ended, its trail still shown
+    bool hover = false;           // hover typing draws it (owner null)
+    int32_t hoverKey = -1;        // the letter its dwell typed
+    TypedWord before;             // the record before that letter
 };
 
 extern GlideStroke glideStroke;
@@ -55,6 +59,21 @@ void glideEnd(uint32_t now);
 void glideDrop();
 // The trail's timer: fades, and stops when nothing is left to show.
 void onGlideTimer();
+// Hover typing's glide: a dwell on a letter types it as ever and starts a
+// stroke that follows the pointer; the next dwell on a letter ends it. When
+// the stroke turned on the way (its length well over the straight line
+// between its ends: it passed over further letters) that letter is taken
+// back and the stroke's word typed in its place; otherwise the second dwell
+// types its letter as ever and starts the next stroke. Letter by letter
+// typing moves in straight lines from key to key, so it stays as it was;
+// a word whose keys lie in one line is typed letter by letter.
+// hoverGlideStart: the dwell on key is about to type it (with the record as it
+// is now); hoverGlideEnds: a dwell on key, true when it ended a glide and typed
+// its word (the dwell's own click is then not made).
+void hoverGlideStart(int32_t key, int32_t x, int32_t y);
+bool hoverGlideEnds(int32_t key, int32_t x, int32_t y);
+void hoverGlideFollow(int32_t x, int32_t y);
+void hoverGlideDrop();
 // The trail as the paint shows it now: each point's dot shrinks as it ages.
 struct PaintInput;
 void fillGlideTrail(PaintInput& in);

@@ -306,6 +306,15 @@ void typeGlidedWords(const GlideCandidate* words, int32_t count) {
     showGlideCandidates();
 }
 
+void replaceLetterWithGlide(const TypedWord& before, const GlideCandidate* words, int32_t count) {
+    handSettingsToEngine();
+    focusTarget();
+    discardAutocorrectUndo();
+    tapKey(vk::BACK);
+    typedWord = before;
+    typeGlidedWords(words, count);
+}
+
 bool glideCandidatesShown() {
     const AfterGlide& g = afterGlide;
     if (!g.active) return false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "input/prediction.h" // refreshSuggestions, repaintSuggestionKeys
+#include "predict/typed.h"
 
 void typeCharacter(char16_t base, char16_t out);
 void pressVirtualKey(int vk);
@@ -24,5 +25,8 @@ struct GlideCandidate;
 void typeGlidedWords(const GlideCandidate* words, int32_t count);
 // The glided word is the last thing typed and its candidates are in the row.
 bool glideCandidatesShown();
+// Hover typing's glide: the letter its first dwell typed is taken back (the
+// record as it was before it) and the glide's words typed in its place.
+void replaceLetterWithGlide(const TypedWord& before, const GlideCandidate* words, int32_t count);
 void resetGlideTyping();
 

@@ -9,6 +9,7 @@
 
 #include "app/commands.h"
 #include "app/metrics.h"
+#include "app/modes.h"
 #include "app/state.h"
 #include "app/window.h"
 #include "base/text.h"
@@ -361,6 +362,57 @@ TEST_F(GlideKeysTest, TheLayoutsUnitsDoNotDependOnTheDisplay) {
         const std::vector<float> now = facts();
         for (size_t i = 0; i < now.size(); ++i) EXPECT_NEAR(now[i], at96[i], c.tolerance) << c.dpi << " " << i;
     }
+}
+
+// ------------------------------------------------------------------- hover
+
+class HoverGlideTest : public GlideKeysTest {
+protected:
+    void SetUp() override {
+        GlideKeysTest::SetUp();
+        modes.presses = ModePresses{[](int32_t key) { runKeyPress(key); }, onToolbarButton, cancelPress};
+        app.hoverEnabled = 1;
+        app.hoverDwellMs = 1000;
+    }
+    void restAt(int x, int y) {
+        fake::cursorX = fake::ownRect.left + x;
+        fake::cursorY = fake::ownRect.top + y;
+        onMouseMove(x, y);
+    }
+    void dwell(char16_t c) {
+        restAt(cx(c), cy(c));
+        for (uint32_t t = 0; t < 1100; t += HOVER_TICK_MS) {
+            fake::tick += HOVER_TICK_MS;
+            if (fake::timers.count(TIMER_HOVER)) onTimer(TIMER_HOVER);
+        }
+    }
+    void pass(char16_t c) {
+        restAt(cx(c), cy(c));
+        fake::tick += 100; // on its way: no dwell
+        if (fake::timers.count(TIMER_HOVER)) onTimer(TIMER_HOVER);
+    }
+};
+
+TEST_F(HoverGlideTest, ADwellOnTheFirstAndTheLastLetterTypesTheWord) {
+    dwell(u'h');
+    EXPECT_EQ(applicationText(), u"h"); // the first dwell types its letter as ever
+    pass(u'e');
+    pass(u'l');
+    dwell(u'o');
+    EXPECT_EQ(applicationText(), u"hello ");
+    EXPECT_TRUE(glideCandidatesShown());
+}
+
+TEST_F(HoverGlideTest, LetterByLetterDwellsStillTypeLetters) {
+    for (char16_t c : std::u16string(u"help")) dwell(c);
+    EXPECT_EQ(applicationText(), u"help");
+    // And with the switch off, a stroke that turns is letters too.
+    app.glideEnabled = 0;
+    dwell(u'w');
+    pass(u'o');
+    pass(u'r');
+    dwell(u'd');
+    EXPECT_EQ(applicationText(), u"helpwd");
 }
 
 } // namespace
