@@ -165,10 +165,20 @@ void fillGlideTrail(PaintInput& in) {
     const int32_t full = displayPixels(GLIDE_TRAIL_WIDTH) / 2 + 1;
     int32_t n = 0;
     for (int32_t i = 0; i < g.count; ++i) {
-        // After the release the whole trail fades from its end's time.
-        const uint32_t age = g.active ? uint32_t(now - g.tick[i]) : uint32_t(now - g.endTick) + uint32_t(g.endTick - g.tick[i]) / 4;
-        if (age >= GLIDE_TRAIL_MS) continue;
-        dots[n++] = TrailPoint{g.x[i], g.y[i], int32_t(int64_t(full) * (GLIDE_TRAIL_MS - age) / GLIDE_TRAIL_MS) + 1};
+        // While the stroke is drawn its older part thins to a third; after
+        // the release the whole trail fades out from its end's time.
+        uint32_t age = 0;
+        int32_t least = 0;
+        if (g.active) {
+            age = uint32_t(now - g.tick[i]);
+            if (age > GLIDE_TRAIL_MS) age = GLIDE_TRAIL_MS;
+            least = full / 3;
+        } else {
+            age = uint32_t(now - g.endTick) + uint32_t(g.endTick - g.tick[i]) / 4;
+            if (age >= GLIDE_TRAIL_MS) continue;
+        }
+        int32_t r = int32_t(int64_t(full) * (GLIDE_TRAIL_MS - age) / GLIDE_TRAIL_MS) + 1;
+        dots[n++] = TrailPoint{g.x[i], g.y[i], r > least ? r : least + 1};
     }
     in.trail = dots;
     in.trailCount = n;
