@@ -251,12 +251,16 @@ struct CaptureJob {
     plat::Window owner = nullptr;
     void (*afterChange)() = nullptr;
     ClipEntry entry{};              // what was read; empty for nothing to keep
+    uint32_t sequence = 0;          // the contents it was read from
 };
 static CaptureJob job;
 
 static void readClipboard(void*) {
     job.entry = ClipEntry{};
+    job.sequence = 0;
     if (!plat::openClipboard(job.owner)) return;
+    // The contents may have changed since the notice: these are the ones read.
+    job.sequence = plat::clipboardSequenceNumber();
     if (!isPrivateCopy()) job.entry = plat::clipboardHas(plat::CLIPFMT_UNICODETEXT) ? readText() : readPicture();
     plat::closeClipboard();
 }
@@ -265,6 +269,7 @@ static void captureRead(void*) {
     ClipEntry e = job.entry;
     job.entry = ClipEntry{};
     job.running = false;
+    if (job.sequence != 0) clips.capturedSequence = job.sequence; // their own notice finds them taken
     const bool changed = (e.text || e.picture) && addClipEntry(e);
     if (changed && job.afterChange) job.afterChange();
     if (job.again) {
