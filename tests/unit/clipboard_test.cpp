@@ -335,7 +335,7 @@ TEST_F(ClipboardTest, HugeDibIsConvertedStraightToTheKeptSize) {
 TEST_F(ClipboardTest, ABigDibIsScaledByAveragingInBands) {
     auto block = [](Dib d, const std::vector<uint8_t>& table, auto pixel) {
         std::vector<uint8_t> b = d.bytes();
-        std::memcpy(&b[d.size], table.data(), table.size());
+        if (!table.empty()) std::memcpy(&b[d.size], table.data(), table.size());
         int64_t rows = d.height < 0 ? -int64_t(d.height) : d.height;
         size_t stride = size_t((int64_t(d.width) * d.bits + 31) / 32 * 4);
         for (int64_t r = 0; r < rows; ++r) pixel(&b[d.size + table.size() + size_t(r) * stride], r);
