@@ -62,6 +62,17 @@ int keyOf(char16_t c) {
     return NO_KEY;
 }
 
+// keyOf for the ASCII characters, as a table the scan reads.
+struct QuickKeys {
+    int8_t key[128];
+    constexpr QuickKeys() : key() {
+        for (int c = 0; c < 128; ++c)
+            key[c] = int8_t(c >= 'a' && c <= 'z' ? c - 'a' : c >= 'A' && c <= 'Z' ? c - 'A' : (c == '\'' || c == '-') ? SKIP : NO_KEY);
+    }
+    constexpr int operator[](char16_t c) const { return key[c]; }
+};
+constexpr QuickKeys QUICK_KEYS;
+
 struct Stroke {
     GlidePoint p[GLIDE_SAMPLES];
     GlidePoint shape[GLIDE_SAMPLES];
@@ -295,13 +306,19 @@ void decodeLanguage(const Gesture& g, const GlideContext& context, int language,
         for (int32_t i = 0; i < list.wordCount; ++i) {
             const char16_t* w = list.word(i);
             const int32_t n = list.length(i);
+            // Most words fail at their first or last letter: looked up in a
+            // table before anything else.
+            const int quickFirst = w[0] < 128 ? QUICK_KEYS[w[0]] : NO_KEY;
+            const int quickLast = w[n - 1] < 128 ? QUICK_KEYS[w[n - 1]] : NO_KEY;
+            if ((quickFirst >= 0 && !g.nearStart[quickFirst]) || (quickLast >= 0 && !g.nearEnd[quickLast])) continue;
             int first = 0, last = 0;
             if (!endKeys(w, n, &first, &last) || !g.nearStart[first] || !g.nearEnd[last]) continue;
-            // The best a word of this rank can score, with every bonus: no
-            // better than the worst kept, it need not be matched.
-            const float ceiling = languageScore + unigramScore(i) + BIGRAM_BONUS + (learned ? LEARNED_BONUS : 0.0f) +
-                                  g.endScore[first] + g.endScore[GLIDE_LETTERS + last];
-            if (ceiling <= ranked.worst()) continue;
+            // The best a word of this rank can score, its ends' part and its
+            // place among the previous word's followers known: no better than
+            // the worst kept, it need not be matched.
+            const float known = languageScore + unigramScore(i) + bigramScore(followers.placeOf(i)) +
+                                g.endScore[first] + g.endScore[GLIDE_LETTERS + last];
+            if (known + (learned ? LEARNED_BONUS : 0.0f) <= ranked.worst()) continue;
             int8_t keys[WORD_SLOT_UNITS];
             const int32_t k = templateKeys(*g.layout, w, n, keys);
             if (k == 0) continue;

@@ -54,6 +54,8 @@ TEST_F(SettingsTest, StoredNumbersAreClampedOrFoldedOnReading) {
         {u"AutoCaps", 0,          [] { return app.autoCapsEnabled; }, 0},
         {u"Mixed",   0,           [] { return app.mixedEnabled; },   0},
         {u"Mixed",   5,           [] { return app.mixedEnabled; },   1},
+        {u"Glide",   0,           [] { return app.glideEnabled; },   0},
+        {u"Glide",   3,           [] { return app.glideEnabled; },   1},
         // 0 is off with the default time; a time switches on, pulled into
         // 0.5..3 s, also when it reads as negative.
         {u"HoverMs", 0,           [] { return app.hoverEnabled * 10000 + app.hoverDwellMs; }, 1000},
@@ -321,6 +323,7 @@ TEST(SettingsDefaults, OlderSettingsWithoutAutoCapsKeepTheCapitalsOn) {
     loadSettings();
     EXPECT_EQ(app.autoCapsEnabled, 1);
     EXPECT_EQ(app.mixedEnabled, 1) << "both languages at once, also for settings saved before the switch";
+    EXPECT_EQ(app.glideEnabled, 1) << "glide typing on, also for settings saved before its switch";
     EXPECT_EQ(app.predictEnabled, 0);
     resetProgramState();
 }
