@@ -1,6 +1,6 @@
 ; Per-user installer for Quillpane: no administrator rights, a Start-menu
 ; shortcut, and an uninstaller that removes the program and, when the user
-; agrees, its settings key.
+; agrees, its settings key and the folder of its learned words.
 ;
 ;   makensis -DVERSION=0.1.0 -DSTAGE=<folder with the files> -DOUTFILE=<setup.exe> quillpane.nsi
 ;
@@ -27,6 +27,7 @@ RequestExecutionLevel user
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillpane"
 !define SETTINGS_KEY "Software\Quillpane"
+!define LEARNED_FOLDER "Quillpane" ; under %LOCALAPPDATA%, beside Programs\Quillpane
 
 Name "Quillpane ${VERSION}"
 OutFile "${OUTFILE}"
@@ -83,15 +84,25 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\Quillpane.lnk"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 
-  ; The settings and shortcut slots stay unless the user agrees to remove them.
+  ; The settings, shortcut slots and learned words stay unless the user agrees
+  ; to remove them.
   ${GetParameters} $1
   ClearErrors
   ${GetOptions} $1 "/REMOVESETTINGS" $2
   ${IfNot} ${Errors}
-    DeleteRegKey HKCU "${SETTINGS_KEY}"
+    Call un.RemoveSettings
   ${Else}
-    MessageBox MB_YESNO|MB_ICONQUESTION "Also remove your Quillpane settings and shortcut slots?" /SD IDNO IDNO keep
-      DeleteRegKey HKCU "${SETTINGS_KEY}"
+    MessageBox MB_YESNO|MB_ICONQUESTION "Also remove your Quillpane settings, shortcut slots and learned words?" /SD IDNO IDNO keep
+      Call un.RemoveSettings
     keep:
   ${EndIf}
 SectionEnd
+
+; The settings key and the folder of the learned words (%LOCALAPPDATA%\Quillpane).
+Function un.RemoveSettings
+  DeleteRegKey HKCU "${SETTINGS_KEY}"
+  ; Without the folder's known base the path would start at the drive's root.
+  ${If} "$LOCALAPPDATA" != ""
+    RMDir /r "$LOCALAPPDATA\${LEARNED_FOLDER}"
+  ${EndIf}
+FunctionEnd
