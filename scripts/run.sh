@@ -18,12 +18,14 @@ ninja -C build/cross
 
 export WINEPREFIX="${WINEPREFIX:-$root/build/run/prefix}"
 export WINEDEBUG=-all
+probe="$root/build/cross/tests/e2e/tools/probe.exe"
 xvfb_pid=""
-notepad_pid=""
-# What this script started, and only that, stops with it.
+notepad_started=0
+# What this script started, and only that, stops with it. The notepad is asked
+# to close, so one with unsaved text asks first on a display someone sees.
 stop_started() {
     trap - EXIT INT TERM
-    [ -n "$notepad_pid" ] && kill "$notepad_pid" 2>/dev/null || true
+    [ "$notepad_started" = 1 ] && timeout 20 wine "$probe" close Notepad >/dev/null 2>&1 || true
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
@@ -53,9 +55,9 @@ if [ ! -f "$WINEPREFIX/.quillpane-ready" ]; then
     echo "Preparing the Wine prefix (once)..."
     mkdir -p "$(dirname "$WINEPREFIX")"
     wineboot -i >/dev/null 2>&1 || true
-    # The three programs, and only they, open in the virtual desktop: another
-    # prefix's own programs keep their windows as they were.
-    for exe in Quillpane.exe notepad.exe probe.exe; do
+    # The keyboard and the window tool open in the virtual desktop, and the
+    # editor is started in it: the prefix's other programs keep their windows.
+    for exe in Quillpane.exe probe.exe; do
         wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$exe\\Explorer" /v Desktop /d Quillpane /f >/dev/null 2>&1
     done
     wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Quillpane /d 1280x800 /f >/dev/null 2>&1
@@ -64,12 +66,11 @@ if [ ! -f "$WINEPREFIX/.quillpane-ready" ]; then
     touch "$WINEPREFIX/.quillpane-ready"
 fi
 
-probe="$root/build/cross/tests/e2e/tools/probe.exe"
 if wine "$probe" find Notepad >/dev/null 2>&1; then
     echo "Typing into the notepad already open."
 else
-    wine notepad >/dev/null 2>&1 &
-    notepad_pid=$!
+    wine explorer /desktop=Quillpane,1280x800 notepad >/dev/null 2>&1 &
+    notepad_started=1
     wine "$probe" wait Notepad --timeout 30000 >/dev/null 2>&1 || true
 fi
 # The editor goes to the top left, clear of the keyboard at the bottom right:
