@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks a built release Quillpane.exe: a PE32+ x86-64 GUI program that needs
 # no DLL outside Windows' own, carrying icon group 1 with its seven images and
-# the four built-in dictionaries, and none of the test triggers.
+# every built-in data file of data/ as the resource its language row names, and
+# none of the test triggers.
 set -uo pipefail
 exe=${1:?usage: check-exe.sh Quillpane.exe}
 status=0
@@ -21,9 +22,27 @@ resources=$(wrestool -l "$exe")
 icons=$(echo "$resources" | grep -c -- "--type=3 ")
 grep -q -- "--type=14 --name=1 " <<<"$resources" || fail "no icon group 1"
 [ "$icons" -eq 7 ] || fail "icon group has $icons images, not 7"
-for id in 101 102 103 104; do
-    grep -q -- "--type=10 --name=$id " <<<"$resources" || fail "no built-in dictionary resource $id"
-done
+# The built-in data: each language row of CMakeLists.txt names a resource id for
+# each kind of data file, carried whenever data/ holds that file.
+root="$(dirname "$0")/.."
+rows=$(sed -n '/^set(QP_LANGUAGE_ROWS/,/)/p' "$root/CMakeLists.txt" | grep -o '"[^"]*"' | tr -d '"')
+kinds=$(grep -o 'foreach(kind IN ITEMS [^)]*' "$root/CMakeLists.txt" | sed 's/foreach(kind IN ITEMS //')
+expected=0
+while read -r code ids; do
+    [ -n "$code" ] || continue
+    set -- $ids
+    for kind in $kinds; do
+        id=${1:-}; shift || true
+        [ -n "$id" ] && [ -f "$root/data/${kind/./_$code.}" ] || continue
+        expected=$((expected + 1))
+        grep -q -- "--type=10 --name=$id " <<<"$resources" || fail "no built-in data resource $id (${kind/./_$code.})"
+    done
+done <<<"$rows"
+[ "$expected" -gt 0 ] || fail "no built-in data expected: the language rows of CMakeLists.txt were not read"
+# The ids carried, as ranges: "101-108, 110-112".
+carried=$(sed -n 's/.*--type=10 --name=\([0-9]*\) .*/\1/p' <<<"$resources" | sort -n -u |
+    awk 'NR == 1 { a = b = $1; next } $1 == b + 1 { b = $1; next }
+         { printf "%s%s, ", a, (a == b ? "" : "-" b); a = b = $1 } END { if (NR) printf "%s%s", a, (a == b ? "" : "-" b) }')
 # Version information, read back with the toolchain's own resource reader.
 version=$(tr -d '[:space:]' < "$(dirname "$0")/../VERSION")
 rc=$(x86_64-w64-mingw32-windres -i "$exe" -O rc 2>/dev/null)
@@ -37,5 +56,5 @@ grep -q "asInvoker" <<<"$rc$(wrestool -x --type=24 "$exe" 2>/dev/null)" || fail 
 grep -qa "QUILLPANE-TEST-HOOKS" "$exe" && fail "carries the test triggers (built with QP_TEST_HOOKS)"
 symbols=$(x86_64-w64-mingw32-nm "$exe" 2>/dev/null)
 grep -q "onTestHook" <<<"$symbols" && fail "carries the test-trigger symbol onTestHook"
-[ $status -eq 0 ] && echo "executable checks passed: PE32+ GUI, Windows DLLs only ($(echo $dlls | tr '\n' ' ')), 7 icons, resources 101-104, version $version, no test triggers"
+[ $status -eq 0 ] && echo "executable checks passed: PE32+ GUI, Windows DLLs only ($(echo $dlls | tr '\n' ' ')), 7 icons, resources $carried, version $version, no test triggers"
 exit $status
