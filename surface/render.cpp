@@ -426,7 +426,7 @@ void drawBanner(Surface dc, const KeyRecord& k) {
     char16_t prompt[CAP] = {};
     plat::Color color;
     if (app.recordingSlot < 0 && app.learnNotice == 1) {
-        u16append(prompt, CAP, u"Learned words not saved: old copies fill the folder. Forget clears them");
+        u16append(prompt, CAP, u"Learned words not saved (old copies): Forget clears them");
         color = pal().alertText;
     } else if (recording.namingMode) {
         char16_t name[SLOT_NAME_UNITS];

@@ -48,10 +48,13 @@ bool claimKeyboardInstance() {
     if (!instanceMutex || GetLastError() != ERROR_ALREADY_EXISTS) return true;
     const DWORD start = GetTickCount();
     for (;;) {
-        if (HWND running = FindWindowW(KEYBOARD_CLASS, nullptr)) {
-            PostMessageW(running, SHOW_KEYBOARD_MESSAGE, 0, 0);
+        // Sent, not posted: the window of a keyboard that is ending (or was
+        // killed) can still be found for a moment, and only a living one answers.
+        HWND running = FindWindowW(KEYBOARD_CLASS, nullptr);
+        DWORD_PTR answer = 0;
+        if (running && SendMessageTimeoutW(running, SHOW_KEYBOARD_MESSAGE, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer) &&
+            answer == SHOW_KEYBOARD_ANSWER)
             break;
-        }
         const DWORD wait = WaitForSingleObject(instanceMutex, 50);
         if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) return true; // the other one ended
         if (GetTickCount() - start >= FIND_RUNNING_MS) break;

@@ -7,3 +7,4 @@
 // "Show yourself and come forward". It carries nothing: wParam and lParam
 // are 0, and a message with anything else in them is ignored.
 constexpr UINT SHOW_KEYBOARD_MESSAGE = WM_APP + 0x120;
+constexpr LRESULT SHOW_KEYBOARD_ANSWER = 0x5150; // "shown": the keyboard that answers runs

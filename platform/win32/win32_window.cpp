@@ -119,8 +119,9 @@ LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LP
         runFinishedBackgroundWork();
         return 0;
     case SHOW_KEYBOARD_MESSAGE: // from a second start; it carries nothing
-        if (wParam == 0 && lParam == 0) onShowRequest();
-        return 0;
+        if (wParam != 0 || lParam != 0) return 0;
+        onShowRequest();
+        return SHOW_KEYBOARD_ANSWER;
     case SWITCH_KEY_MESSAGE: { // its parameters are anyone's: the keys come from the hook's queue
         int32_t key = 0;
         while (takeSwitchPress(&key)) onSwitchKey(key);

@@ -24,7 +24,7 @@ def tool_path():
 
 class Layout:
     def __init__(self, lang=0, compact=False, page=0, fn=True, scale=1.0, view=None, recording=None,
-                 predict=True, highlight=True, dpi=96, scan=False):
+                 predict=True, highlight=True, dpi=96, scan=False, notice=False):
         args = [tool_path(), "--data", os.path.join(REPO, "data"), "--lang", str(lang), "--scale", str(scale),
                 "--page", str(page), "--dpi", str(dpi)]
         if compact:
@@ -41,6 +41,8 @@ class Layout:
             args.append("--no-highlight")
         if scan:
             args.append("--scan")
+        if notice:
+            args.append("--notice")  # the banner saying learned words cannot be saved
         out = subprocess.run(args, check=True, capture_output=True, text=True).stdout
         self.keys, self.buttons = [], []
         for line in out.splitlines():

@@ -22,9 +22,19 @@ class LearnedFiles(E2ETest):
         proc, _ = self.h.start_quillpane()
         win = wait_until(lambda: self.hook(TYPED_LENGTH) is not None and self.h.find_window("Quillpane", "Quillpane"),
                          60, 0.1, "the keyboard ready")
-        # The first keys of a session can go out before the target is back in front.
-        wait_until(lambda: (self.h.foreground() or {}).get("class") == "QPTarget", 30, 0.1, "the target in front")
+        self.target_in_front()
         return proc, win
+
+    def target_in_front(self):
+        """The first keys of a session can go out before the target is back in
+        front; on a busy machine the start-up's hand-back can come late, and a
+        click on the target brings it."""
+        def in_front():
+            if (self.h.foreground() or {}).get("class") == "QPTarget":
+                return True
+            self.h.click(self.t.win, 60, 60)
+            return False
+        wait_until(in_front, 30, 0.3, "the target in front")
 
     def open(self):
         self.h.reg_delete_key(APP_KEY)
@@ -115,12 +125,41 @@ class LearnedFiles(E2ETest):
 
         # The first run goes on learning, ends, and a new run learns on top.
         win = self.h.find_window("Quillpane", "Quillpane")
-        wait_until(lambda: (self.h.foreground() or {}).get("class") == "QPTarget" or
-                   self.h.click(self.t.win, 60, 60), 30, 0.2, "the target in front")
+        self.target_in_front()
         self.keep(win, SECOND, "the")
         wait_until(lambda: self.holds(SECOND), 30, 0.1, "the second word saved")
         self.close(proc)
         proc, win = self.start_keyboard()
         self.assert_left_alone(win, FIRST)
         self.assert_left_alone(win, SECOND)
+        self.close(proc)
+
+    def test_no_set_aside_name_left_is_told_and_forget_clears_the_copies(self):
+        folder = self.h.learned_folder()
+        os.makedirs(folder, exist_ok=True)
+        copies = ["learned_en.aside%d.qpl" % n for n in range(1, 10)] + ["learned_en.qpl.tmp"]
+        for name in copies:
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(b"old")
+        with open(self.path(), "wb") as f:
+            f.write(b"bad")
+        proc, win = self.open()
+        notice = Layout(lang=1, notice=True)
+        self.assertEqual(win["clienth"], notice.height, "no notice above the keys")
+        self.h.screenshot(os.path.join(self.h.workdir, "notice.png"))
+        self.assertEqual(self.read(), b"bad")
+
+        # Forget is on the settings row's second page.
+        self.h.click(win, *notice.button("⚙"))
+        first = Layout(lang=1, view="settings", notice=True)
+        wait_until(lambda: self.h.find_window("Quillpane", "Quillpane")["clienth"] == first.height, 30, 0.05,
+                   "the settings row")
+        self.h.click(win, *first.center("More"))
+        settings = Layout(lang=1, view="settings2", notice=True)
+        self.h.clicks(win, [settings.center("Forget"), settings.center("Forget")])
+        wait_until(lambda: not [n for n in copies if os.path.exists(os.path.join(folder, n))], 30, 0.05,
+                   "the old copies deleted")
+        wait_until(lambda: self.h.find_window("Quillpane", "Quillpane")["clienth"] == Layout(lang=1, view="settings2").height,
+                   30, 0.05, "the notice gone")
+        wait_until(lambda: (self.read() or b"").startswith(b"QPLW"), 30, 0.05, "the file written anew")
         self.close(proc)

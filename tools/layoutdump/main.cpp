@@ -4,7 +4,7 @@
 //
 //   qp_layout [--data DIR] [--lang 0|1] [--compact] [--page N] [--no-fn]
 //             [--scale S] [--settings|--settings2|--quick|--clip|--shortcuts]
-//             [--recording SLOT] [--no-predict] [--no-highlight] [--dpi N]
+//             [--recording SLOT] [--notice] [--no-predict] [--no-highlight] [--dpi N]
 //
 // Output, one line each: "button ID LEFT TOP RIGHT BOTTOM LABEL" and
 // "key INDEX KIND VALUE AUX LEFT TOP RIGHT BOTTOM LABEL" (labels in UTF-8,
@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
         else if (a == "--clip") app.view = View::ClipboardPanel;
         else if (a == "--shortcuts") app.view = View::ShortcutPanel;
         else if (a == "--recording") app.recordingSlot = std::atoi(next());
+        else if (a == "--notice") app.learnNotice = 1; // learned words cannot be saved: the banner
         else if (a == "--no-predict") app.predictEnabled = 0;
         else if (a == "--no-highlight") app.highlightEnabled = 0;
         else if (a == "--scan") app.scanEnabled = 1; // the toolbar's "Stop" shows
