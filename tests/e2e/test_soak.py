@@ -211,8 +211,8 @@ class Soak(E2ETest):
         """Up to count random presses in one xdotool call, mostly clicks, some
         holds long enough for the long-press popup and auto-repeat. A batch
         ends after a press that may change the view. Returns the presses made.
-        The window's corner never moves (nothing drags it); its size is the
-        view's."""
+        Nothing drags the window, but a view that grows past the screen's
+        edge moves it back on: the caller reads its place before each batch."""
         lay, recording, toolbar = self.layout()
         if lay is None:
             # A view the layout tool cannot draw (the pin bar): a toolbar
@@ -277,8 +277,8 @@ class Soak(E2ETest):
             done += self.batch(rng, win, min(BATCH, PRESSES - done))
             batches += 1
             self.assertTrue(proc.running(), "the keyboard ended:\n" + proc.output())
+            win = self.answering_window(proc)
             if batches % 10 == 0:
-                win = self.answering_window(proc)
                 lay, _, _ = self.layout()
                 if lay:
                     self.assertEqual((win["clientw"], win["clienth"]), (lay.width, lay.height),
