@@ -374,7 +374,33 @@ static void checkData() {
         plat::closeFile(f);
     }
     DeleteFileW(temp);
-    CHECK(plat::openFile(reinterpret_cast<const char16_t*>(temp)) == nullptr);
+    plat::FileOpen how = plat::FileOpen::Ok;
+    CHECK(plat::openFile(reinterpret_cast<const char16_t*>(temp), &how) == nullptr);
+    CHECK(how == plat::FileOpen::Absent);
+
+    // Held for this process alone: made when absent, not readable by anyone
+    // else (nor held twice), its bytes replaced; then readable again.
+    const char16_t* held16 = reinterpret_cast<const char16_t*>(temp);
+    plat::File* held = plat::holdFile(held16, 0);
+    CHECK(held != nullptr);
+    if (held) {
+        CHECK(plat::fileSize(held) == 0);
+        CHECK(plat::replaceHeldFile(held, bytes, sizeof(bytes)));
+        CHECK(plat::replaceHeldFile(held, bytes, 2)); // shorter: the rest goes
+        CHECK(plat::openFile(held16, &how) == nullptr && how == plat::FileOpen::Unreadable);
+        const DWORD start = GetTickCount();
+        CHECK(plat::holdFile(held16, 50) == nullptr);
+        CHECK(GetTickCount() - start >= 40); // it waited before giving up
+        plat::closeFile(held);
+    }
+    f = plat::openFile(held16, &how);
+    CHECK(f != nullptr && how == plat::FileOpen::Ok);
+    if (f) {
+        CHECK(plat::fileSize(f) == 2);
+        plat::closeFile(f);
+    }
+    CHECK(plat::deleteFile(held16) && !plat::fileExists(held16) && !plat::deleteFile(held16));
+    CHECK(plat::systemTimeMs() > 13000000000000ull); // after 2012, in ms since 1601
 }
 
 // ------------------------------------------------------------ clipboard
@@ -610,6 +636,25 @@ static void checkThreads() {
 
 // ------------------------------------------------------------ main
 
+// ------------------------------------------------------------ one keyboard
+
+// The first claim holds the session's mutex; a later one finds the running
+// keyboard's window, has it show itself (it answers), and is refused. A
+// message to it carrying anything is ignored.
+static void checkSingleInstance() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    plat::registerKeyboardClass(instance);
+    CHECK(plat::claimKeyboardInstance());
+    plat::Window w = plat::createKeyboardWindow(instance, 0, 0, 10, 10);
+    CHECK(w != nullptr);
+    last = Call{};
+    CHECK(SendMessageW(static_cast<HWND>(w), WM_APP + 0x120, 1, 0) == 0);
+    CHECK(last.count == 0);
+    CHECK(!plat::claimKeyboardInstance());
+    CHECK(lastWas("show"));
+    DestroyWindow(static_cast<HWND>(w));
+}
+
 int main() {
     plat::makeProcessDpiAware();
     CHECK(IsProcessDPIAware());
@@ -623,6 +668,7 @@ int main() {
     checkPictures();
     checkDrawing();
     checkThreads();
+    checkSingleInstance();
 
     std::printf("backend checks: %d of %d passed\n", checks - failures, checks);
     return failures == 0 ? 0 : 1;
