@@ -3,6 +3,7 @@
 #include "app/access.h"
 
 #include "app/commands.h"
+#include "app/presence.h"
 #include "app/window.h"
 #include "input/dispatch.h"
 #include "input/inject.h"
@@ -27,7 +28,7 @@ void onAccessTree(AccessTree* out) { buildAccessTree(currentAccessInput(), out);
 // own thread and never inside the client's call. The view may have changed
 // in between: only what is still shown is pressed.
 void onAccessInvoke(int32_t key, int32_t button) {
-    if (!accessTargetShown(key, button)) return;
+    if (presence.hidden || !accessTargetShown(key, button)) return; // hidden, it types nothing
     if (button) {
         onToolbarButton(button);
         return;

@@ -17,6 +17,7 @@
 #include "app/learnstore.h"
 #include "app/metrics.h"
 #include "app/modes.h"
+#include "app/presence.h"
 #include "app/settings.h"
 #include "app/state.h"
 #include "base/text.h"
@@ -297,6 +298,7 @@ void runCommand(Command command, int32_t value, int32_t aux) {
     case Command::ToggleQuickRow: toggleView(View::QuickRow); after = After::ResizeAndSave; break;
     case Command::ToggleCompact: toggleCompact(); after = After::ResizeAndSave; break;
     case Command::CloseKeyboard: closeKeyboard(); break;
+    case Command::HideKeyboard: hideKeyboard(); after = After::Nothing; break;
     case Command::ToggleSettingsRow: toggleView(View::SettingsRow); after = After::ResizeAndSave; break;
     case Command::ToggleClipboardPanel: toggleClipboardPanel(); after = After::ResizeAndSave; break;
     case Command::ToggleShortcutPanel: toggleShortcutPanel(); after = After::ResizeAndSave; break;

@@ -54,6 +54,10 @@ static bool applySize() {
 }
 
 void resizeWindow() {
+    if (app.dockedScale > 0.0f) {
+        placeDocked();
+        return;
+    }
     const bool moved = applySize();
     createFonts();
     layoutClientArea();
@@ -88,6 +92,55 @@ void keepWindowOnScreen() {
     if (x != r.left || y != r.top) plat::moveWindowTo(app.mainWindow, x, y);
 }
 
+// ---------------------------------------------------------------- [docked]
+
+static float baseWidth() { return app.compactMode ? 460.0f : 720.0f; }
+static bool placingDocked = false; // our own reservation changes the work area, which calls back here
+
+// As wide as the strip along the bottom with the keys scaled to fit, on it.
+void placeDocked() {
+    plat::Rect strip{}, granted{};
+    // Hidden, the bar has given its space back until it shows again.
+    if (placingDocked || !app.mainWindow || !plat::isWindowVisible(app.mainWindow)) return;
+    if (!plat::appBarStrip(app.mainWindow, &strip) || plat::rectEmpty(strip)) return;
+    placingDocked = true;
+    const int32_t width = strip.right - strip.left;
+    app.dockedScale = float(width) / (baseWidth() * displayScale());
+    const int32_t height = windowHeight();
+    const plat::Rect want{strip.left, strip.bottom - height, strip.left + width, strip.bottom};
+    if (!plat::reserveAppBar(app.mainWindow, want, &granted) || plat::rectEmpty(granted)) granted = want;
+    plat::setWindowBounds(app.mainWindow, plat::Rect{granted.left, granted.bottom - height,
+                                                     granted.left + windowWidth(), granted.bottom});
+    createFonts();
+    layoutClientArea();
+    plat::invalidateRect(app.mainWindow, nullptr, true);
+    placingDocked = false;
+}
+
+void dockWindow() {
+    if (!app.mainWindow) return;
+    if (app.dockedScale <= 0.0f) {
+        plat::Rect r{};
+        if (!plat::windowRect(app.mainWindow, &r)) return;
+        app.floatingX = r.left;
+        app.floatingY = r.top;
+        app.dockedScale = app.scale; // docked from here on, whatever the strip gives
+    }
+    placeDocked();
+}
+
+void undockWindow() {
+    if (app.dockedScale <= 0.0f || !app.mainWindow) return;
+    plat::removeAppBar(app.mainWindow);
+    app.dockedScale = 0.0f;
+    plat::setWindowBounds(app.mainWindow, plat::Rect{app.floatingX, app.floatingY, app.floatingX + windowWidth(),
+                                                     app.floatingY + windowHeight()});
+    createFonts();
+    layoutClientArea();
+    plat::invalidateRect(app.mainWindow, nullptr, true);
+    keepWindowOnScreen();
+}
+
 // --------------------------------------------------------------- [display]
 
 // The display scales Windows offers run from 100 % to 500 %; any program may
@@ -118,7 +171,11 @@ void onDpiChanged(int dpi, const plat::Rect& suggested) {
     layoutClientArea();
     plat::invalidateRect(app.mainWindow, nullptr, true);
     // Pulled inside mid-drag, the window would jump away from the pointer.
-    if (!dragging) keepWindowOnScreen();
+    if (app.dockedScale > 0.0f) placeDocked();
+    else if (!dragging) keepWindowOnScreen();
 }
 
-void onDisplayChange() { keepWindowOnScreen(); }
+void onDisplayChange() {
+    if (app.dockedScale > 0.0f) placeDocked();
+    else keepWindowOnScreen();
+}

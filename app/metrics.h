@@ -21,6 +21,13 @@ void placeInside(const plat::Rect& window, const plat::Rect& work, int32_t* x, i
 // is not already there.
 void keepWindowOnScreen();
 
+// Docked: an app bar along the bottom of the monitor's work area, as wide as
+// it with the keys scaled to fit; undocked, back at the floating place and
+// size. placeDocked follows the work area, the display and the view.
+void dockWindow();
+void undockWindow();
+void placeDocked();
+
 // WM_DPICHANGED: the window's display now has `dpi`, and the system suggests
 // `suggested` for it. Fonts and geometry follow; the own scale stays.
 void onDpiChanged(int dpi, const plat::Rect& suggested);

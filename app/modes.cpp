@@ -389,6 +389,17 @@ void stopModes() {
     modes.switchHookKey = 0;
 }
 
+void pauseModes() {
+    if (modes.hover.target != HOVER_NOTHING || modes.hoverHolds) applyHover(hoverLeave(modes.hover));
+    plat::killTimer(app.mainWindow, TIMER_HOVER);
+    if (modes.scanning) {
+        modes.scanning = false;
+        modes.scan = ScanState{};
+        plat::killTimer(app.mainWindow, TIMER_SCAN);
+    }
+    stopModes();
+}
+
 void fillModeMarks(PaintInput& in) {
     const HoverState& h = modes.hover;
     if (app.hoverEnabled && h.target != HOVER_NOTHING && !h.spent) {

@@ -46,6 +46,8 @@ void startModes(plat::Window window, const ModePresses& presses);
 void modesChanged();
 // The switch key's hook goes with the window.
 void stopModes();
+// Hidden, the modes press nothing and run no timer; modesChanged starts them again.
+void pauseModes();
 
 // The pointer's moves over the window without a button, and its leaving.
 void hoverPointerMoved(int x, int y);

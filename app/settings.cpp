@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "app/presencestate.h"
 #include "app/state.h"
 #include "base/text.h"
 #include "predict/languages.h"
@@ -118,6 +119,7 @@ static void enforcePinLimit() {
 
 void loadSettings() {
     plat::RegKey key = plat::openSettingsKey(false);
+    loadPresenceSettings(key); // its defaults depend on the machine
     if (!key) return;
 
     int32_t v = 0;
@@ -208,10 +210,12 @@ void saveSettings() {
     writeDword(key, u"Glide", app.glideEnabled != 0 ? 1 : 0);
 
     for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) saveSlot(key, n);
+    savePresenceSettings(key);
 
     // The position only while there is a window to take it from.
     plat::Rect r{};
     if (app.mainWindow && plat::isWindow(app.mainWindow) && plat::windowRect(app.mainWindow, &r)) {
+        if (app.dockedScale > 0.0f) r = plat::Rect{app.floatingX, app.floatingY, 0, 0}; // the floating place
         writeDword(key, u"X", r.left);
         writeDword(key, u"Y", r.top);
     }

@@ -17,8 +17,10 @@
 #include "app/data.h"
 #include "app/learnstore.h"
 #include "app/metrics.h"
+#include "app/presence.h"
 #include "app/settings.h"
 #include "app/state.h"
+#include "app/window.h"
 #include "input/target.h"
 #include "input/typing.h"
 #include "predict/dictionary.h"
@@ -109,6 +111,8 @@ int runKeyboard(plat::Instance instance) {
     plat::Rect client{};
     plat::clientRect(app.mainWindow, &client);
     layoutSurface(client.right, client.bottom);
+    // The icon first: a shell may make room for it (and so change the work area) as it comes.
+    startPresence(PresenceSteps{onHidden, onShown});
     plat::showNoActivate(app.mainWindow);
     plat::updateWindow(app.mainWindow);
 

@@ -6,6 +6,7 @@
 #include "app/appearance.h"
 #include "app/learnstore.h"
 #include "app/modes.h"
+#include "app/presence.h"
 #include "app/window.h"
 #include "clipboard/history.h"
 #include "input/glide.h"
@@ -68,6 +69,7 @@ const ProgramState programStates[] = {
     {"accessNotes",                  resetAccessNotes,       false}, // app/access.h
     {"glideStroke",                  resetGlide,             false}, // input/glide.h
     {"afterGlide",                   resetGlideTyping,       false}, // input/typing.cpp
+    {"presence",                     resetPresenceState,     false}, // app/presence.h
 };
 const int PROGRAM_STATE_COUNT = int(sizeof programStates / sizeof programStates[0]);
-static_assert(sizeof programStates / sizeof programStates[0] == 27); // 29 variables: the dictionaries share a row
+static_assert(sizeof programStates / sizeof programStates[0] == 28); // 30 variables: the dictionaries share a row

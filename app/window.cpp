@@ -125,6 +125,26 @@ void onCreate(plat::Window window) {
     startModes(window, ModePresses{[](int32_t key) { runKeyPress(key); }, onToolbarButton, cancelPress});
 }
 
+// Hidden, the window types nothing, holds no key and wakes for nothing: the
+// presses end, the sticky modifiers are let go (as on closing), and the
+// polls and the modes stop until it shows again.
+void onHidden() {
+    cancelPress();
+    cancelContacts();
+    releaseAllModifiers();
+    pauseModes();
+    plat::killTimer(app.mainWindow, TIMER_CAPS_POLL);
+    plat::killTimer(app.mainWindow, TIMER_TOPMOST);
+}
+
+void onShown() {
+    pollCapsLock();
+    keepPinnedOnTop();
+    plat::setTimer(app.mainWindow, TIMER_CAPS_POLL, timerPeriod(TIMER_CAPS_POLL));
+    plat::setTimer(app.mainWindow, TIMER_TOPMOST, timerPeriod(TIMER_TOPMOST));
+    modesChanged();
+}
+
 // A held modifier must not outlive the keyboard, or the system is left with
 // Shift or Win down. The states stay as they are: the process is ending.
 void releaseHeldKeys() {

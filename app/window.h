@@ -38,6 +38,9 @@ void runKeyPress(int32_t index, PressState& s = pointer);
 void cancelPress();
 // Key-ups for every sticky modifier that is down; run by each exit that can run code.
 void releaseHeldKeys();
+// The window was hidden (nothing typed or held, no timer left) or shown again.
+void onHidden();
+void onShown();
 
 void resetPointerState();
 

@@ -12,6 +12,7 @@
 //   [input]      synthesized key events and keyboard state
 //   [windows]    queries and changes of top-level windows
 //   [own window] the keyboard window: class, creation, timers, capture, paint
+//   [presence]   the notification-area icon, its menu, the hotkey, hiding
 //   [registry]   the one settings key under HKEY_CURRENT_USER
 //   [data]       built-in resources, the executable's path, files
 //   [clipboard]  formats, global memory blocks, listener
@@ -81,7 +82,8 @@ constexpr uint32_t TEXT_END_ELLIPSIS = 0x8000; // a line too long for its rectan
 // COLORREF, 0x00BBGGRR.
 using Color = uint32_t;
 
-enum class Metric { ScreenWidth, ScreenHeight, VirtualLeft, VirtualTop, VirtualWidth, VirtualHeight };
+// Digitizer: SM_DIGITIZER's bits (touch and pen, integrated or external).
+enum class Metric { ScreenWidth, ScreenHeight, VirtualLeft, VirtualTop, VirtualWidth, VirtualHeight, Digitizer };
 
 // The result of asking for another process's image path.
 enum class ImagePath { OpenFailed, QueryFailed, Ok };
@@ -208,6 +210,37 @@ void removeSwitchKeyHook(Hook h);
 void disableTouchGestures(Window w);
 // The touch or pen contact is still on the screen; true when the system cannot say.
 bool pointerInContact(uint32_t id);
+
+// ------------------------------------------------------------- [presence]
+
+// The keyboard's icon in the notification area (icon group 1, the tip as its
+// tooltip). Its clicks reach onTrayEvent; a restarted shell, onTaskbarCreated.
+// False when the shell has no notification area now.
+bool addTrayIcon(Window w, const char16_t* tip);
+void setTrayTip(Window w, const char16_t* tip);
+void removeTrayIcon(Window w);
+// The icon's menu at the pointer; the chosen item's id, 0 when none was chosen.
+struct MenuItem {
+    int32_t id;
+    const char16_t* label;
+    bool checked;
+};
+int32_t trayMenu(Window w, const MenuItem* items, int count);
+// Hides without activating anything; showNoActivate shows it again.
+void hideWindow(Window w);
+// A system-wide hotkey for the window (one at a time): modifiers 1 Shift,
+// 2 Ctrl, 4 Alt, 8 Win, as the shortcut slots have them; its presses reach
+// onHotKey. False when another program holds the combination.
+bool registerHotKey(Window w, uint32_t modifiers, int virtualKey);
+void unregisterHotKey(Window w);
+// Docking as an app bar along the bottom of the window's monitor: the strip
+// the shell leaves free there (the monitor less the taskbar and other bars,
+// this window's own bar counted as free), the rectangle it grants for want
+// (other windows, maximised ones too, then keep out of it), and giving the
+// space back. Changes of the other bars reach onDisplayChange.
+bool appBarStrip(Window w, Rect* strip);
+bool reserveAppBar(Window w, const Rect& want, Rect* granted);
+void removeAppBar(Window w);
 
 // ------------------------------------------------------------- [registry]
 

@@ -21,6 +21,7 @@ const CommandName commandNames[] = {
     // command                     name
     {Command::ToggleQuickRow,      u"Quick actions"},
     {Command::CloseKeyboard,       u"Close"},
+    {Command::HideKeyboard,        u"Hide"},
     {Command::ToggleSettingsRow,   u"Settings"},
     {Command::OpacityDown,         u"Opacity down"},
     {Command::OpacityUp,           u"Opacity up"},

@@ -15,6 +15,7 @@ enum class Command : int32_t {
     ToggleSettingsRow,
     ToggleClipboardPanel,
     ToggleShortcutPanel,
+    HideKeyboard,
     // The settings row.
     ScaleDown,
     ScaleUp,

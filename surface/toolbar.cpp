@@ -24,6 +24,7 @@ constexpr ToolbarButton INITIAL_BUTTONS[TOOLBAR_BUTTON_COUNT] = {
     {7,  u"SC",       {},   36,   1,      0,       Command::ToggleShortcutPanel},
     {6,  u"Clip",     {},   40,   1,      0,       Command::ToggleClipboardPanel},
     {3,  u"Compact",  {},   58,   1,      0,       Command::ToggleCompact},
+    {8,  u"\u25BE",   {},   36,   1,      0,       Command::HideKeyboard},
     {4,  u"\u2715",   {},   40,   1,      0,       Command::CloseKeyboard},
     {5,  u"\u2699",   {},   36,   1,      1,       Command::ToggleSettingsRow},
     {10, u"\u25A0 Stop", {}, 60,   0,      1,       Command::StopScan},
@@ -35,7 +36,7 @@ constexpr ToolbarButton INITIAL_BUTTONS[TOOLBAR_BUTTON_COUNT] = {
 // Initialised here so the table is valid before start-up touches it.
 ToolbarButton toolbarButtons[TOOLBAR_BUTTON_COUNT] = {
     INITIAL_BUTTONS[0], INITIAL_BUTTONS[1], INITIAL_BUTTONS[2], INITIAL_BUTTONS[3],
-    INITIAL_BUTTONS[4], INITIAL_BUTTONS[5], INITIAL_BUTTONS[6], INITIAL_BUTTONS[7],
+    INITIAL_BUTTONS[4], INITIAL_BUTTONS[5], INITIAL_BUTTONS[6], INITIAL_BUTTONS[7], INITIAL_BUTTONS[8],
 };
 static_assert(sizeof INITIAL_BUTTONS / sizeof INITIAL_BUTTONS[0] == TOOLBAR_BUTTON_COUNT);
 

@@ -183,6 +183,7 @@ int systemMetric(Metric m) {
     case Metric::VirtualTop: return GetSystemMetrics(SM_YVIRTUALSCREEN);
     case Metric::VirtualWidth: return GetSystemMetrics(SM_CXVIRTUALSCREEN);
     case Metric::VirtualHeight: return GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    case Metric::Digitizer: return GetSystemMetrics(SM_DIGITIZER);
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "app/appearance.h"
 #include "app/metrics.h"
 #include "app/modes.h"
+#include "app/presence.h"
 #include "app/window.h"
 #include "input/target.h"
 #ifdef QP_TEST_HOOKS
@@ -23,7 +24,9 @@
 #include "platform/win32/win32_instance.h"
 #include "platform/win32/win32_modes.h"
 #include "platform/win32/win32_pointer.h"
+#include "platform/win32/win32_presence.h"
 
+#include <shellapi.h>
 #include <windowsx.h>
 
 static_assert(MOUSEACTIVATE_NOACTIVATE == MA_NOACTIVATE);
@@ -47,6 +50,7 @@ LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LP
         return 0;
     case WM_DESTROY:
         removeTouchGestureProperty(window);
+        stopPresence(); // the icon, the hotkey and a docked bar's space go first
         onDestroy();
         return 0;
     case WM_SIZE: { // the size the window has, not what a message from anyone says
@@ -139,6 +143,20 @@ LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LP
         if (wParam == SPI_SETWORKAREA) onDisplayChange();
         onSystemColorsChanged();
         break;
+    case TRAY_MESSAGE: // the icon's own mouse messages, in lParam
+        if (LOWORD(lParam) == WM_LBUTTONUP) onTrayEvent(TrayEvent::Click);
+        else if (LOWORD(lParam) == WM_RBUTTONUP) onTrayEvent(TrayEvent::Menu);
+        return 0;
+    case WM_HOTKEY:
+        onHotKey();
+        return 0;
+    case APPBAR_MESSAGE:
+        if (wParam == ABN_POSCHANGED) onDisplayChange();
+        return 0;
+    }
+    if (message == taskbarCreatedMessage() && message != 0) {
+        onTaskbarCreated();
+        return 0;
     }
 #ifdef QP_TEST_HOOKS
     // Only test builds answer this: the end-to-end suite drives the injection

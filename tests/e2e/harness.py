@@ -708,6 +708,11 @@ class Session:
             win = wait_until(lambda: (lambda w: w if w and w.get("visible") and self.probe(
                 "send", "Quillpane", 0, 0, 0, check=False) is not None else None)(
                 self.find_window("Quillpane", "Quillpane")), timeout, 0.05, "the keyboard ready")
+            # Wine shows its taskbar with the first notification-area icon, which
+            # changes the work area (and so may move the keyboard): wait for it.
+            wait_until(lambda: (lambda b: b and b.get("visible"))(self.find_window("Shell_TrayWnd")), timeout,
+                       0.05, "the notification area")
+            win = self.find_window("Quillpane", "Quillpane")
         except TimeoutError as e:
             raise TimeoutError("%s\nprogram running: %s, output:\n%s" % (e, proc.running(), proc.output()))
         return proc, win

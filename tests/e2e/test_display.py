@@ -19,10 +19,13 @@ class DisplayScale(E2ETest):
             self.h.reg_set(APP_KEY, {k: ("REG_DWORD", v) for k, v in registry.items()})
         return self.h.start_quillpane()
 
-    def assert_on_screen(self, win):
+    def assert_on_screen(self, win, work=None):
         box = (win["left"], win["top"], win["right"], win["bottom"])
         self.assertTrue(win["left"] >= 0 and win["top"] >= 0 and win["right"] <= SCREEN_W
                         and win["bottom"] <= SCREEN_H, "window %r is not wholly on the screen" % (box,))
+        if work:
+            self.assertTrue(win["right"] <= work["right"] and win["bottom"] <= work["bottom"],
+                            "window %r is not wholly on the work area %r" % (box, work))
 
     def test_opens_at_the_displays_scale_times_its_own(self):
         for dpi, width, height in ((96, 720, 416), (144, 1080, 624)):
@@ -83,9 +86,11 @@ class DisplayScale(E2ETest):
             lay = Layout(view="settings", scale=1.0 + step / 10)
             self.h.click(win, *lay.center("A+"))
             win = self.grown_past(win["clientw"])
-            self.assert_on_screen(win)
+            self.assert_on_screen(win, self.h.probe("workarea"))
         self.assertEqual(win["clientw"], 1080)
-        self.assertEqual((win["right"], win["bottom"]), (SCREEN_W, SCREEN_H))  # moved no further than needed
+        # Moved no further than needed: onto the right edge and the taskbar's top.
+        work = self.h.probe("workarea")
+        self.assertEqual((win["right"], win["bottom"]), (work["right"], work["bottom"]))
         # The new place is the saved one.
         self.h.close_window("Quillpane", "Quillpane")
         self.assertEqual(proc.wait_exit(30), 0)
@@ -99,4 +104,4 @@ class DisplayScale(E2ETest):
         settings_h = Layout(view="settings", dpi=144).height
         win = wait_until(lambda: (lambda w: w if w["clienth"] == settings_h else None)(
             self.h.find_window("Quillpane", "Quillpane")), 20, what="the settings row")
-        self.assert_on_screen(win)
+        self.assert_on_screen(win, self.h.probe("workarea"))

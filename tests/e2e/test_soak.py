@@ -2,7 +2,7 @@
 under Wine, with the test target in front. Random points inside the window
 reach every view (the toolbar and settings keys switch them as the presses
 land). The test build tells the view before each batch, so the presses keep
-off the close button and the drag band, and a batch ends at a press that may
+off the close and hide buttons and the drag band, and a batch ends at a press that may
 resize the window: a click outside it would give the foreground to the desktop.
 
 Afterwards the keyboard is closed, and: it never crashed or hung (the window
@@ -52,6 +52,7 @@ MODE_SWITCHES = ("Hover", "Scan", "Switch")
 # the window (where a click would hand the foreground to the desktop).
 PAGE_SWITCH, SETTINGS_ACTION, PANEL_COMMAND, SLOT_KEY, VIRTUAL_KEY = 5, 7, 10, 12, 1
 CLOSE_BUTTON = 4
+HIDE_BUTTON = 8  # hidden, the window takes no more presses: kept off as close is
 
 
 def view_layout_args(answer):
@@ -217,7 +218,7 @@ class Soak(E2ETest):
         if lay is None:
             # A view the layout tool cannot draw (the pin bar): a toolbar
             # button other than close takes the keyboard to one it can.
-            choices = [b for b in toolbar.buttons if b["id"] != CLOSE_BUTTON]
+            choices = [b for b in toolbar.buttons if b["id"] not in (CLOSE_BUTTON, HIDE_BUTTON)]
             l, t, r, btm = rng.choice(choices)["rect"]
             self.h.click(win, (l + r) // 2, (t + btm) // 2)
             self.settle(1)
@@ -231,7 +232,7 @@ class Soak(E2ETest):
         while done < count:
             x, y = rng.randrange(1, w - 1), rng.randrange(1, h - 1)
             hit = self.hit(lay, x, y)
-            if hit and hit[0] == "button" and hit[1]["id"] == CLOSE_BUTTON:
+            if hit and hit[0] == "button" and hit[1]["id"] in (CLOSE_BUTTON, HIDE_BUTTON):
                 continue
             if hit and hit[0] == "key" and hit[1].get("label") in MODE_SWITCHES:
                 continue

@@ -106,6 +106,21 @@ struct FakeMonitor { plat::Rect rect; plat::Rect work; int dpi = 96; };
 extern std::vector<FakeMonitor> monitors; // one 1280 x 800 at 96 DPI after reset
 extern int systemDpi;                     // windowDpi(nullptr)
 
+// -------------------------------------------------------------- [presence]
+
+extern bool ownHidden;                 // hideWindow hid the keyboard, showNoActivate shows it
+extern bool trayIcon;                  // the icon is in the notification area
+extern bool trayFails;                 // the shell has no notification area: adding fails
+extern int trayAdds;                   // addTrayIcon calls
+extern std::u16string trayTip;         // its tooltip
+struct FakeMenuItem { int32_t id; std::u16string label; bool checked; };
+extern std::vector<FakeMenuItem> trayMenuItems; // the last menu shown
+extern int32_t trayMenuChoice;         // what the user picks from it, 0 nothing
+extern int hotKeyMods, hotKeyVk;       // the registered hotkey, 0 0 without one
+extern bool hotKeyTaken;               // another program holds every combination
+extern bool appBar;                    // the keyboard holds an app bar
+extern plat::Rect appBarRect;          // the space it holds; the monitor's work area ends above it
+
 // -------------------------------------------------------------- [registry]
 
 struct RegValue { uint32_t type; std::vector<uint8_t> data; };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/presence.h"
 #include "app/window.h"
 #include "input/target.h"
 #include "tests/fake/recorded_layouts.h"
@@ -52,6 +53,19 @@ plat::Window touchGesturesOff = nullptr;
 std::set<uint32_t> liftedContacts;
 bool dpiAwareCalled = false;
 std::vector<FakeMonitor> monitors;
+bool ownHidden = false;
+bool trayIcon = false;
+bool trayFails = false;
+int trayAdds = 0;
+std::u16string trayTip;
+std::vector<FakeMenuItem> trayMenuItems;
+int32_t trayMenuChoice = 0;
+int hotKeyMods = 0, hotKeyVk = 0;
+bool hotKeyTaken = false;
+bool appBar = false;
+plat::Rect appBarRect{};
+static int appBarMonitor = -1; // its monitor, whose work area it took the bottom of
+static int32_t appBarWorkBottom = 0; // that work area's bottom before
 int systemDpi = 96;
 
 bool regKeyExists = false;
@@ -293,6 +307,18 @@ void reset() {
                {plat::Metric::VirtualLeft, 0},      {plat::Metric::VirtualTop, 0},
                {plat::Metric::VirtualWidth, 1280},  {plat::Metric::VirtualHeight, 800}};
     dpiAwareCalled = false;
+    ownHidden = false;
+    trayIcon = false;
+    trayFails = false;
+    trayAdds = 0;
+    trayTip.clear();
+    trayMenuItems.clear();
+    trayMenuChoice = 0;
+    hotKeyMods = hotKeyVk = 0;
+    hotKeyTaken = false;
+    appBar = false;
+    appBarRect = {};
+    appBarMonitor = -1;
     monitors = {FakeMonitor{plat::Rect{0, 0, 1280, 800}, plat::Rect{0, 0, 1280, 800}, 96}};
     systemDpi = 96;
     regKeyExists = false;
@@ -382,7 +408,7 @@ LayoutKey layoutKey(uint32_t thread, char16_t c) {
 
 Window foregroundWindow() { return foreground; }
 bool isWindow(Window w) { return w && (w == ownWindow || find(w)); }
-bool isWindowVisible(Window w) { auto* f = find(w); return w == ownWindow || (f && f->visible); }
+bool isWindowVisible(Window w) { auto* f = find(w); return (w == ownWindow && !ownHidden) || (f && f->visible); }
 bool isIconic(Window w) { auto* f = find(w); return f && f->iconic; }
 
 bool windowClassName(Window w, char16_t* buf, int cap) {
@@ -506,6 +532,11 @@ static const fake::FakeMonitor* nearestMonitor(const Rect& r) {
     return best;
 }
 
+static int monitorIndexOf(const Rect& r) {
+    const fake::FakeMonitor* m = nearestMonitor(r);
+    return m ? int(m - fake::monitors.data()) : -1;
+}
+
 int windowDpi(Window w) {
     if (!w) return fake::systemDpi;
     const fake::FakeMonitor* m = w == ownWindow ? nearestMonitor(ownRect) : nullptr;
@@ -544,7 +575,69 @@ bool clientRect(Window w, Rect* r) {
     return true;
 }
 
-void showNoActivate(Window) { callLog.push_back("show"); }
+void showNoActivate(Window) {
+    callLog.push_back("show");
+    ownHidden = false;
+}
+
+// -------------------------------------------------------------- [presence]
+
+bool addTrayIcon(Window, const char16_t* tip) {
+    ++trayAdds;
+    if (trayFails) return false;
+    trayIcon = true;
+    trayTip = tip;
+    return true;
+}
+void setTrayTip(Window, const char16_t* tip) {
+    if (trayIcon) trayTip = tip;
+}
+void removeTrayIcon(Window) { trayIcon = false; }
+int32_t trayMenu(Window, const MenuItem* items, int count) {
+    trayMenuItems.clear();
+    for (int i = 0; i < count; ++i) trayMenuItems.push_back(FakeMenuItem{items[i].id, items[i].label, items[i].checked});
+    return trayMenuChoice;
+}
+void hideWindow(Window) {
+    callLog.push_back("hide");
+    ownHidden = true;
+}
+bool registerHotKey(Window, uint32_t modifiers, int virtualKey) {
+    if (hotKeyTaken) return false;
+    hotKeyMods = int(modifiers);
+    hotKeyVk = virtualKey;
+    return true;
+}
+void unregisterHotKey(Window) { hotKeyMods = hotKeyVk = 0; }
+
+static int monitorIndexOf(const Rect& r);
+bool appBarStrip(Window w, Rect* strip) {
+    if (!w || w != ownWindow) return false;
+    int m = appBar ? appBarMonitor : monitorIndexOf(ownRect);
+    if (m < 0) return false;
+    *strip = monitors[size_t(m)].work;
+    if (appBar) strip->bottom = appBarWorkBottom; // its own bar counts as free
+    return true;
+}
+bool reserveAppBar(Window w, const Rect& want, Rect* granted) {
+    if (!w || w != ownWindow) return false;
+    if (!appBar) {
+        appBarMonitor = monitorIndexOf(want);
+        if (appBarMonitor < 0) return false;
+        appBarWorkBottom = monitors[size_t(appBarMonitor)].work.bottom;
+        appBar = true;
+    }
+    appBarRect = want;
+    monitors[size_t(appBarMonitor)].work.bottom = want.top;
+    *granted = want;
+    return true;
+}
+void removeAppBar(Window) {
+    if (!appBar) return;
+    monitors[size_t(appBarMonitor)].work.bottom = appBarWorkBottom;
+    appBar = false;
+    appBarRect = {};
+}
 void updateWindow(Window) {}
 
 void resizeWindowTo(Window w, int width, int height) {
@@ -568,6 +661,7 @@ void setWindowBounds(Window w, const Rect& r) {
 
 void destroyWindow(Window w) {
     if (!w || w != ownWindow) return;
+    stopPresence(); // as the backend's WM_DESTROY
     onDestroy();
     ownWindow = nullptr;
 }

@@ -20,7 +20,7 @@ TEST_F(CommandsTest, EveryToolbarButtonCarriesItsCommand) {
     const std::map<int, Command> expected = {
         {1, C::ToggleFnRow},         {2, C::ToggleQuickRow},       {3, C::ToggleCompact},
         {4, C::CloseKeyboard},       {5, C::ToggleSettingsRow},    {6, C::ToggleClipboardPanel},
-        {7, C::ToggleShortcutPanel}, {10, C::StopScan},
+        {7, C::ToggleShortcutPanel}, {8, C::HideKeyboard}, {10, C::StopScan},
     };
     for (const ToolbarButton& b : toolbarButtons) {
         SCOPED_TRACE(b.id);

@@ -57,11 +57,12 @@ TEST_F(GeometryTest, FullLayoutAtScaleOne) {
 
     EXPECT_EQ(bandHeight(), 30);
     EXPECT_RECT(buttonRect(4), 674, 3, 714, 27); // close
-    EXPECT_RECT(buttonRect(3), 613, 3, 671, 27); // compact
-    EXPECT_RECT(buttonRect(6), 570, 3, 610, 27); // clipboard
-    EXPECT_RECT(buttonRect(7), 531, 3, 567, 27); // shortcuts
-    EXPECT_RECT(buttonRect(2), 492, 3, 528, 27); // star
-    EXPECT_RECT(buttonRect(1), 449, 3, 489, 27); // Fn
+    EXPECT_RECT(buttonRect(8), 635, 3, 671, 27); // hide
+    EXPECT_RECT(buttonRect(3), 574, 3, 632, 27); // compact
+    EXPECT_RECT(buttonRect(6), 531, 3, 571, 27); // clipboard
+    EXPECT_RECT(buttonRect(7), 492, 3, 528, 27); // shortcuts
+    EXPECT_RECT(buttonRect(2), 453, 3, 489, 27); // star
+    EXPECT_RECT(buttonRect(1), 410, 3, 450, 27); // Fn
     EXPECT_RECT(buttonRect(5), 6, 3, 42, 27);    // gear
 
     EXPECT_EQ(rowHeight(416, 7), 50);
@@ -88,9 +89,9 @@ TEST_F(GeometryTest, ToolbarAtOtherScales) {
         std::vector<int> widths; // in table order
     };
     const Case cases[] = {
-        {1.5f, 1080, 45, {1014, 3, 1074, 42}, {6, 3, 60, 42}, {60, 54, 54, 60, 87, 60, 54}},
-        {0.75f, 540, 22, {504, 3, 534, 19}, {6, 3, 33, 19}, {30, 27, 27, 30, 43, 30, 27}},
-        {1.1f, 792, 33, {742, 3, 786, 30}, {6, 3, 45, 30}, {44, 39, 39, 44, 63, 44, 39}},
+        {1.5f, 1080, 45, {1014, 3, 1074, 42}, {6, 3, 60, 42}, {60, 54, 54, 60, 87, 54, 60, 54}},
+        {0.75f, 540, 22, {504, 3, 534, 19}, {6, 3, 33, 19}, {30, 27, 27, 30, 43, 27, 30, 27}},
+        {1.1f, 792, 33, {742, 3, 786, 30}, {6, 3, 45, 30}, {44, 39, 39, 44, 63, 39, 44, 39}},
     };
     for (const Case& c : cases) {
         resetProgramState();
@@ -107,7 +108,7 @@ TEST_F(GeometryTest, ToolbarAtOtherScales) {
             EXPECT_EQ(r.bottom, c.band - 3) << i;
         }
         // Packed right to left with 3 px between neighbours.
-        for (int i = 0; i + 1 < 6; ++i)
+        for (int i = 0; i + 1 < 7; ++i)
             EXPECT_EQ(toolbarButtons[i + 1].rect.left, toolbarButtons[i].rect.right + 3) << i;
     }
 }
@@ -131,8 +132,8 @@ TEST_F(GeometryTest, HiddenFnLeavesTheOtherButtonsInPlace) {
     toolbarButtons[3].visible = 0; // clipboard
     layoutSurface(720, 416);
     EXPECT_TRUE(plat::rectEmpty(buttonRect(6)));
-    EXPECT_RECT(buttonRect(7), 574, 3, 610, 27);
-    EXPECT_RECT(buttonRect(1), 492, 3, 532, 27);
+    EXPECT_RECT(buttonRect(7), 535, 3, 571, 27);
+    EXPECT_RECT(buttonRect(1), 453, 3, 493, 27);
 }
 
 TEST_F(GeometryTest, VisibleRowsOfEveryView) {

@@ -199,6 +199,7 @@ TEST_F(SettingsTest, SaveWritesTheWholeSetInOrderAndLoadsBackTheSame) {
             order.push_back(u"SC" + std::u16string(1, char16_t(u'0' + n)) + std::u16string(1, s));
         if (n == 3) order.push_back(u"SC3V");
     }
+    for (const char16_t* name : {u"AutoShow", u"AutoShowInput", u"Dock", u"HotKey"}) order.push_back(name);
     order.push_back(u"X");
     order.push_back(u"Y");
     EXPECT_EQ(fake::regWriteOrder, order);
@@ -244,7 +245,7 @@ TEST_F(SettingsTest, SaveWithoutAWindowLeavesThePositionOut) {
     saveSettings();
     EXPECT_EQ(fake::registry.count(u"X"), 0u);
     EXPECT_EQ(fake::registry.count(u"Y"), 0u);
-    EXPECT_EQ(fake::regWriteOrder.size(), 57u);
+    EXPECT_EQ(fake::regWriteOrder.size(), 61u);
 
     resetProgramState();
     fake::regCreateFails = true;

@@ -8,6 +8,7 @@
 #include "app/appearance.h"
 #include "app/metrics.h"
 #include "app/modes.h"
+#include "app/presence.h"
 #include "app/window.h"
 #include "input/target.h"
 #include "surface/access.h"
@@ -88,6 +89,9 @@ void onDpiChanged(int dpi, const plat::Rect& r) { record("dpichanged", dpi, r.ri
 void onDisplayChange() { record("displaychange"); }
 void onMouseLeave() { record("leave"); }
 void onSwitchKey(int32_t key) { record("switchkey", key); }
+void onTrayEvent(TrayEvent e) { record("tray", int(e)); }
+void onTaskbarCreated() { record("taskbarcreated"); }
+void onHotKey() { record("hotkey"); }
 void onSystemColorsChanged() { record("syscolors"); }
 void onAccessTree(AccessTree* out) { out->count = 0; }
 void onAccessInvoke(int32_t key, int32_t button) { record("accessinvoke", key, button); }

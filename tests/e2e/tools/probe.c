@@ -300,6 +300,39 @@ static int cmdList(int argc, wchar_t **argv)
     return 0;
 }
 
+static BOOL CALLBACK childOne(HWND h, LPARAM lp)
+{
+    (void)lp;
+    wchar_t cls[128] = L"";
+    GetClassNameW(h, cls, 128);
+    out("class=");
+    outWide(cls, -1);
+    out(" ");
+    printWindow(h);
+    return TRUE;
+}
+
+/* The visible child windows of a top-level window, each as "class=NAME"
+ * and the fields of find (the notification area's icons, for one). */
+static int cmdChildren(int argc, wchar_t **argv)
+{
+    if (argc < 1) return 2;
+    HWND h = findWindow(argv[0], argc > 1 ? anyOrNull(argv[1]) : NULL);
+    if (!h) return 1;
+    EnumChildWindows(h, childOne, 0);
+    return 0;
+}
+
+/* The primary monitor's work area: the screen less the taskbar. */
+static int cmdWorkArea(int argc, wchar_t **argv)
+{
+    (void)argc; (void)argv;
+    RECT r;
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0)) return 1;
+    out("left=%ld top=%ld right=%ld bottom=%ld\n", r.left, r.top, r.right, r.bottom);
+    return 0;
+}
+
 static int openClipboardRetry(void)
 {
     for (int i = 0; i < 100; i++) {
@@ -818,6 +851,8 @@ static const struct {
     {L"close", cmdClose, "close CLASS [TITLE]"},
     {L"foreground", cmdForeground, "foreground"},
     {L"list", cmdList, "list"},
+    {L"workarea", cmdWorkArea, "workarea"},
+    {L"children", cmdChildren, "children CLASS [TITLE]"},
     {L"settext", cmdSetText, "settext TEXT"},
     {L"gettext", cmdGetText, "gettext"},
     {L"formats", cmdFormats, "formats"},

@@ -1,0 +1,189 @@
+// Showing and hiding the keyboard: the notification-area icon and its menu,
+// the hotkey, and the bar docked along the bottom of the screen.
+//
+// Sections:
+//   [settings]  the values in the settings key
+//   [shown]     hiding to the icon and showing again
+//   [tray]      the icon, its tooltip and its menu
+//   [hotkey]    the system-wide hotkey
+#include "app/presence.h"
+
+#include "app/metrics.h"
+#include "app/settings.h"
+#include "app/state.h"
+#include "base/text.h"
+#include "shortcuts/slots.h"
+
+PresenceState presence;
+static PresenceSteps windowSteps; // the window's side of hiding and showing
+
+// ------------------------------------------------------------- [settings]
+
+constexpr uint32_t DIGITIZER_TOUCH_OR_PEN = 0x0F; // integrated or external touch or pen
+
+static bool readDword(plat::RegKey key, const char16_t* name, int32_t* value) {
+    uint32_t v = 0, type = 0, size = sizeof v;
+    if (!key || !plat::queryValue(key, name, &type, &v, &size) || type != plat::REGTYPE_DWORD || size != sizeof v)
+        return false;
+    *value = int32_t(v);
+    return true;
+}
+
+static void writeDword(plat::RegKey key, const char16_t* name, int32_t value) {
+    uint32_t v = uint32_t(value);
+    plat::setValue(key, name, plat::REGTYPE_DWORD, &v, sizeof v);
+}
+
+// A combination the slots could hold: a key of 1 to 254 and modifiers of the
+// four; 0 switches the hotkey off, anything else keeps the default.
+static bool validHotKey(int32_t v) {
+    return v == 0 || (uint32_t(v) <= 0xFFF && (v & 0xFF) >= 1 && (v & 0xFF) <= 254);
+}
+
+void loadPresenceSettings(plat::RegKey key) {
+    int32_t v = 0;
+    presence.autoShow = (uint32_t(plat::systemMetric(plat::Metric::Digitizer)) & DIGITIZER_TOUCH_OR_PEN) ? 1 : 0;
+    if (readDword(key, u"AutoShow", &v)) presence.autoShow = v != 0;
+    if (readDword(key, u"AutoShowInput", &v)) presence.autoShowInput = v != 0;
+    if (readDword(key, u"Dock", &v)) presence.dock = v != 0;
+    if (readDword(key, u"HotKey", &v) && validHotKey(v)) presence.hotKey = v;
+}
+
+void savePresenceSettings(plat::RegKey key) {
+    writeDword(key, u"AutoShow", presence.autoShow);
+    writeDword(key, u"AutoShowInput", presence.autoShowInput);
+    writeDword(key, u"Dock", presence.dock);
+    writeDword(key, u"HotKey", presence.hotKey);
+}
+
+// ---------------------------------------------------------------- [shown]
+
+// A docked bar gives its space back while hidden.
+static void applyDock() {
+    if (presence.dock && !presence.hidden) dockWindow();
+    else if (app.dockedScale > 0.0f) {
+        if (presence.hidden) {
+            plat::removeAppBar(app.mainWindow);
+        } else {
+            undockWindow();
+        }
+    }
+}
+
+void hideKeyboard() {
+    if (presence.hidden || !app.mainWindow) return;
+    presence.hidden = true;
+    if (windowSteps.hidden) windowSteps.hidden();
+    plat::hideWindow(app.mainWindow);
+    applyDock();
+}
+
+void showKeyboard() {
+    if (!presence.hidden || !app.mainWindow) return;
+    presence.hidden = false;
+    if (app.dockedScale <= 0.0f) keepWindowOnScreen(); // the screens may have changed while it was away
+    plat::showNoActivate(app.mainWindow);
+    if (app.dockedScale > 0.0f) placeDocked(); // a bar only while shown: its space comes back now
+    if (windowSteps.shown) windowSteps.shown();
+}
+
+void toggleKeyboardShown() {
+    if (presence.hidden) showKeyboard();
+    else hideKeyboard();
+}
+
+void toggleDocked() {
+    presence.dock = !presence.dock;
+    applyDock();
+    saveSettings();
+}
+
+void toggleAutoShow() {
+    presence.autoShow = !presence.autoShow;
+    saveSettings();
+}
+
+// ----------------------------------------------------------------- [tray]
+
+constexpr int TIP_UNITS = 128; // the notification area's limit, with the NUL
+
+static void trayTip(char16_t out[TIP_UNITS]) {
+    out[0] = 0;
+    u16append(out, TIP_UNITS, u"Quillpane");
+    if (!presence.hotKeyFailed) return;
+    char16_t combo[SLOT_NAME_UNITS] = {};
+    defaultShortcutName(uint32_t(presence.hotKey >> 8) & 0xF, presence.hotKey & 0xFF, combo);
+    u16append(out, TIP_UNITS, u" - hotkey ");
+    u16append(out, TIP_UNITS, combo);
+    u16append(out, TIP_UNITS, u" is taken by another program");
+}
+
+static void addIcon() {
+    char16_t tip[TIP_UNITS];
+    trayTip(tip);
+    presence.trayShown = plat::addTrayIcon(app.mainWindow, tip);
+}
+
+enum MenuId : int32_t { MENU_SHOW = 1, MENU_DOCK, MENU_AUTO_SHOW, MENU_QUIT };
+
+static void runMenu() {
+    const plat::MenuItem items[] = {
+        // id             label                                         checked
+        {MENU_SHOW,       presence.hidden ? u"Show" : u"Hide",          false},
+        {MENU_DOCK,       presence.dock ? u"Float" : u"Dock",           false},
+        {MENU_AUTO_SHOW,  u"Show automatically",                        presence.autoShow != 0},
+        {MENU_QUIT,       u"Quit",                                      false},
+    };
+    switch (plat::trayMenu(app.mainWindow, items, int(sizeof items / sizeof items[0]))) {
+    case MENU_SHOW: toggleKeyboardShown(); break;
+    case MENU_DOCK: toggleDocked(); break;
+    case MENU_AUTO_SHOW: toggleAutoShow(); break;
+    case MENU_QUIT: plat::destroyWindow(app.mainWindow); break; // saves and lets go, as ✕ does
+    default: break;
+    }
+}
+
+void onTrayEvent(TrayEvent e) {
+    if (!app.mainWindow) return;
+    if (e == TrayEvent::Click) toggleKeyboardShown();
+    else runMenu();
+}
+
+// Explorer started again: its notification area is new and empty.
+void onTaskbarCreated() {
+    if (app.mainWindow) addIcon();
+}
+
+// --------------------------------------------------------------- [hotkey]
+
+static void registerHotKey() {
+    presence.hotKeyFailed = false;
+    if (presence.hotKey == 0) return;
+    presence.hotKeyFailed =
+        !plat::registerHotKey(app.mainWindow, uint32_t(presence.hotKey >> 8) & 0xF, presence.hotKey & 0xFF);
+}
+
+void onHotKey() {
+    if (app.mainWindow) toggleKeyboardShown();
+}
+
+// ---------------------------------------------------------------- [life]
+
+void startPresence(const PresenceSteps& steps) {
+    windowSteps = steps;
+    registerHotKey();
+    addIcon();
+    applyDock();
+}
+
+void stopPresence() {
+    if (presence.hotKey != 0 && !presence.hotKeyFailed) plat::unregisterHotKey(app.mainWindow);
+    if (presence.trayShown) plat::removeTrayIcon(app.mainWindow);
+    presence.trayShown = false;
+    if (app.dockedScale > 0.0f) plat::removeAppBar(app.mainWindow); // the space goes back to the others
+}
+
+void resetPresenceState() {
+    presence = PresenceState{};
+    windowSteps = PresenceSteps{};
+}
