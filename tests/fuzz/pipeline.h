@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/metrics.h"
+#include "app/presence.h"
 #include "app/settings.h"
 #include "app/state.h"
 #include "app/window.h"
@@ -75,6 +76,7 @@ struct Figures {
     long gdiCreatedInPaints = 0;
     long gdiDeletedInPaints = 0;
     long keyEvents = 0;
+    int hides = 0; // hidden to the icon by ▾ and shown again
     uint32_t viewsSeen = 0; // bit per view, see viewOf
 };
 
@@ -198,6 +200,15 @@ public:
             consumeEvents();
             finalChecks();
             return false;
+        }
+        if (presence.hidden) {
+            // Hidden to the icon (▾): nothing may be held, and a hidden window takes no
+            // pointer input, so the icon brings it back before the next operation.
+            check("hidden");
+            for (int mod = 0; mod < STICKY_MODIFIER_COUNT; ++mod)
+                if (modifierStates[mod] != Off) fail("hidden", "a sticky modifier is still on");
+            onTrayEvent(TrayEvent::Click);
+            ++figures.hides;
         }
         if (paintEvery > 0 && figures.steps % paintEvery == 0 && !closed) paint();
         check(name);
@@ -539,6 +550,9 @@ private:
 
     void clickToolbar() {
         int id = 1 + in.byte() % TOOLBAR_BUTTON_COUNT;
+        // A press still held ends first: its release may change the view and move the buttons.
+        if (buttonDown) release(downX, downY);
+        if (closed) return;
         const ToolbarButton* b = button(id);
         if (id == 4 || !b || !b->visible || plat::rectEmpty(b->rect)) return;
         int x = (b->rect.left + b->rect.right) / 2, y = (b->rect.top + b->rect.bottom) / 2;
