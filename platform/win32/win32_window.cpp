@@ -124,6 +124,7 @@ LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LP
         return 0;
     case SHOW_KEYBOARD_MESSAGE: // from a second start; it carries nothing
         if (wParam != 0 || lParam != 0) return 0;
+        showKeyboard(); // hidden to the icon: shown as from it, its timers and modes back
         onShowRequest();
         return SHOW_KEYBOARD_ANSWER;
     case SWITCH_KEY_MESSAGE: { // its parameters are anyone's: the keys come from the hook's queue

@@ -89,6 +89,18 @@ class Presence(E2ETest):
         self.h.key("ctrl+alt+q")
         self.wait_shown(True, "the keyboard shown by Ctrl+Alt+Q")
 
+    def test_a_second_start_shows_the_keyboard_hidden_to_the_icon(self):
+        t, proc, win = self.open()
+        self.h.click(win, *self.lay.button("▾"))
+        self.wait_shown(False, "the keyboard hidden by its button")
+        second = self.h.start(self.h.exe, name="Quillpane-again")
+        self.assertEqual(second.wait_exit(30), 0)
+        self.wait_shown(True, "the hidden keyboard shown by a second start")
+        # Shown in full: the icon's next click hides it, not shows it again.
+        self.click_root(*self.tray_icon_point())
+        self.wait_shown(False, "the keyboard hidden by the icon")
+        self.assertTrue(proc.running())
+
     def test_close_still_ends_the_program(self):
         t, proc, win = self.open()
         self.h.click(win, *self.lay.button("✕"))

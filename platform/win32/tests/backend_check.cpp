@@ -92,6 +92,8 @@ void onSwitchKey(int32_t key) { record("switchkey", key); }
 void onTrayEvent(TrayEvent e) { record("tray", int(e)); }
 void onTaskbarCreated() { record("taskbarcreated"); }
 void onHotKey() { record("hotkey"); }
+void showKeyboard() {}
+void stopPresence() {}
 void onSystemColorsChanged() { record("syscolors"); }
 void onAccessTree(AccessTree* out) { out->count = 0; }
 void onAccessInvoke(int32_t key, int32_t button) { record("accessinvoke", key, button); }
