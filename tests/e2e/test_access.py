@@ -127,7 +127,7 @@ class HighContrast(E2ETest):
         self.addCleanup(self.h.reg_set, COLORS_KEY, {n: saved.get(n) for n in BLACK_SCHEME})
         self.h.reg_set(COLORS_KEY, {n: ("REG_SZ", "%d %d %d" % c) for n, c in BLACK_SCHEME.items()})
         t = self.h.start_target()
-        proc, win = self.h.start_quillpane()
+        proc, win = self.h.start_quillpane(auto_caps=True)  # the picture shows the defaults
         acc = AccessClient(self.h)
         rc, lines = acc.run("contrast", "on")
         self.assertIn("window=0x000000", " ".join(lines), "the scheme's colours are the system's")

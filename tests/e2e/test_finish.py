@@ -23,13 +23,14 @@ class Finish(E2ETest):
         return self.h.find_window("Quillpane", "Quillpane")
 
     def open(self, dpi=96, values=None):
-        """The keyboard alone: no application in front, whose window the
-        larger keyboard at 144 DPI would lie under in the pictures."""
+        """The keyboard with its defaults (capitals on), and an application in
+        front in the top left corner, clear of the keyboard at 144 DPI too."""
         self.h.set_dpi(None if dpi == 96 else dpi)
         self.h.reg_delete_key(APP_KEY)
         if values:
             self.h.reg_set(APP_KEY, values)
-        _, win = self.h.start_quillpane()
+        self.h.start_target(x=0, y=0, w=180, h=80)
+        _, win = self.h.start_quillpane(auto_caps=True)
         return win
 
     def names(self):

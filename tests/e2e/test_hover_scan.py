@@ -27,13 +27,14 @@ F8 = 0x77
 
 
 class Modes(E2ETest):
-    def open(self, **values):
+    def open(self, caps=0, **values):
         """Target in front, keyboard started with these DWORD settings; the
-        first letter of the field stays small."""
+        first letter of the field stays small unless caps (the default, for the
+        pictures)."""
         self.h.reg_delete_key(APP_KEY)
-        self.h.reg_set(APP_KEY, {k: ("REG_DWORD", v) for k, v in dict(AutoCaps=0, **values).items()})
+        self.h.reg_set(APP_KEY, {k: ("REG_DWORD", v) for k, v in dict(AutoCaps=caps, **values).items()})
         t = self.h.start_target()
-        _, win = self.h.start_quillpane()
+        _, win = self.h.start_quillpane(auto_caps=bool(caps))
         return t, win, Layout()
 
     def scan(self):
@@ -109,7 +110,7 @@ class Modes(E2ETest):
 
 
         # A long dwell, so the picture catches the mark half-way along the key.
-        _, win, lay = self.open(HoverMs=3000)
+        _, win, lay = self.open(caps=1, HoverMs=3000)
         self.h.pointer(win, ("move", *lay.center("K")))
         l, top, r, b = lay.key("K")["rect"]
 
@@ -206,7 +207,7 @@ class Modes(E2ETest):
         self.assertEqual(values["ScanMs"], ("REG_DWORD", 1000))
 
     def test_scan_picture(self):
-        _, win, lay = self.open(ScanMs=3000)
+        _, win, lay = self.open(caps=1, ScanMs=3000)
         row, _ = self.scan_row_of(lay, "Q")
         self.wait_scan((False, row, 0), 60)
         l, top, r, b = lay.key("Q")["rect"]
@@ -223,7 +224,7 @@ class Modes(E2ETest):
         return 0 if r is None else r.get("result", 0) & 0xFFFFFFFF
 
     def test_second_settings_page_picture(self):
-        _, win, lay = self.open(HoverMs=1250)
+        _, win, lay = self.open(caps=1, HoverMs=1250)
         self.h.click(win, *lay.button("⚙"))
         wait_until(lambda: self.view() & VIEW_SETTINGS_ROW, 20, what="the settings row")
         self.h.click(win, *Layout(view="settings").center("More"))

@@ -63,7 +63,7 @@ class Shortcuts(E2ETest):
     def test_recorded_slot_survives_a_restart_and_is_sent_from_panel_and_pin_bar(self):
         self.h.reg_delete_key(APP_KEY)
         t = self.h.start_target()
-        proc, win = self.h.start_quillpane()
+        proc, win = self.h.start_quillpane(auto_caps=True)  # the defaults, as the pictures show them
         main, panel, recording = Layout(), Layout(view="shortcuts"), Layout(recording=0)
         self.assertEqual(win["bottom"] - win["top"], MAIN_HEIGHT)
 
@@ -98,7 +98,7 @@ class Shortcuts(E2ETest):
         self.assertEqual(values.get("SC2V"), ("REG_DWORD", 0))
 
         # A new start reads the slots back: slot 1 sends at once, not recording.
-        proc, win = self.h.start_quillpane()
+        proc, win = self.h.start_quillpane(auto_caps=True)  # the defaults, as the pictures show them
         self.h.click(win, *main.button("SC"))
         self.wait_height(PANEL_HEIGHT, "shortcut panel after the restart")
         start = t.mark()

@@ -21,13 +21,13 @@ def window_shot(h, name):
 
 
 class Typing(E2ETest):
-    def open(self, registry=None, **layout):
+    def open(self, registry=None, auto_caps=False, **layout):
         """Target in front, keyboard started with the given settings."""
         self.h.reg_delete_key(APP_KEY)
         if registry:
             self.h.reg_set(APP_KEY, {k: ("REG_DWORD", v) for k, v in registry.items()})
         t = self.h.start_target()
-        proc, win = self.h.start_quillpane()
+        proc, win = self.h.start_quillpane(auto_caps=auto_caps)
         return t, proc, win, Layout(**layout)
 
     def wait_text(self, t, want, start=0, timeout=30):
@@ -93,7 +93,7 @@ class Typing(E2ETest):
         self.assertLessEqual(len(downs), 14)
 
     def test_toolbar_views_and_close_saves(self):
-        _, proc, win, lay = self.open()
+        _, proc, win, lay = self.open(auto_caps=True)  # the pictures show the defaults
         base_h = win["bottom"] - win["top"]
 
         def height():
@@ -149,7 +149,7 @@ class Screenshots(E2ETest):
     def test_views(self):
         self.h.reg_delete_key(APP_KEY)
         self.h.start_target()
-        proc, win = self.h.start_quillpane()
+        proc, win = self.h.start_quillpane(auto_caps=True)  # the defaults: capitals at a field's start
         lay = Layout()
         # Shift latched (light blue), Ctrl locked (blue: two taps).
         self.h.clicks(win, [lay.center("Shift"), lay.center("Ctrl"), lay.center("Ctrl")])
