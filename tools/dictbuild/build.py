@@ -8,6 +8,7 @@ Usage: build.py SRC OUT
 Everything is sorted with explicit tie-breaks so that the same inputs give the
 same bytes.
 """
+import csv
 import glob
 import html.parser
 import json
@@ -16,6 +17,7 @@ import re
 import struct
 import subprocess
 import sys
+import unicodedata
 from collections import Counter, defaultdict
 
 MAX_WORDS = 60000   # the loader's capacity
@@ -414,11 +416,12 @@ def write_known(path, entries):
 
 # ---------------------------------------------------------------- bigrams
 
-def build_bigrams(chain_list, index, aliases=None):
+def build_bigrams(chain_list, index, aliases=None, appended=()):
     """aliases: {form index: standard word index}. A form that the text never
     has before another word takes its standard word's followers. (Following
     what precedes the standard word too, at the form's share, cost next-word
-    hits on the dev texts.)"""
+    hits on the dev texts.) appended: chains whose pairs come after all of
+    chain_list's for the same word, in their own order."""
     pairs = Counter()
     for ch in chain_list:
         for a, b in zip(ch, ch[1:]):
@@ -442,11 +445,22 @@ def build_bigrams(chain_list, index, aliases=None):
     for (a, b), n in pairs.items():
         if n >= MIN_PAIR_COUNT:
             by_prev[a].append((n, b))
+    later = Counter()
+    for ch in appended:
+        for a, b in zip(ch, ch[1:]):
+            ia = index.get(a)
+            ib = index.get(b)
+            if ia is not None and ib is not None and (ia, ib) not in pairs:
+                later[(ia, ib)] += 1
+    later_by_prev = defaultdict(list)
+    for (a, b), n in later.items():
+        later_by_prev[a].append((n, b))
     records = []
-    for a in sorted(by_prev):
+    for a in sorted(set(by_prev) | set(later_by_prev)):
         # most frequent follower first; a tie goes to the more frequent word
-        best = sorted(by_prev[a], key=lambda nb: (-nb[0], nb[1]))[:MAX_FOLLOWERS]
-        records.extend((a, b) for _, b in best)
+        best = sorted(by_prev.get(a, []), key=lambda nb: (-nb[0], nb[1]))
+        best += sorted(later_by_prev.get(a, []), key=lambda nb: (-nb[0], nb[1]))
+        records.extend((a, b) for _, b in best[:MAX_FOLLOWERS])
     assert all(a <= 59999 and b <= 59999 for a, b in records)
     return b"".join(struct.pack("<HH", a, b) for a, b in records), len(pairs)
 
@@ -603,6 +617,20 @@ def english(src, out, report):
             added += w not in counts
             counts[w] = n
     report["en_places_added"] = added
+    # The typo set's words are the frequent ones of the list without them.
+    plain_ranked = rank(counts)
+    # Chat: abbreviations and colloquial forms (lol, idk, gonna) at a share
+    # of the standard word's count, as in Indonesian.
+    chat = chat_forms(os.path.join(os.path.dirname(os.path.abspath(__file__)), "chat_en.tsv"))
+    added = 0
+    for kind, form, standard in chat:
+        base = min(counts.get(w, 0) for w in standard)
+        n = int(base * (EN_CHAT_SHARE if kind == "c" else EN_ABBREVIATION_SHARE))
+        n = max(n, EN_NAME_COUNT)
+        if valid(form) and n > counts.get(form, 0):
+            added += form not in counts
+            counts[form] = n
+    report["en_chat_added"] = added
     ranked = rank(counts)
     write_list(os.path.join(out, "words_en.txt"), ranked)
     index = {w: i for i, (w, _) in enumerate(ranked)}
@@ -623,7 +651,7 @@ def english(src, out, report):
         f.write("\n".join(talk) + "\n")
     report["en_dialogue_words"] = sum(len(t.split()) for t in talk)
 
-    typos(src, out, ranked, report)
+    typos(src, out, plain_ranked, report)
     hun = os.path.join(src, "deb", "hunspell-en-%s", "usr", "share", "hunspell", "en_%s")
     zx = os.path.join(src, "npm", "zxcvbn-language-en", "src")
     en_named = {w for n in ("firstnames.json", "lastnames.json")
@@ -643,6 +671,8 @@ TEXT_WEIGHT = 0.5
 NAME_CAPITAL_SHARE = 0.7   # a name is written with a capital this often
 EN_NAME_COUNT = 13   # just above the count where the list ends
 EN_PLACE_COUNT = 12   # the count where the list ends
+EN_CHAT_SHARE = 0.05          # a chat spelling's count against its standard word's (dont, gonna)
+EN_ABBREVIATION_SHARE = 0.02  # a chat abbreviation's (lol, idk)
 
 
 def written_and_names(src, counts, text, cased, scale, speller, gb, report):
@@ -994,6 +1024,72 @@ def chat_forms(path):
     return out
 
 
+# Javanese, Sundanese and Betawi as Indonesian chat mixes them in: NusaWrites'
+# paragraphs written in each language and its translations of Indonesian
+# tweets into them (the train and valid parts; the test parts are dev texts).
+REGIONAL_LANGUAGES = ("jav", "sun", "bew")
+REGIONAL_LIST_USES = 100  # uses in one language's texts that put a word in the list
+REGIONAL_KNOWN_USES = 5   # and that make it a known spelling
+REGIONAL_INDONESIAN_SHARE = 0.2  # a word this common in the Indonesian sources, for its use, is Indonesian
+REGIONAL_NEAR_USES = 200  # uses that keep a word one edit from a standard one
+REGIONAL_SCRAPS = WEB_SCRAPS | {"username", "url", "com", "rt"}
+TWEET_PAIR_WEIGHT = 2    # a tweet's pair against one of the running text (counted twice)
+REGIONAL_DEV_LINES = 150  # a language's tweets in the regional dev text
+
+
+def one_edit(w):
+    """Every string one deletion, substitution or insertion of a letter from w."""
+    letters = "abcdefghijklmnopqrstuvwxyz"
+    out = set()
+    for i in range(len(w) + 1):
+        if i < len(w):
+            out.add(w[:i] + w[i + 1:])
+            out.update(w[:i] + c + w[i + 1:] for c in letters if c != w[i])
+        out.update(w[:i] + c + w[i:] for c in letters)
+    return out
+
+
+def fold_marks(text):
+    """Lower case without accents: Betawi's e and Javanese e are written with marks."""
+    t = unicodedata.normalize("NFD", text.lower())
+    return "".join(c for c in t if not unicodedata.combining(c))
+
+
+def nusa_rows(src, name):
+    with open(os.path.join(src, "nusa", name), encoding="utf-8", newline="") as f:
+        return list(csv.DictReader(f))
+
+
+def regional_texts(src):
+    """{language: texts} of the regional languages' train and valid parts."""
+    out = {}
+    for lang in REGIONAL_LANGUAGES:
+        texts = []
+        for part in ("train", "valid"):
+            texts += [r["text"] for r in nusa_rows(src, "nusa_alinea-topic-%s-%s.csv" % (lang, part))]
+            texts += [r["tgt_text"] for r in nusa_rows(src, "nusa_kalimat-mt-%s-%s.csv" % (lang, part))]
+        out[lang] = [fold_marks(t) for t in texts]
+    return out
+
+
+def tweets(src, parts, lang="jav"):
+    """(id, Indonesian text, the language's translation) of the emotion-labelled
+    tweets (ids emot-...) among the translations' sources; every language's
+    file has the same Indonesian."""
+    rows = []
+    for part in parts:
+        for r in nusa_rows(src, "nusa_kalimat-mt-%s-%s.csv" % (lang, part)):
+            if r["id"].startswith("emot-"):
+                rows.append((r["id"], r["ind_text"], r["tgt_text"]))
+    return rows
+
+
+def chat_line(text):
+    """A tweet as a user types it: the placeholders and addresses left out."""
+    text = re.sub(r"\[USERNAME\]|\[URL\]|\[SENSITIVE-NO\]|https?://\S+|@\w+|#\w+|<[^>]*>", " ", text)
+    return re.sub(r"\s+", " ", text).strip()
+
+
 def indonesian(src, out, report):
     zx = os.path.join(src, "npm", "zxcvbn-language-id", "src")
     zx_en = os.path.join(src, "npm", "zxcvbn-language-en", "src")
@@ -1013,6 +1109,7 @@ def indonesian(src, out, report):
     man = sorted(glob.glob(os.path.join(src, "deb", "manpages-id", "usr", "share", "man",
                                         "id", "man*", "*.gz")))
     text_chains = []
+    scripture_chains = [] # the Qur'an's, also in text_chains
     cased = Counter()
     dev_parts = []
     for ch in quran:
@@ -1021,7 +1118,9 @@ def indonesian(src, out, report):
             dev_parts.append(" ".join(verses))
             continue
         for v in verses:
-            text_chains.extend(chains(v, cased))
+            ch = chains(v, cased)
+            text_chains.extend(ch)
+            scripture_chains.extend(ch)
     for p in debref:
         t = html_text(p)
         if os.path.basename(p) == DEV_DEBREF_FILE:
@@ -1184,7 +1283,7 @@ def indonesian(src, out, report):
     added = 0
     for kind, form, standard in chat:
         base = min(scores.get(w, 0) for w in standard)
-        n = int(base * (ID_COLLOQUIAL_SHARE if kind == "c" else ID_ABBREVIATION_SHARE))
+        n = int(base * (ID_COLLOQUIAL_SHARE if kind == "c" else ID_ABBREVIATION_SHARE if kind == "a" else 0))
         n = max(n, ID_NAME_COUNT)
         if valid(form) and n > scores.get(form, 0):
             added += form not in scores
@@ -1203,6 +1302,41 @@ def indonesian(src, out, report):
                     in_forms[form] = max(in_forms.get(form, 0), m)
     scores.update(in_forms)
     report["id_in_forms_added"] = len(in_forms)
+    # Regional words: the frequent ones in the list just above the unseen
+    # stems, so that they are known and offered only where nothing likelier
+    # is; the rarer ones among the known spellings, never offered.
+    # A word the Indonesian sources of the translations use about as often is
+    # Indonesian written another way (resiko, praktek, jaman), which
+    # autocorrect should still fix: only the words of the regional language.
+    regional = regional_texts(src)
+    ind_uses = Counter(w for _, ind, _ in tweets(src, ("train", "valid")) for w in re.findall(r"[a-z]+", fold_marks(ind)))
+    for part in ("train", "valid"):
+        for r in nusa_rows(src, "nusa_kalimat-mt-jav-%s.csv" % part):
+            if not r["id"].startswith("emot-"):
+                ind_uses.update(re.findall(r"[a-z]+", fold_marks(r["ind_text"])))
+    ind_total = sum(ind_uses.values())
+    regional_known = set()
+    regional_listed = set()
+    standard = {w for w, n in scores.items() if n > ID_NAME_COUNT}
+    for lang in REGIONAL_LANGUAGES:
+        uses = Counter(w for t in regional[lang] for w in re.findall(r"[a-z]+", t))
+        total = sum(uses.values())
+        for w, n in sorted(uses.items()):
+            if w in standard or w in REGIONAL_SCRAPS or len(w) < 3 or not valid(w):
+                continue
+            if ind_uses[w] / ind_total >= REGIONAL_INDONESIAN_SHARE * n / total:
+                continue
+            # One edit from a standard word and not among the language's
+            # commonest: a spelling of that word (aktifitas, nomer, sistim),
+            # left to autocorrect. (iki, kene and wes are used far more.)
+            if n < REGIONAL_NEAR_USES and len(w) >= 4 and any(v in standard for v in one_edit(w)):
+                continue
+            if n >= REGIONAL_LIST_USES and scores.get(w, 0) < ID_NAME_COUNT:
+                regional_listed.add(w)
+                scores[w] = ID_NAME_COUNT
+            elif n >= REGIONAL_KNOWN_USES:
+                regional_known.add(w)
+    report["id_regional_listed"] = len(regional_listed)
     ranked = rank(scores)
     write_list(os.path.join(out, "words_id.txt"), ranked)
     hun = os.path.join(src, "deb", "hunspell-en-%s", "usr", "share", "hunspell", "en_%s")
@@ -1210,6 +1344,11 @@ def indonesian(src, out, report):
     known = known_spellings([os.path.join(src, "deb", "hunspell-id", "usr", "share", "hunspell", "id_ID")],
                             [speller], {w for w, _ in ranked}, report, "id", "latin-1", english,
                             world["places"] | world["calendar"], text, cased, named)
+    listed = {w for w, _ in ranked}
+    have = {w for w, _ in known}
+    extra = sorted(w for w in regional_known if w not in listed and w not in have and len(w) <= 31)
+    known = sorted(known + [(w, False) for w in extra])
+    report["id_regional_known"] = len(extra)
     write_known(os.path.join(out, "known_id.bin"), known)
     index = {w: i for i, (w, _) in enumerate(ranked)}
     # informal forms have no running text of their own: they borrow their
@@ -1218,7 +1357,25 @@ def indonesian(src, out, report):
     for kind, form, standard in chat:
         if len(standard) == 1 and form in index and standard[0] in index and form != standard[0]:
             aliases[index[form]] = index[standard[0]]
-    data, distinct = build_bigrams(text_chains * 2 + pair_chains, index, aliases)
+    # Conversational pairs: the tweets' Indonesian, weighed above the formal
+    # running text; and the pairs that follow a regional word in its own
+    # language's texts (piye kabare), so that it is offered where one asks.
+    tweet_chains = []
+    for _, ind, _ in tweets(src, ("train", "valid")):
+        tweet_chains.extend(chains(chat_line(ind)))
+    report["id_tweet_tokens"] = sum(len(c) for c in tweet_chains)
+    # (following the rare words of the list, after the pairs the other texts
+    # give them: put first, they cost the formal dev texts 0.1-0.3 points)
+    regional_pairs = []
+    for lang in REGIONAL_LANGUAGES:
+        for t in regional[lang]:
+            for ch in chains(t):
+                regional_pairs.extend([a, b] for a, b in zip(ch, ch[1:]) if a not in standard)
+    # (the scripture's pairs count half as much as the other running text's)
+    scripture_ids = {id(c) for c in scripture_chains}
+    rest_chains = [c for c in text_chains if id(c) not in scripture_ids]
+    data, distinct = build_bigrams(text_chains + rest_chains + pair_chains + tweet_chains * TWEET_PAIR_WEIGHT,
+                                   index, aliases, regional_pairs)
     with open(os.path.join(out, "bigrams_id.bin"), "wb") as f:
         f.write(data)
     report["id_distinct_pairs"] = distinct
@@ -1231,6 +1388,20 @@ def indonesian(src, out, report):
     with open(os.path.join(out, "dev", "dialogue_id.txt"), "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(talk) + "\n")
     report["id_dialogue_words"] = sum(len(t.split()) for t in talk)
+    # Two dev texts from the tweets' test part, used for nothing else: the
+    # Indonesian tweets, and the first tweets of each regional translation.
+    test = tweets(src, ("test",))
+    lines = [chat_line(ind) for _, ind, _ in test]
+    with open(os.path.join(out, "dev", "tweets_id.txt"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(l for l in lines if l) + "\n")
+    report["id_tweets_dev_words"] = sum(len(l.split()) for l in lines)
+    regional_lines = []
+    for lang in REGIONAL_LANGUAGES:
+        rows = [chat_line(tgt) for _, _, tgt in tweets(src, ("test",), lang)]
+        regional_lines += [fold_marks(l) for l in rows if l][:REGIONAL_DEV_LINES]
+    with open(os.path.join(out, "dev", "regional_id.txt"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(regional_lines) + "\n")
+    report["id_regional_dev_words"] = sum(len(l.split()) for l in regional_lines)
 
     def id_accepted(ws):
         ok = speller.accepted(ws)

@@ -97,6 +97,41 @@ echo "$DEB_PACKAGES" | while read -r name version sum; do
     esac
 done
 
+# NusaWrites (IndoNLP/nusa-writes, a public repository, Apache 2.0): Javanese,
+# Sundanese and Betawi paragraphs and translations of Indonesian tweets, for
+# the regional words, the tweets' Indonesian for conversational pairs, and
+# their test parts for two dev texts. A git directory of it at the pinned
+# commit, named by NUSAWRITES_GIT (default: the cache's nusa-writes.git).
+nusa_git=${NUSAWRITES_GIT:-$cache/nusa-writes.git}
+nusa_commit=b337f511185cd44c9c57ff906ecef1af6165adbc
+NUSA_FILES="
+nusa_alinea-topic-jav-train.csv b7d4ec9f62a0c8c6eb6b6d29686e48777fd98984d77ac30cf09894e21c672fe8
+nusa_alinea-topic-jav-valid.csv 5673327a5f636f5f8fb188cc5e549b6896babfa1ef0651d05ae07404710cea25
+nusa_alinea-topic-sun-train.csv 7f4cbd548f115957b04ac23b13522a72ac74030e867449c1ade8c784f3ec20fb
+nusa_alinea-topic-sun-valid.csv 16cabaf194f8222e95a64825b039cee2e6b14b7d9b99392795a33fc3484445e7
+nusa_alinea-topic-bew-train.csv db8685e1147605e246315c069eb26c156b92383cb0c88d7aaad37b5c23714e2f
+nusa_alinea-topic-bew-valid.csv b80e89aa99fe677c7c52d052f0d2c2069ef452674fe7d54ab42c67e5a9df799c
+nusa_kalimat-mt-jav-train.csv ecc3b6843ac72db58a620ed01cd5022caab28b4cc3f6968ad51d5a370dfe1160
+nusa_kalimat-mt-jav-valid.csv 50bf70d54ff4f290e113d422e5acb1963312f02f8225f527e4d34d43a76b410b
+nusa_kalimat-mt-jav-test.csv 88d7faaf96ffd4101a4819c1a91520eadacab62aa76c33705f60dd6e63bae753
+nusa_kalimat-mt-sun-train.csv 42f06016e262526ebcd4bb9e56f8f524eb1e6c7d82c5def0f6dcd2e7c738150a
+nusa_kalimat-mt-sun-valid.csv 85bbd71baa6dce6ed241356b42b119a68d316a420aefc7b388d5d55a0ecc7cf7
+nusa_kalimat-mt-sun-test.csv 35e421985907368f97e8169df25008ad625ba01bd3389e064ae5234250246c70
+nusa_kalimat-mt-bew-train.csv 211450862a55c6d07f144bfd620c5d7f8910c0cef7c41d580e2de0576e17d417
+nusa_kalimat-mt-bew-valid.csv 833272774942c60a7de5a70dbea601e906dd2dd989d3b5821daae506dc2c5626
+nusa_kalimat-mt-bew-test.csv 2a71623a892e870c74b28859d3ee90be9aa986dbc9280139bc256a60c92efca3
+"
+if ! git --git-dir="$nusa_git" cat-file -e "$nusa_commit^{commit}" 2>/dev/null; then
+    echo "build.sh: no NusaWrites repository at $nusa_git (commit $nusa_commit); set NUSAWRITES_GIT to a git directory of it" >&2
+    exit 1
+fi
+mkdir -p "$work/nusa"
+echo "$NUSA_FILES" | while read -r name sum; do
+    [ -n "$name" ] || continue
+    git --git-dir="$nusa_git" show "$nusa_commit:data/$name" > "$work/nusa/$name"
+    check "$work/nusa/$name" "$sum" || { echo "checksum mismatch: $name" >&2; exit 1; }
+done
+
 PYTHONHASHSEED=0 LC_ALL=C python3 "$here/build.py" "$work" "$root/data"
 python3 "$here/check.py" "$root/data"
 
