@@ -6,7 +6,8 @@
 //
 // An entry's weight is its count (a kept word counts KEPT_BONUS more) scaled
 // down with its age in word ends, so that when a table is full the entry
-// both least used and longest unused goes first. The per-keystroke work is a
+// both least used and longest unused goes first; a word the list lacks that
+// learning made known weighs UNLISTED_KEEP_FACTOR times more there. The per-keystroke work is a
 // scan of at most LEARNED_WORD_CAPACITY words or LEARNED_PAIR_CAPACITY pairs.
 #include "predict/learned.h"
 
@@ -32,6 +33,12 @@ constexpr uint64_t KEEP_AGE = 4000;
 constexpr uint32_t SUGGEST_PAIR_MIN = 2; // a pair typed once may be chance
 constexpr uint32_t RECENT_PAIR = 30;      // ...unless typed within the last word ends
 constexpr uint64_t LEADS = uint64_t(1) << 60; // above any weight of a count: what leads a ranking
+// A full table drops a known word the list lacks as if it were used this
+// many times more: losing it brings a wrong correction back (the word kept
+// against one, a chat or regional form), where a list word loses only its
+// place in the suggestions. Over a long chat text a full table otherwise
+// dropped the kept words within some 4,000 words.
+constexpr uint64_t UNLISTED_KEEP_FACTOR = 16;
 
 // ---------------------------------------------------------------- [tables]
 
@@ -53,6 +60,13 @@ uint64_t weight(uint32_t count, uint32_t lastUse, uint32_t clock, uint64_t age) 
 uint64_t wordWeight(const LearnedTables& t, int32_t i, uint64_t age) {
     const LearnedWord& w = t.words[i];
     return weight(w.count + (w.kept ? KEPT_BONUS : 0), w.lastUse, t.clock, age);
+}
+
+// The weight a full table keeps or drops a word by.
+uint64_t keepWeight(const LearnedWord& w, uint32_t clock, bool listed) {
+    const uint64_t v = weight(w.count + (w.kept ? KEPT_BONUS : 0), w.lastUse, clock, KEEP_AGE);
+    const bool knownUnlisted = !listed && (w.kept || w.count >= KNOWN_AFTER_TYPINGS);
+    return knownUnlisted ? v * UNLISTED_KEEP_FACTOR : v;
 }
 
 LearnedTables* tablesFor(int language, bool create) {
@@ -143,7 +157,7 @@ void evictWord(LearnedTables& t, int32_t spare) {
     uint64_t least = 0;
     for (int32_t i = 0; i < t.wordCount; ++i) {
         if (i == spare) continue;
-        uint64_t w = wordWeight(t, i, KEEP_AGE);
+        uint64_t w = keepWeight(t.words[i], t.clock, t.words[i].listed);
         if (victim < 0 || w < least || (w == least && t.words[i].lastUse < t.words[victim].lastUse)) {
             victim = i;
             least = w;
@@ -812,7 +826,7 @@ LearnedRead mergeLearnedWords(int language, const uint8_t* file, size_t fileSize
     if (words.size() > size_t(LEARNED_WORD_CAPACITY)) {
         std::vector<uint64_t> weights(words.size());
         for (size_t i = 0; i < words.size(); ++i)
-            weights[i] = weight(words[i].count + (words[i].kept ? KEPT_BONUS : 0), words[i].lastUse, fr.clock, KEEP_AGE);
+            weights[i] = keepWeight(words[i], fr.clock, isFoldedListWord(language, words[i].text));
         std::vector<uint64_t> sorted = weights;
         std::nth_element(sorted.begin(), sorted.begin() + (words.size() - LEARNED_WORD_CAPACITY), sorted.end());
         const uint64_t least = sorted[words.size() - LEARNED_WORD_CAPACITY]; // the lightest that stays

@@ -240,6 +240,32 @@ TEST_F(LearnedTest, TablesStayWithinTheirBound) {
     EXPECT_LE(serializeLearnedWords(1).size(), MAX_LEARNED_FILE_BYTES);
 }
 
+// A full table drops list words before a word kept against a correction:
+// over a long text of list words typed as often, the kept one was the oldest
+// entry and went first, and its correction came back.
+TEST_F(LearnedTest, AFullTableKeepsTheWordKeptAgainstACorrection) {
+    auto name = [](int i) {
+        std::u16string w = u"w";
+        for (; i > 0; i /= 26) w += char16_t(u'a' + i % 26);
+        return w;
+    };
+    std::string list = WORDS;
+    for (int i = 0; i < LEARNED_WORD_CAPACITY + 100; ++i) {
+        const std::u16string w = name(i);
+        list += std::string(w.begin(), w.end()) + "\n";
+    }
+    loadTestWords(1, list.c_str());
+    typeWord(u"helo");
+    ASSERT_TRUE(autocorrectUndo.undoPending);
+    pressVirtualKey(vk::BACK);
+    typeCharacter(u' ', u' ');
+    for (int i = 0; i < LEARNED_WORD_CAPACITY + 100; ++i)
+        for (int k = 0; k < 3; ++k) typeWord(name(i).c_str());
+    ASSERT_EQ(learnedWordCount(1), LEARNED_WORD_CAPACITY);
+    typeWord(u"helo");
+    EXPECT_FALSE(autocorrectUndo.undoPending);
+}
+
 TEST_F(LearnedTest, TheFileFormReadsBackWhatWasLearned) {
     typeWord(u"helo");
     pressVirtualKey(vk::BACK); // kept
