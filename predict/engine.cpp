@@ -2,7 +2,6 @@
 #include "predict/engine.h"
 
 #include "base/text.h"
-#include "predict/langweight.h"
 #include "predict/settings.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
@@ -74,16 +73,6 @@ void eraseTypedChar() {
         typedWord.sentencePlace = SentenceUnknown;
     }
     updateSuggestions();
-}
-
-void currentLanguageWeights(float out[LANGUAGE_CAPACITY]) {
-    char16_t folded[WORD_SLOT_UNITS];
-    const int32_t n = typedWord.typedLength < TYPED_WORD_MAX ? typedWord.typedLength : TYPED_WORD_MAX;
-    u16fold(folded, typedWord.typedChars, n);
-    const bool sentenceStarts =
-        n > 0 ? typedWord.wordStartsSentence
-              : typedWord.sentencePlace == SentenceStart || typedWord.sentencePlace == SentenceMark;
-    languageWeightsFor(folded, n, false, sentenceStarts, out);
 }
 
 void resetEngineSettings() { engineSettings = EngineSettings{}; }

@@ -7,13 +7,10 @@
 // suggestions (predict/suggest.h) once.
 #pragma once
 
-#include "predict/dictionary.h"
+#include "predict/typed.h"
 
-// The weights of the languages (summing to 1) for the word being typed, or
-// the next word before one is typed (predict/langweight.h): what the glide
-// decoder, the suggestions and the corrections take. With Mixed off the main
-// language weighs 1.
-void currentLanguageWeights(float out[LANGUAGE_CAPACITY]);
+// currentLanguageWeights, the languages' weights for the word being typed,
+// is declared with the record (predict/typed.h).
 
 // A character reached the application: a word character extends the record,
 // any other ends the word.

@@ -26,7 +26,8 @@ constexpr float RANK_WEIGHT = 0.25f;          // per log step of a listed word's
 constexpr float KNOWN_UNLISTED = -3.0f;       // a spelling the list lacks that the language knows
 constexpr float UNKNOWN_WORD = -5.0f;         // a word the language does not know at all...
 constexpr float LETTER_WEIGHT = 0.35f;        // ...weighed by its letters, this much a log step
-constexpr float LETTER_SPAN = 6.0f;           // the most the letters count, in log steps
+constexpr float LETTER_SPAN = 6.0f;           // the most a finished word's letters count against a language
+constexpr float TYPED_LETTER_SPAN = 2.5f;     // ...and the word being typed's: the sentence counts more
 
 SentenceLanguages sentenceLanguages;
 
@@ -200,7 +201,7 @@ void languageWeightsFor(const char16_t* folded, int32_t n, bool whole, bool sent
         for (int l = 0; l < languageCount; ++l) {
             if (!isWordListUsable(l)) continue;
             float d = LETTER_WEIGHT * (letters[l] - bestLetters);
-            score[l] += d < -LETTER_SPAN ? -LETTER_SPAN : d;
+            score[l] += d < -TYPED_LETTER_SPAN ? -TYPED_LETTER_SPAN : d;
         }
     const float all = logSumExp(score, languageCount);
     for (int l = 0; l < languageCount; ++l) out[l] = isWordListUsable(l) ? std::exp(score[l] - all) : 0.0f;

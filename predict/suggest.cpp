@@ -9,15 +9,24 @@
 // predict/index.h), three in all, none of them passed over.
 #include "predict/suggest.h"
 
+#include <cmath>
+
 #include "base/text.h"
+#include "predict/correction.h"
 #include "predict/index.h"
 #include "predict/known.h"
+#include "predict/langweight.h"
 #include "predict/learned.h"
 #include "predict/offensive.h"
 #include "predict/settings.h"
 #include "predict/typed.h"
 
 SuggestionState suggestions;
+
+// Both languages at once (predict/langweight.h):
+constexpr float PICKED_LANGUAGE = 0.05f; // a language this likely gives its words
+constexpr float PICK_STEP = 0.7f;        // log steps a language's next pick counts less
+constexpr float PICK_RARITY = 0.1f;      // ...and per log step of its frequency rank
 
 namespace {
 
@@ -51,8 +60,8 @@ void forgetLaterPassedOver() {
 // Whether the previous word tells what the typed one is: it is known,
 // next-word prediction is on, and the typed word does not start another
 // sentence (the pairs were counted within sentences).
-bool previousWordIsContext() {
-    return engineSettings.bigram && typedWord.previousWordIndex >= 0 && !typedWord.wordStartsSentence;
+bool previousWordIsContext(int32_t previous) {
+    return engineSettings.bigram && previous >= 0 && !typedWord.wordStartsSentence;
 }
 
 // The words offered for the prefix (n units): those that usually follow the
@@ -60,10 +69,10 @@ bool previousWordIsContext() {
 // those less frequent than the three most frequent completions; those fill
 // the slots left. A word passed over comes after the others, nor is one
 // offered twice: the row stays full while words have the prefix.
-void offerCompletions(const char16_t* prefix, int n, const int32_t* completions, int32_t count,
-                      const char16_t* const* passed, int32_t passedCount) {
-    const WordList& words = wordLists[engineSettings.language];
-    int32_t chosen[SUGGESTION_COUNT];
+int32_t offerCompletions(int language, int32_t previous, const char16_t* prefix, int n, const int32_t* completions,
+                         int32_t count, const char16_t* const* passed, int32_t passedCount,
+                         int32_t chosen[SUGGESTION_COUNT]) {
+    const WordList& words = wordLists[language];
     int32_t kept = 0;
     bool passedToo = false;
     auto keep = [&](int32_t w) {
@@ -76,10 +85,8 @@ void offerCompletions(const char16_t* prefix, int n, const int32_t* completions,
         chosen[kept++] = w;
     };
     int32_t successors[MAX_SUGGESTED_SUCCESSORS];
-    const int32_t successorCount = previousWordIsContext()
-                                       ? findSuccessors(engineSettings.language, typedWord.previousWordIndex,
-                                                        successors, MAX_SUGGESTED_SUCCESSORS)
-                                       : 0;
+    const int32_t successorCount =
+        previousWordIsContext(previous) ? findSuccessors(language, previous, successors, MAX_SUGGESTED_SUCCESSORS) : 0;
     for (int round = 0; round < 2 && kept < SUGGESTION_COUNT; ++round) {
         passedToo = round == 1;
         if (passedToo && passedCount == 0) break;
@@ -88,7 +95,46 @@ void offerCompletions(const char16_t* prefix, int n, const int32_t* completions,
                 keep(successors[s]);
         for (int32_t k = 0; k < count && kept < SUGGESTION_COUNT; ++k) keep(completions[k]);
     }
-    for (int32_t k = 0; k < kept; ++k) u16copy(suggestions.suggestionTexts[k], WORD_SLOT_UNITS, words.word(chosen[k]));
+    return kept;
+}
+
+// The previous word's index in a language's list: the record's for the main
+// language, the sentence's for the others.
+int32_t previousWordIn(int language) {
+    return language == engineSettings.language ? typedWord.previousWordIndex
+                                               : sentenceLanguages.previousWord[language];
+}
+
+// Each language's picks, in its own order, merged into the slots by the
+// languages' weights: a pick counts its language's weight (log), less a
+// step for each pick before it of the same language and a little for its
+// rarity. With one language weighing 1 its order is kept as it is.
+struct LanguagePicks {
+    int32_t words[SUGGESTION_COUNT];
+    int32_t count = 0;
+};
+
+void mergePicks(const LanguagePicks* picks, const float* weights) {
+    int32_t taken[LANGUAGE_CAPACITY] = {};
+    int32_t filled = 0;
+    while (filled < SUGGESTION_COUNT) {
+        int best = -1;
+        float bestScore = 0;
+        for (int l = 0; l < languageCount; ++l) {
+            if (taken[l] >= picks[l].count || weights[l] <= 0) continue;
+            const float score = std::log(weights[l]) - PICK_STEP * float(taken[l]) -
+                                PICK_RARITY * std::log(float(picks[l].words[taken[l]] + 1));
+            if (best < 0 || score > bestScore) {
+                best = l;
+                bestScore = score;
+            }
+        }
+        if (best < 0) break;
+        const char16_t* w = wordLists[best].word(picks[best].words[taken[best]++]);
+        bool twice = false;
+        for (int32_t k = 0; k < filled && !twice; ++k) twice = u16eq(suggestions.suggestionTexts[k], w);
+        if (!twice) u16copy(suggestions.suggestionTexts[filled++], WORD_SLOT_UNITS, w);
+    }
 }
 
 } // namespace
@@ -151,24 +197,63 @@ static void followTypedCase() {
     }
 }
 
+// The correction the word's end would make, or would offer, goes first,
+// marked (surface/render.cpp), so the user sees it coming and can pick
+// another; the other words move along, none shown twice.
+static void showCorrection() {
+    suggestions.correctionSlot = -1;
+    suggestions.correctionReplaces = false;
+    suggestions.keepSlot = 0;
+    if (!suggestionsShown() || engineSettings.privateTyping || typedWord.typedLength < 3) return;
+    const CorrectionDecision d = decideCorrection();
+    if (d.kind == CorrectionDecision::None) return;
+    // A correction only offered is shown where no word begins with the
+    // typed letters; while some do, they are the likelier help.
+    if (d.kind == CorrectionDecision::Offer && !suggestions.unknownWord) return;
+    // A correction among the completions already is marked where it is.
+    for (int32_t s = 0; s < SUGGESTION_COUNT; ++s)
+        if (suggestions.suggestionTexts[s][0] && learnedSameWord(suggestions.suggestionTexts[s], d.text)) {
+            suggestions.correctionSlot = s;
+            suggestions.correctionReplaces = d.kind == CorrectionDecision::Replace;
+            return;
+        }
+    char16_t row[SUGGESTION_COUNT][WORD_SLOT_UNITS] = {};
+    u16copy(row[0], WORD_SLOT_UNITS, d.text);
+    int32_t filled = 1;
+    // An unknown typed word keeps its red slot beside it, to be kept.
+    if (suggestions.unknownWord && engineSettings.highlight) {
+        suggestions.keepSlot = 1;
+        filled = 2;
+    }
+    for (int32_t s = 0; s < SUGGESTION_COUNT && filled < SUGGESTION_COUNT; ++s) {
+        const char16_t* w = suggestions.suggestionTexts[s];
+        if (w[0] && !learnedSameWord(w, d.text)) u16copy(row[filled++], WORD_SLOT_UNITS, w);
+    }
+    for (int32_t s = 0; s < SUGGESTION_COUNT; ++s) u16copy(suggestions.suggestionTexts[s], WORD_SLOT_UNITS, row[s]);
+    suggestions.correctionSlot = 0;
+    suggestions.correctionReplaces = d.kind == CorrectionDecision::Replace;
+}
+
 void updateSuggestions() {
     makeBuiltInSuggestions();
     addLearnedSuggestions();
     followTypedCase();
+    showCorrection();
 }
 
 void notePassedOver(char16_t c) {
     forgetLaterPassedOver();
     const int32_t at = typedWord.typedLength;
     if (!suggestionsShown() || engineSettings.privateTyping || at >= TYPED_WORD_MAX) return;
+    const int32_t inPart = at - typedPartStart(); // the slots complete the part after a hyphen
     for (const auto& slot : suggestions.suggestionTexts) {
         if (!slot[0] || suggestions.passedCount == PASSED_OVER_CAPACITY) continue;
         // The same letter in another case may be the word in that case
         // (wahai shown, W typed for Wahai): not passed over.
-        if (u16len(slot) > at && slot[at] != c && foldAscii(slot[at]) == foldAscii(c)) continue;
+        if (u16len(slot) > inPart && slot[inPart] != c && foldAscii(slot[inPart]) == foldAscii(c)) continue;
         // Nor a name shown with the capital the user did not type (John for
         // jo): typing on in lower case does not say it is not the word.
-        if (at > 0 && isAsciiUpper(slot[0]) && isAsciiLower(typedWord.typedChars[0])) continue;
+        if (inPart > 0 && isAsciiUpper(slot[0]) && isAsciiLower(typedWord.typedChars[at - inPart])) continue;
         u16fold(suggestions.passedWords[suggestions.passedCount], slot, u16len(slot));
         suggestions.passedAt[suggestions.passedCount++] = at;
     }
@@ -179,7 +264,8 @@ static void makeBuiltInSuggestions() {
     suggestions.unknownWord = false;
     forgetLaterPassedOver();
     if (!suggestionsShown() || engineSettings.privateTyping) return;
-    const WordList& words = wordLists[engineSettings.language];
+    float weights[LANGUAGE_CAPACITY];
+    currentLanguageWeights(weights);
 
     if (typedWord.typedLength == 0) {
         // The previous word's likeliest successors, unless a sentence starts
@@ -189,27 +275,39 @@ static void makeBuiltInSuggestions() {
         if (!engineSettings.bigram) return;
         const bool sentenceStarts =
             typedWord.sentencePlace == SentenceStart || typedWord.sentencePlace == SentenceMark;
-        int32_t next[SUGGESTION_COUNT];
-        const int32_t count = typedWord.previousWordIndex >= 0 && !sentenceStarts
-                                  ? findSuccessors(engineSettings.language, typedWord.previousWordIndex, next,
-                                                   SUGGESTION_COUNT)
-                                  : 0;
-        int32_t kept = 0;
-        for (int32_t k = 0; k < count; ++k)
-            if (!hiddenOffensive(words.word(next[k]), 0))
-                u16copy(suggestions.suggestionTexts[kept++], WORD_SLOT_UNITS, words.word(next[k]));
-        for (int32_t w = 0; w < words.wordCount && kept < SUGGESTION_COUNT; ++w) {
-            if (hiddenOffensive(words.word(w), 0)) continue;
-            bool twice = false;
-            for (int32_t k = 0; k < kept && !twice; ++k) twice = u16eq(suggestions.suggestionTexts[k], words.word(w));
-            if (!twice) u16copy(suggestions.suggestionTexts[kept++], WORD_SLOT_UNITS, words.word(w));
+        LanguagePicks picks[LANGUAGE_CAPACITY];
+        for (int l = 0; l < languageCount; ++l) {
+            if (weights[l] < PICKED_LANGUAGE || !isWordListUsable(l)) continue;
+            const WordList& list = wordLists[l];
+            int32_t next[SUGGESTION_COUNT];
+            const int32_t previous = previousWordIn(l);
+            const int32_t count = previous >= 0 && !sentenceStarts ? findSuccessors(l, previous, next, SUGGESTION_COUNT) : 0;
+            LanguagePicks& p = picks[l];
+            auto pick = [&](int32_t w) {
+                if (hiddenOffensive(list.word(w), 0)) return;
+                for (int32_t k = 0; k < p.count; ++k)
+                    if (p.words[k] == w) return;
+                p.words[p.count++] = w;
+            };
+            for (int32_t k = 0; k < count; ++k) pick(next[k]);
+            for (int32_t w = 0; w < list.wordCount && p.count < SUGGESTION_COUNT; ++w) pick(w);
         }
+        mergePicks(picks, weights);
         return;
     }
 
+    // After a hyphen the part after it is completed, and right after it the
+    // part before comes first: reduplication (gara-gara, kupu-kupu).
     char16_t prefix[WORD_SLOT_UNITS];
-    int n = typedWord.typedLength < TYPED_WORD_MAX ? typedWord.typedLength : TYPED_WORD_MAX;
-    u16fold(prefix, typedWord.typedChars, n);
+    const int32_t from = typedPartStart();
+    int n = (typedWord.typedLength < TYPED_WORD_MAX ? typedWord.typedLength : TYPED_WORD_MAX) - from;
+    u16fold(prefix, typedWord.typedChars + from, n);
+    if (n == 0) {
+        int32_t before = from - 1;
+        while (before > 0 && typedWord.typedChars[before - 1] != u'-') --before;
+        if (from - 1 - before > 0) u16fold(suggestions.suggestionTexts[0], typedWord.typedChars + before, from - 1 - before);
+        return;
+    }
     // Only the passed-over words with the prefix can take a place, so as many
     // more completions are looked up (and two for words listed twice).
     const char16_t* passed[PASSED_OVER_CAPACITY];
@@ -220,15 +318,25 @@ static void makeBuiltInSuggestions() {
     constexpr int32_t HIDDEN_SPARE = 3;
     int32_t candidates[SUGGESTION_COUNT + 2 + PASSED_OVER_CAPACITY + HIDDEN_SPARE];
     const int32_t wanted = (passedCount > 0 ? SUGGESTION_COUNT + 2 + passedCount : SUGGESTION_COUNT) + HIDDEN_SPARE;
-    int32_t count = findCompletions(engineSettings.language, prefix, n, candidates, wanted);
-    if (count >= 1) offerCompletions(prefix, n, candidates, count, passed, passedCount);
+    LanguagePicks picks[LANGUAGE_CAPACITY];
+    bool any = false;
+    for (int l = 0; l < languageCount; ++l) {
+        if (weights[l] < PICKED_LANGUAGE || !isWordListUsable(l)) continue;
+        const int32_t count = findCompletions(l, prefix, n, candidates, wanted);
+        any = any || count > 0;
+        if (count >= 1)
+            picks[l].count = offerCompletions(l, previousWordIn(l), prefix, n, candidates, count, passed, passedCount,
+                                              picks[l].words);
+    }
+    mergePicks(picks, weights);
     // A single unknown character is not flagged.
-    if (typedWord.typedLength >= 2 && count == 0) suggestions.unknownWord = true;
+    if (typedWord.typedLength >= 2 && !any) suggestions.unknownWord = true;
 }
 
 SuggestionChoice chooseSuggestion(int32_t slot) {
     SuggestionChoice choice;
-    if (slot == 0 && engineSettings.highlight && suggestions.unknownWord && typedWord.typedLength > 0) {
+    if (slot == suggestions.keepSlot && engineSettings.highlight && suggestions.unknownWord && typedWord.typedLength > 0 &&
+        suggestions.suggestionTexts[slot][0] == 0) {
         choice.kind = SuggestionChoice::KeepTyped;
         learnKeptWord(typedWord.typedChars, typedWordPlace());
         return choice;
@@ -236,9 +344,10 @@ SuggestionChoice chooseSuggestion(int32_t slot) {
     if (slot < 0 || slot >= SUGGESTION_COUNT || suggestions.suggestionTexts[slot][0] == 0) return choice;
     choice.kind = SuggestionChoice::Replace;
     u16copy(choice.word, WORD_SLOT_UNITS, suggestions.suggestionTexts[slot]);
-    choice.deleteUnits = typedWord.typedLength;
+    const int32_t from = typedPartStart();
+    choice.deleteUnits = typedWord.typedLength - from;
     // Only the first letter's case is carried over.
-    if (choice.deleteUnits > 0 && isAsciiUpper(typedWord.typedChars[0]) && isAsciiLower(choice.word[0]))
+    if (choice.deleteUnits > 0 && isAsciiUpper(typedWord.typedChars[from]) && isAsciiLower(choice.word[0]))
         choice.word[0] -= 32;
     return choice;
 }
@@ -272,9 +381,11 @@ static void addLearnedSuggestions() {
                                           typedWord.sentencePlace == SentenceStart);
     } else {
         bool anyKnown = false;
-        const int32_t n = typedWord.typedLength < TYPED_WORD_MAX ? typedWord.typedLength : TYPED_WORD_MAX;
-        count = findLearnedCompletions(engineSettings.language, typedWord.typedChars, n, learned, &anyKnown, followers,
-                                       learnedPassedOver, typedWordPlace());
+        const int32_t from = typedPartStart();
+        const int32_t n = (typedWord.typedLength < TYPED_WORD_MAX ? typedWord.typedLength : TYPED_WORD_MAX) - from;
+        if (n > 0)
+            count = findLearnedCompletions(engineSettings.language, typedWord.typedChars + from, n, learned, &anyKnown,
+                                           followers, learnedPassedOver, typedWordPlace());
         if (anyKnown) suggestions.unknownWord = false;
     }
     // A built-in word the user writes as a name is shown so.

@@ -20,6 +20,14 @@ struct SuggestionState {
     char16_t passedWords[PASSED_OVER_CAPACITY][WORD_SLOT_UNITS] = {};
     int32_t passedAt[PASSED_OVER_CAPACITY] = {};
     int32_t passedCount = 0;
+    // The correction the word's end would make, or offers, shown while the
+    // word is typed: the slot it is in (-1 none), and whether Space puts it
+    // in place of the typed word. keepSlot is where an unknown typed word is
+    // shown in red (click it to keep it): the first slot, the second beside
+    // a correction.
+    int32_t correctionSlot = -1;
+    bool correctionReplaces = false;
+    int32_t keepSlot = 0;
 };
 
 extern SuggestionState suggestions;

@@ -46,9 +46,11 @@ void recordWordEnd() {
         u16fold(folded, typedWord.typedChars, n);
         noteCapitalHabit(folded, n);
         typedWord.previousWordIndex = -1;
+        // A joined word follows its last part (gara-gara hujan as gara hujan).
+        const int32_t part = typedPartStart();
         if (wordLists[engineSettings.language].wordCount > 0)
-            typedWord.previousWordIndex = findExactWord(engineSettings.language, folded);
-        noteWordLanguage(folded, n, typedWord.wordStartsSentence);
+            typedWord.previousWordIndex = findExactWord(engineSettings.language, folded + part);
+        noteWordLanguage(folded + part, n - part, typedWord.wordStartsSentence);
         learnFinishedWord(typedWord.typedChars, n, typedWordPlace());
     }
     clearTypedRecord();
@@ -117,7 +119,10 @@ bool isPronounI(const char16_t* w) {
 bool recordTypedChar(char16_t c) {
     if (engineSettings.privateTyping) return false; // nothing typed into a password field is kept
     recordSentenceChar(c);
-    if (!isWordChar(c)) {
+    // A hyphen within a word joins its parts into one (gara-gara, di-share,
+    // meeting-nya): the word ends, and is weighed, as a whole.
+    const bool joins = c == u'-' && typedWord.typedLength > 0 && typedWord.typedLength < TYPED_WORD_MAX;
+    if (!isWordChar(c) && !joins) {
         recordWordEnd();
         return true;
     }
@@ -138,13 +143,29 @@ WordPlace typedWordPlace() {
 bool isWordChar(char16_t c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == u'\''; }
 
 bool endsWordWithCorrection(char16_t c) {
-    return !isAsciiLetter(c) && !isAsciiDigit(c) && c != u'\'' && c != u'_';
+    return !isAsciiLetter(c) && !isAsciiDigit(c) && c != u'\'' && c != u'_' && c != u'-';
+}
+
+int32_t typedPartStart() {
+    int32_t from = typedWord.typedLength < TYPED_WORD_MAX ? typedWord.typedLength : TYPED_WORD_MAX;
+    while (from > 0 && typedWord.typedChars[from - 1] != u'-') --from;
+    return from;
 }
 
 void resetWordContext() {
     typedWord.previousWordIndex = -1;
     forgetPreviousWord();
     clearTypedRecord();
+}
+
+void currentLanguageWeights(float out[LANGUAGE_CAPACITY]) {
+    char16_t folded[WORD_SLOT_UNITS];
+    const int32_t n = typedWord.typedLength < TYPED_WORD_MAX ? typedWord.typedLength : TYPED_WORD_MAX;
+    u16fold(folded, typedWord.typedChars, n);
+    const bool sentenceStarts =
+        n > 0 ? typedWord.wordStartsSentence
+              : typedWord.sentencePlace == SentenceStart || typedWord.sentencePlace == SentenceMark;
+    languageWeightsFor(folded, n, false, sentenceStarts, out);
 }
 
 void resetTypedWord() { typedWord = TypedWord{}; }

@@ -47,9 +47,13 @@ extern TypedWord typedWord;
 bool isWordChar(char16_t c);
 // Where the word being typed (or just ended) began.
 WordPlace typedWordPlace();
-// Neither a letter, a digit, an apostrophe nor an underscore: a character
-// that ends a word and may correct it first.
+// Neither a letter, a digit, an apostrophe, an underscore nor a hyphen (which
+// joins the parts of a word, predict/typed.cpp): a character that ends a
+// word and may correct it first.
 bool endsWordWithCorrection(char16_t c);
+// Where the part of the typed word after its last hyphen begins (0 without
+// one): completions complete that part.
+int32_t typedPartStart();
 // The record's own steps; the events of predict/engine.h run them and then
 // make the suggestions. False when nothing is kept (a password field).
 bool recordTypedChar(char16_t c);
@@ -75,4 +79,9 @@ void declinePronounCapital();
 // holds them: with the capitals on they come out as I, I'm, I'll, I've, I'd.
 bool isPronounI(const char16_t* w);
 
+// The weights of the languages (summing to 1) for the word being typed, or
+// the next word before one is typed (predict/langweight.h): what the glide
+// decoder, the suggestions and the corrections take. With Mixed off the main
+// language weighs 1.
+void currentLanguageWeights(float out[LANGUAGE_CAPACITY]);
 void resetTypedWord();

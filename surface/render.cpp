@@ -318,11 +318,19 @@ void drawSuggestion(Surface dc, const KeyRecord& k, plat::Color color) {
     int n = boundedLength(text, WORD_SLOT_UNITS - 1);
     if (n > 0) {
         drawIn(dc, fonts.labelFont, color, text, n, k.rect, FORMAT_CENTRED);
+        // The correction the word's end makes is underlined in the accent
+        // colour; one it only offers (the word stays as typed), thinner and dim.
+        if (k.value == suggestions.correctionSlot) {
+            const bool replaces = suggestions.correctionReplaces;
+            const int h = replaces ? px(3) : px(2);
+            const Rect bar = {k.rect.left + px(8), k.rect.bottom - px(5) - h, k.rect.right - px(8), k.rect.bottom - px(5)};
+            fillSolid(dc, bar, replaces ? pal().accentFace : pal().dimText);
+        }
         return;
     }
     int typed = typedWord.typedLength;
     if (typed > TYPED_WORD_MAX) typed = TYPED_WORD_MAX;
-    if (k.value == 0 && app.highlightEnabled && suggestions.unknownWord && typed > 0)
+    if (k.value == suggestions.keepSlot && app.highlightEnabled && suggestions.unknownWord && typed > 0)
         drawIn(dc, fonts.labelFont, pal().alertText, typedWord.typedChars, typed, k.rect,
                FORMAT_CENTRED);
 }

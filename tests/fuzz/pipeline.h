@@ -303,7 +303,9 @@ private:
             fail(where, "the typed word lacks its NUL");
         else
             for (int i = 0; i < t.typedLength; ++i)
-                if (!isWordChar(t.typedChars[i])) fail(where, "a non-word character in the typed word");
+                // A hyphen joins a word's parts, never begins one.
+                if (!isWordChar(t.typedChars[i]) && !(t.typedChars[i] == u'-' && i > 0))
+                    fail(where, "a non-word character in the typed word");
 
         // Modifiers: Latched or Locked exactly while their key is down at the target.
         for (int mod = 0; mod < STICKY_MODIFIER_COUNT; ++mod) {

@@ -6,14 +6,18 @@
 #include <sstream>
 #include <string>
 
+#include "app/data.h"
 #include "app/state.h"
+#include "predict/languages.h"
 #include "base/text.h"
 #include "input/typing.h"
 #include "predict/autocorrect.h"
+#include "predict/correction.h"
 #include "predict/dictionary.h"
 #include "predict/engine.h"
 #include "predict/index.h"
 #include "predict/known.h"
+#include "predict/phonetic.h"
 #include "predict/langweight.h"
 #include "predict/suggest.h"
 #include "platform/keys.h"
@@ -59,7 +63,7 @@ std::string readData(const std::string& name) {
 // The built-in lists, bigram tables and known spellings of both languages,
 // read once for the whole file (the known sets are read in place).
 struct BuiltIn {
-    std::string words[2], bigrams[2], known[2];
+    std::string words[2], bigrams[2], known[2], sounds;
     BuiltIn() {
         const char* code[2] = {"id", "en"};
         for (int l = 0; l < 2; ++l) {
@@ -67,6 +71,7 @@ struct BuiltIn {
             bigrams[l] = readData(std::string("bigrams_") + code[l] + ".bin");
             known[l] = readData(std::string("known_") + code[l] + ".bin");
         }
+        sounds = readData("soundindex_en.bin");
     }
     bool load() const {
         for (int l = 0; l < 2; ++l) {
@@ -76,6 +81,7 @@ struct BuiltIn {
             if (!known[l].empty())
                 adoptKnownSet(l, reinterpret_cast<const uint8_t*>(known[l].data()), known[l].size(), false);
         }
+        if (!adoptSoundIndex(1, reinterpret_cast<const uint8_t*>(sounds.data()), sounds.size())) buildSoundIndex(1);
         return true;
     }
 };
@@ -152,6 +158,114 @@ TEST_F(MixedTest, AWordsOwnLettersTellItsLanguage) {
         }
         EXPECT_GT(right, all * 85 / 100) << "language " << l;
     }
+}
+
+// --------------------------------------------------------- what is left alone
+
+TEST_F(MixedTest, IndonesianChatWithEnglishAndItsOwnFormsArrivesAsTyped) {
+    app.language = 0;
+    app.autoCapsEnabled = 0;
+    const char16_t* const texts[] = {
+        u"gara-gara hujan ",          // reduplication, never half by half
+        u"kupu-kupu anak-anaknya ",
+        u"dont worry ",               // English without its apostrophe
+        u"aku mau di-share ",         // Indonesian affixes on an English stem
+        u"ngedownload filenya ",
+        u"meeting-nya downloadin ",
+        u"yaaa bangeeet ",            // letters held for emphasis
+        u"wkwkwk ",                   // laughter
+        u"anak2 ",                    // the chat 2
+    };
+    for (const char16_t* text : texts) {
+        SCOPED_TRACE(std::string(text, text + u16len(text)));
+        fake::keyEvents.clear();
+        resetTypedWord();
+        resetSentenceLanguages();
+        type(text);
+        EXPECT_EQ(sent(), text);
+    }
+}
+
+TEST_F(MixedTest, WhereTheLanguagesDisagreeTheContextDecides) {
+    // teh: Indonesian tea, an English slip for the.
+    app.language = 1;
+    app.autoCapsEnabled = 0;
+    type(u"teh cat ");
+    EXPECT_EQ(sent(), u"the cat ");
+    fake::keyEvents.clear();
+    type(u"\n"[0] == u'\n' ? u"" : u"");
+    resetTypedWord();
+    resetSentenceLanguages();
+    type(u"minum teh ");
+    EXPECT_EQ(sent(), u"minum teh ");
+}
+
+TEST_F(MixedTest, ATypoAtASentenceStartUnderTheAutomaticCapitalIsCorrected) {
+    // Teh cat. Teh dog: the keyboard's capital made it a name of the other list.
+    app.language = 1;
+    type(u"teh cat. teh dog ");
+    EXPECT_EQ(sent(), u"The cat. The dog ");
+    // Off, the same.
+    fake::keyEvents.clear();
+    resetTypedWord();
+    app.mixedEnabled = 0;
+    type(u"teh cat. teh dog ");
+    EXPECT_EQ(sent(), u"The cat. The dog ");
+}
+
+// ---------------------------------------------------------- the confidence rule
+
+TEST_F(MixedTest, OnlyALikelyCorrectionReplacesTheRestAreOffered) {
+    app.language = 1;
+    app.autoCapsEnabled = 0;
+    struct Case { const char16_t* typed; CorrectionDecision::Kind kind; const char16_t* correction; };
+    const Case cases[] = {
+        {u"borwn", CorrectionDecision::Replace, u"brown"},
+        {u"recieve", CorrectionDecision::Replace, u"receive"},
+        {u"nolege", CorrectionDecision::Offer, u"knowledge"}, // by its sound, far in letters
+        {u"brown", CorrectionDecision::None, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed, c.typed + u16len(c.typed)));
+        fake::keyEvents.clear();
+        resetTypedWord();
+        type(c.typed);
+        const CorrectionDecision d = decideCorrection();
+        EXPECT_EQ(d.kind, c.kind);
+        EXPECT_EQ(std::u16string(d.text), c.correction);
+        // Shown while typed, first and marked; Space does what it says.
+        if (c.kind != CorrectionDecision::None) {
+            EXPECT_EQ(suggestions.correctionSlot, 0);
+            EXPECT_EQ(std::u16string(suggestions.suggestionTexts[0]), c.correction);
+            EXPECT_EQ(suggestions.correctionReplaces, c.kind == CorrectionDecision::Replace);
+        }
+        type(u" ");
+        EXPECT_EQ(sent(), (c.kind == CorrectionDecision::Replace ? std::u16string(c.correction) : std::u16string(c.typed)) + u" ");
+    }
+}
+
+TEST_F(MixedTest, AnUnknownWordKeepsItsRedSlotBesideTheCorrection) {
+    app.language = 1;
+    app.autoCapsEnabled = 0;
+    type(u"borwn");
+    EXPECT_TRUE(suggestions.unknownWord);
+    EXPECT_EQ(suggestions.keepSlot, 1);
+    const SuggestionChoice keep = chooseSuggestion(1);
+    EXPECT_EQ(keep.kind, SuggestionChoice::KeepTyped);
+    const SuggestionChoice take = chooseSuggestion(0);
+    EXPECT_EQ(take.kind, SuggestionChoice::Replace);
+    EXPECT_EQ(std::u16string(take.word), u"brown");
+}
+
+TEST_F(MixedTest, SuggestionsComeFromBothListsByTheirWeight) {
+    app.language = 0;
+    app.autoCapsEnabled = 0;
+    type(u"aku mau ");
+    for (const auto& slot : suggestions.suggestionTexts) EXPECT_LT(findExactWord(1, slot), 0) << "no English yet";
+    type(u"download the lat");
+    int english = 0;
+    for (const auto& slot : suggestions.suggestionTexts) english += findExactWord(1, slot) >= 0 && findExactWord(0, slot) < 0;
+    EXPECT_GE(english, 2) << "English completions after two English words";
 }
 
 } // namespace

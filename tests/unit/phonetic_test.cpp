@@ -8,6 +8,7 @@
 
 #include "base/text.h"
 #include "predict/autocorrect.h"
+#include "predict/correction.h"
 #include "predict/engine.h"
 #include "predict/phonetic.h"
 #include "tests/fake/fixture.h"
@@ -30,13 +31,16 @@ std::string keyOf(const std::u16string& w) {
 class PhoneticTest : public ProgramTest {
 protected:
     // What autocorrect sends for the typed word at the start of a text, empty
-    // when it leaves the word alone.
+    // when it leaves the word alone ("offered" and the word when it offers one).
     std::u16string corrected(const std::u16string& typed) {
         resetTypedWord();
         resetAutocorrect();
         feedTypedText(typed.c_str());
         TypingDecision d;
-        return autocorrectWord(1, &d) ? std::u16string(d.text) : std::u16string();
+        if (autocorrectWord(1, &d)) return d.text;
+        // Not sure enough to replace: offered in the first slot.
+        const CorrectionDecision offer = decideCorrection();
+        return offer.kind == CorrectionDecision::Offer ? u"offered " + std::u16string(offer.text) : u"";
     }
     // The built-in English list with its carried indexes, as start-up loads them.
     bool loadEnglish() {
@@ -116,9 +120,10 @@ TEST_F(PhoneticTest, AutocorrectTakesSpellingsByEarOnTheBuiltInList) {
         // Beyond two edits, found by their sound.
         {u"stashun", u"station"},
         {u"akomodashun", u"accommodation"},
-        {u"fotograf", u"photograph"},
-        {u"cubbard", u"cupboard"},
-        {u"nolege", u"knowledge"},
+        // ...or offered where the sounds are far from the letters too.
+        {u"fotograf", u"offered photograph"},
+        {u"cubbard", u"offered cupboard"},
+        {u"nolege", u"offered knowledge"},
         {u"Fotografs", u"Photographs"},   // the capital kept
         // Within reach, where the sound picks the word the letters miss.
         {u"pashent", u"patient"},

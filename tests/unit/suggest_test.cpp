@@ -406,6 +406,7 @@ TEST_F(SuggestTest, EngineChoiceOfATakenSlot) {
     const Case cases[] = {
         {u"He",  true,  1, SuggestionChoice::Replace,   2, u"Help"}, // the first letter's case carried over
         {u"hel", true,  0, SuggestionChoice::Replace,   3, u"hello"},
+        {u"hel", true,  1, SuggestionChoice::Replace,   3, u"help"},  // marked where it is: the correction Space would make
         {u"",    true,  0, SuggestionChoice::Replace,   0, u"Hello"}, // no context: the most frequent
         {u"hel", true,  2, SuggestionChoice::Nothing,   0, u""},     // two completions only
         {u"hel", true,  3, SuggestionChoice::Nothing,   0, u""},

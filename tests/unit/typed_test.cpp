@@ -62,16 +62,20 @@ TEST_F(TypedTest, ApostropheWordIsRecordedAndLookedUpFoldedAtSpace) {
     EXPECT_EQ(typedWord.previousWordIndex, 2);
 }
 
-TEST_F(TypedTest, HyphenCorrectsTheWordBeforeItIsTyped) {
+// gara-gara was garam-garam: each half corrected at the hyphen.
+TEST_F(TypedTest, HyphenJoinsTheWordsPartsIntoOneNeverCorrectedHalfByHalf) {
     typeLetters(u"welk");
     fake::clearTrace();
     typeCharacter(u'-', u'-');
-    EXPECT_EQ(fake::keyText(),
-              "down 08, up 08, down 08, up 08, down 08, up 08, down 08, up 08, "
-              "uni down 0077, uni up 0077, uni down 0065, uni up 0065, uni down 006C, uni up 006C, "
-              "uni down 006C, uni up 006C, down BD, up BD");
+    EXPECT_EQ(fake::keyText(), "down BD, up BD");
+    EXPECT_EQ(std::u16string(typedWord.typedChars), u"welk-");
+    typeLetters(u"welk");
+    typeCharacter(u' ', u' ');
     EXPECT_EQ(typedWord.typedLength, 0);
-    EXPECT_EQ(typedWord.previousWordIndex, 1); // well
+    EXPECT_EQ(typedWord.previousWordIndex, -1); // welk, the last part, is no word
+    // A hyphen with nothing before it is a separator.
+    typeCharacter(u'-', u'-');
+    EXPECT_EQ(typedWord.typedLength, 0);
 }
 
 TEST_F(TypedTest, UnderscoreEndsTheWordWithoutCorrection) {

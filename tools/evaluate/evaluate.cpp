@@ -7,7 +7,7 @@
 // "application" holds, so a correction the user did not want shows up as a
 // difference from the intended text.
 //
-//   qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] [--known FILE] [--no-autocaps]
+//   qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] [--known FILE] [--no-autocaps] [--no-mixed]
 //               [--text FILE] [--checked FILE] [--show] [--learn] [--undo | --no-undo]
 //   qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] --typos FILE [--show]
 //
@@ -60,6 +60,7 @@
 #include "predict/engine.h"
 #include "predict/index.h"
 #include "predict/known.h"
+#include "predict/langweight.h"
 #include "predict/learned.h"
 #include "predict/offensive.h"
 #include "predict/phonetic.h"
@@ -75,6 +76,7 @@ bool autoCaps = true;     // --no-autocaps: without the automatic capitals
 // order, so that its second half shows what the first half taught.
 bool learnFromText = false;
 int undoModel = -1; // --undo / --no-undo: 1 or 0; -1 follows --learn
+bool mixed = true; // --no-mixed: the main language alone
 std::set<std::u16string> checkedWords; // --checked: the spelling dictionary's verdicts
 
 // ---------------------------------------------------------------- keyboard
@@ -222,6 +224,7 @@ void resetState() {
     suggestions = SuggestionState{}; // its reset would drop the word index too
     resetAutocorrect();
     resetLearning();
+    resetSentenceLanguages();
 }
 
 bool loadDictionary(int language, const std::string& wordsPath, const std::string& bigramsPath,
@@ -240,7 +243,8 @@ bool loadDictionary(int language, const std::string& wordsPath, const std::strin
     // The known spellings, when the language has them (read in place: the
     // buffer stays for the run).
     if (!knownPath.empty()) {
-        static std::string known;
+        static std::string knownSets[LANGUAGE_CAPACITY]; // one each: a set is read in place
+        std::string& known = knownSets[language];
         known = readFile(knownPath, &ok);
         if (ok && !adoptKnownSet(language, reinterpret_cast<const uint8_t*>(known.data()), known.size(), false))
             std::fprintf(stderr, "qp_evaluate: %s is not a known set\n", knownPath.c_str());
@@ -508,7 +512,7 @@ int evaluateTypos(const std::string& data) {
 void usage() {
     std::fprintf(stderr,
                  "usage: qp_evaluate [--lang en|id] [--words FILE] [--bigrams FILE] [--known FILE]\n"
-                 "                   [--no-autocaps] [--text FILE [--checked FILE] [--show] [--learn] [--undo | --no-undo] |\n"
+                 "                   [--no-autocaps] [--no-mixed] [--text FILE [--checked FILE] [--show] [--learn] [--undo | --no-undo] |\n"
                  "                    --typos FILE [--show]]\n");
 }
 
@@ -523,6 +527,7 @@ int main(int argc, char** argv) {
         if (a == "--learn") { learnFromText = true; continue; }
         if (a == "--undo") { undoModel = 1; continue; }
         if (a == "--no-undo") { undoModel = 0; continue; }
+        if (a == "--no-mixed") { mixed = false; continue; }
         if (i + 1 >= argc) { usage(); return 2; }
         std::string v = argv[++i];
         if (a == "--lang") lang = v;
@@ -549,16 +554,20 @@ int main(int argc, char** argv) {
     engineSettings = EngineSettings{};
     engineSettings.language = language;
     engineSettings.autoCaps = autoCaps;
+    engineSettings.mixed = mixed;
     engineSettings.learn = learnFromText;
     if (undoModel < 0) undoModel = learnFromText ? 1 : 0;
     if (!loadDictionary(engineSettings.language, wordsPath, bigramsPath, knownPath)) return 1;
-    // The program loads every list: the others tell names and words of the
-    // other languages typed within a text.
+    // The program loads every language: the others' words are weighed too
+    // (Mixed), or tell names and words of them typed within a text.
     for (int other = 0; other < languageCount; ++other) {
         if (other == language) continue;
-        std::string words = readFile(data + "words_" + languageTable[other].code + ".txt", &ok);
-        if (ok) parseWordList(other, reinterpret_cast<const uint8_t*>(words.data()), words.size());
+        const std::string code = languageTable[other].code;
+        std::string known = data + "known_" + code + ".bin";
+        if (!std::filesystem::exists(known)) known.clear();
+        if (!loadDictionary(other, data + "words_" + code + ".txt", data + "bigrams_" + code + ".bin", known)) return 1;
     }
+    prepareLanguageWeights();
     // The offensive words of every language, as the program has them (read
     // in place: the buffers stay for the run).
     {
