@@ -22,6 +22,7 @@
 #include "input/dispatch.h"
 #include "input/glide.h"
 #include "input/inject.h"
+#include "input/prediction.h"
 #include "input/target.h"
 #include "platform/keys.h"
 #include "predict/typed.h"
@@ -103,6 +104,7 @@ void onTimer(int id) {
     case TIMER_SCAN: onScanTimer(); break;
     case TIMER_SWITCH_CHOICE: onSwitchChoiceTimer(); break;
     case TIMER_GLIDE: onGlideTimer(); break;
+    case TIMER_PREVIEW: onPreviewTimer(); break;
     default: onContactTimer(id); break;
     }
 }

@@ -4,6 +4,7 @@
 #include "input/prediction.h"
 
 #include "input/privacy.h"
+#include "platform/platform.h"
 #include "predict/settings.h"
 #include "predict/suggest.h"
 #include "surface/keytable.h"
@@ -30,6 +31,16 @@ void refreshSuggestions() {
 
 void repaintSuggestionKeys() {
     handSettingsToEngine();
+    // The correction the word's end would make shows after a pause (input/typing.h).
+    if (correctionPreviewPending() && app.mainWindow) plat::setTimer(app.mainWindow, TIMER_PREVIEW, PREVIEW_MS);
     if (!suggestionsShown() || keyTable.keyCount == 0) return;
     invalidateKeysOfKind(Suggestion);
+}
+
+void onPreviewTimer() {
+    if (app.mainWindow) plat::killTimer(app.mainWindow, TIMER_PREVIEW);
+    handSettingsToEngine();
+    if (!correctionPreviewPending()) return;
+    showCorrectionPreview();
+    if (suggestionsShown() && keyTable.keyCount > 0) invalidateKeysOfKind(Suggestion);
 }

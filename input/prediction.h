@@ -9,4 +9,11 @@ void handSettingsToEngine();
 // The settings and the privacy verdict handed to the engine, and the
 // suggestions made again (the settings or the context changed).
 void refreshSuggestions();
+// ...and the row repainted; a correction still to be worked out arms the pause.
 void repaintSuggestionKeys();
+
+// The pause after typing: the correction the word's end would make is worked
+// out and shown (predict/suggest.h), PREVIEW_MS after the last keystroke.
+constexpr int TIMER_PREVIEW = 20;   // after the glide's, before the contacts' (input/press.h)
+constexpr unsigned PREVIEW_MS = 40; // a fast typist's next letter comes sooner
+void onPreviewTimer();

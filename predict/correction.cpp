@@ -345,7 +345,9 @@ float likelyCorrectionCost(const char16_t* w, int n, int language, int32_t found
 
 } // namespace
 
-CorrectionDecision decideCorrection() {
+namespace {
+
+CorrectionDecision decide() {
     CorrectionDecision d;
     const int32_t n = typedWord.typedLength;
     const int main = engineSettings.language;
@@ -409,11 +411,15 @@ CorrectionDecision decideCorrection() {
         }
 
     // The likeliest correction in every language likely enough, each
-    // language's cost raised by how unlikely it is here.
+    // language's cost raised by how unlikely it is here. Another language
+    // than the main one is searched only where the sentence so far speaks
+    // it: its letters alone would send a typo of the main language there.
+    float context[LANGUAGE_CAPACITY];
+    if (mixed) languageWeightsFor(w, 0, false, typedWord.wordStartsSentence, context);
     int32_t found = -1, foundLanguage = main;
     float foundCost = 0;
     for (int l = 0; l < languageCount; ++l) {
-        if (l != main && !(mixed && weights[l] >= CORRECTING_LANGUAGE)) continue;
+        if (l != main && !(mixed && context[l] >= CORRECTING_LANGUAGE)) continue;
         float cost = 0;
         const int32_t c = correctionIn(l, w, n, stem, &cost);
         if (c < 0) continue;
@@ -439,3 +445,58 @@ CorrectionDecision decideCorrection() {
     return d;
 }
 
+// What a decision depends on: the record, the settings, the sentence so far
+// and the data (each list's parse, the known sets, what was learned). The
+// suggestions ask at every letter and the word's end asks again: the second
+// answer is the first.
+struct DecisionKey {
+    char16_t typed[TYPED_WORD_MAX + 1];
+    int32_t numbers[12];
+    float evidence[LANGUAGE_CAPACITY];
+    int32_t previous[LANGUAGE_CAPACITY];
+};
+
+DecisionKey currentKey() {
+    DecisionKey k;
+    std::memset(&k, 0, sizeof k);
+    u16copy(k.typed, TYPED_WORD_MAX + 1, typedWord.typedChars);
+    const EngineSettings& e = engineSettings;
+    uint32_t data = 0;
+    for (int l = 0; l < languageCount; ++l)
+        data = data * 31u + wordLists[l].generation * 7u + uint32_t(knownSetWordCount(l)) + learning.changes[l];
+    const int32_t numbers[12] = {typedWord.typedLength, typedWord.previousWordIndex,
+                                 typedWord.wordStartsSentence | typedWord.wordPlaceUnknown << 1 |
+                                     typedWord.wordAutoCapital << 2 | typedWord.keptAsTyped << 3,
+                                 typedWord.pronounsDeclined, e.language,
+                                 e.predict | e.autocorrect << 1 | e.highlight << 2 | e.bigram << 3 | e.learn << 4 |
+                                     e.autoCaps << 5 | e.mixed << 6 | e.privateTyping << 7,
+                                 int32_t(data), sentenceLanguages.words, languageCount, 0, 0, 0};
+    std::memcpy(k.numbers, numbers, sizeof numbers);
+    for (int l = 0; l < languageCount; ++l) {
+        k.evidence[l] = sentenceLanguages.evidence[l];
+        k.previous[l] = sentenceLanguages.previousWord[l];
+    }
+    return k;
+}
+
+DecisionKey lastKey;
+CorrectionDecision lastDecision;
+bool lastValid = false;
+
+} // namespace
+
+bool peekCorrection(CorrectionDecision* out) {
+    const DecisionKey k = currentKey();
+    if (!lastValid || std::memcmp(&k, &lastKey, sizeof k) != 0) return false;
+    *out = lastDecision;
+    return true;
+}
+
+CorrectionDecision decideCorrection() {
+    const DecisionKey k = currentKey();
+    if (lastValid && std::memcmp(&k, &lastKey, sizeof k) == 0) return lastDecision;
+    lastDecision = decide();
+    lastKey = k;
+    lastValid = true;
+    return lastDecision;
+}

@@ -18,4 +18,7 @@ struct CorrectionDecision {
 // Made from the record and the settings, changing nothing: the suggestions
 // show it while the word is typed, and the word's end carries it out.
 CorrectionDecision decideCorrection();
+// The decision already made for the record and settings as they are now,
+// without working it out: true and *out when there is one.
+bool peekCorrection(CorrectionDecision* out);
 

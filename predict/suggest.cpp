@@ -24,8 +24,8 @@
 SuggestionState suggestions;
 
 // Both languages at once (predict/langweight.h):
-constexpr float PICKED_LANGUAGE = 0.05f; // a language this likely gives its words
-constexpr float PICK_STEP = 0.7f;        // log steps a language's next pick counts less
+constexpr float PICKED_LANGUAGE = 0.25f; // a language this likely gives its words
+constexpr float PICK_STEP = 1.2f;        // log steps a language's next pick counts less
 constexpr float PICK_RARITY = 0.1f;      // ...and per log step of its frequency rank
 
 namespace {
@@ -200,16 +200,25 @@ static void followTypedCase() {
 // The correction the word's end would make, or would offer, goes first,
 // marked (surface/render.cpp), so the user sees it coming and can pick
 // another; the other words move along, none shown twice.
-static void showCorrection() {
+static bool previewPending = false;
+
+// now: work the decision out; otherwise show it only when already made.
+static void showCorrection(bool now) {
     suggestions.correctionSlot = -1;
     suggestions.correctionReplaces = false;
     suggestions.keepSlot = 0;
-    if (!suggestionsShown() || engineSettings.privateTyping || typedWord.typedLength < 3) return;
-    const CorrectionDecision d = decideCorrection();
+    previewPending = false;
+    if (!suggestionsShown() || engineSettings.privateTyping || typedWord.typedLength < 3 ||
+        !engineSettings.autocorrect)
+        return;
+    CorrectionDecision d;
+    if (now) {
+        d = decideCorrection();
+    } else if (!peekCorrection(&d)) {
+        previewPending = true;
+        return;
+    }
     if (d.kind == CorrectionDecision::None) return;
-    // A correction only offered is shown where no word begins with the
-    // typed letters; while some do, they are the likelier help.
-    if (d.kind == CorrectionDecision::Offer && !suggestions.unknownWord) return;
     // A correction among the completions already is marked where it is.
     for (int32_t s = 0; s < SUGGESTION_COUNT; ++s)
         if (suggestions.suggestionTexts[s][0] && learnedSameWord(suggestions.suggestionTexts[s], d.text)) {
@@ -217,6 +226,10 @@ static void showCorrection() {
             suggestions.correctionReplaces = d.kind == CorrectionDecision::Replace;
             return;
         }
+    // While words begin with the typed letters they keep the row (a
+    // correction there would take the place of the word being typed);
+    // once none does, the correction goes first.
+    if (!suggestions.unknownWord) return;
     char16_t row[SUGGESTION_COUNT][WORD_SLOT_UNITS] = {};
     u16copy(row[0], WORD_SLOT_UNITS, d.text);
     int32_t filled = 1;
@@ -238,7 +251,13 @@ void updateSuggestions() {
     makeBuiltInSuggestions();
     addLearnedSuggestions();
     followTypedCase();
-    showCorrection();
+    showCorrection(false);
+}
+
+bool correctionPreviewPending() { return previewPending; }
+
+void showCorrectionPreview() {
+    if (previewPending) showCorrection(true); // on the row as it stands: nothing moved it yet
 }
 
 void notePassedOver(char16_t c) {
@@ -264,8 +283,14 @@ static void makeBuiltInSuggestions() {
     suggestions.unknownWord = false;
     forgetLaterPassedOver();
     if (!suggestionsShown() || engineSettings.privateTyping) return;
+    // The sentence so far weighs the languages' words; the typed letters
+    // choose among them already, and would let a few letters that look
+    // foreign bring another language's words in.
     float weights[LANGUAGE_CAPACITY];
-    currentLanguageWeights(weights);
+    const bool startsSentence = typedWord.typedLength > 0 ? typedWord.wordStartsSentence
+                                                          : typedWord.sentencePlace == SentenceStart ||
+                                                                typedWord.sentencePlace == SentenceMark;
+    languageWeightsFor(u"", 0, false, startsSentence, weights);
 
     if (typedWord.typedLength == 0) {
         // The previous word's likeliest successors, unless a sentence starts
@@ -450,5 +475,6 @@ static void addLearnedSuggestions() {
 
 void resetSuggestions() {
     suggestions = SuggestionState{};
+    previewPending = false;
     dropWordIndexes();
 }

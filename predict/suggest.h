@@ -40,6 +40,12 @@ bool suggestionRowShownFor(int32_t language, bool predict, bool highlight);
 bool suggestionsShown();
 // The slots made again from the record and the settings.
 void updateSuggestions();
+// The correction the word's end would make waits for a pause in typing to be
+// shown: working it out takes a search that the next letter of a fast typist
+// makes useless. Pending after a letter that left it unknown; the pause
+// (input/'s timer) shows it.
+bool correctionPreviewPending();
+void showCorrectionPreview();
 // The letter c is about to extend the typed word: the words shown now were
 // passed over.
 void notePassedOver(char16_t c);

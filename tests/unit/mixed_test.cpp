@@ -10,6 +10,7 @@
 #include "app/state.h"
 #include "predict/languages.h"
 #include "base/text.h"
+#include "input/prediction.h"
 #include "input/typing.h"
 #include "predict/autocorrect.h"
 #include "predict/correction.h"
@@ -98,6 +99,8 @@ protected:
         if (!builtIn().load()) GTEST_SKIP() << "no built-in lists";
         app.mixedEnabled = 1;
         app.autoCapsEnabled = 1;
+        app.mainWindow = fake::addWindow(u"Quillpane", 1, 10); // the pause's timer is the window's
+        fake::ownWindow = app.mainWindow;
     }
     void type(const char16_t* s) {
         for (; *s; ++s) {
@@ -106,6 +109,12 @@ protected:
         }
     }
     std::u16string sent() { return applicationText(); }
+    // The pause after typing: its timer armed, then fired.
+    void pause() {
+        ASSERT_EQ(fake::timers.count(TIMER_PREVIEW), 1u) << "the pause's timer armed";
+        onPreviewTimer();
+        EXPECT_EQ(fake::timers.count(TIMER_PREVIEW), 0u);
+    }
     float weightOf(int language) {
         float w[LANGUAGE_CAPACITY];
         currentLanguageWeights(w);
@@ -230,6 +239,10 @@ TEST_F(MixedTest, OnlyALikelyCorrectionReplacesTheRestAreOffered) {
         fake::keyEvents.clear();
         resetTypedWord();
         type(c.typed);
+        if (c.kind != CorrectionDecision::None) {
+            EXPECT_EQ(suggestions.correctionSlot, -1) << "worked out only at a pause";
+            pause();
+        }
         const CorrectionDecision d = decideCorrection();
         EXPECT_EQ(d.kind, c.kind);
         EXPECT_EQ(std::u16string(d.text), c.correction);
@@ -248,6 +261,7 @@ TEST_F(MixedTest, AnUnknownWordKeepsItsRedSlotBesideTheCorrection) {
     app.language = 1;
     app.autoCapsEnabled = 0;
     type(u"borwn");
+    pause();
     EXPECT_TRUE(suggestions.unknownWord);
     EXPECT_EQ(suggestions.keepSlot, 1);
     const SuggestionChoice keep = chooseSuggestion(1);

@@ -351,6 +351,7 @@ int evaluateText(const std::u16string& text) {
         size_t typed = 0;
         bool done = false;
         while (!done) {
+            showCorrectionPreview(); // the user looks at the row: a pause
             int slot = offeringSlot(word);
             if (typed == 0 && slot >= 0) ++offeredFirst;
             if (slot >= 0) {
