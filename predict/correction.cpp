@@ -287,8 +287,9 @@ bool knownInLanguage(const char16_t* w, int32_t n, void* context) {
 // writing the apostrophe is put back.
 bool isChatFormIn(int language, const char16_t* w, int n) {
     int l = language;
-    if (isElongatedWord(w, n, knownInLanguage, &l)) return true;
+    if (isElongatedWord(w, n, knownInLanguage, &l, languageRules(language).consonantShortcuts)) return true;
     if (isRepeatedSyllable(w, n)) return true;
+    if (languageRules(language).affixes && isRegionalSpelling(w, n, knownInLanguage, &l)) return true;
     if (languageRules(language).affixes)
         for (int other = 0; other < languageCount; ++other)
             if (other != language && isWordListUsable(other) && isIndonesianAffixOnStem(w, n, knownInLanguage, &other))

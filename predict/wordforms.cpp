@@ -9,6 +9,7 @@ namespace {
 constexpr int32_t MIN_STEM = 3;       // a foreign stem of fewer letters makes too many slips look like a form
 constexpr int32_t MIN_HALF = 2;       // the shorter half of a reduplication
 constexpr int32_t MAX_HELD_RUNS = 3;  // runs of a held letter tried (2^runs forms)
+constexpr int32_t DOUBLED_LAST_MOST = 5; // the longest word whose doubled last letter is emphasis
 
 bool equalUnits(const char16_t* a, const char16_t* b, int32_t n) {
     for (int32_t i = 0; i < n; ++i)
@@ -44,7 +45,7 @@ bool isReduplication(const char16_t* w, int32_t n) {
     return ln <= rn ? contains(right, rn, left, ln) : contains(left, ln, right, rn);
 }
 
-bool isElongatedWord(const char16_t* w, int32_t n, KnownWordTest known, void* context) {
+bool isElongatedWord(const char16_t* w, int32_t n, KnownWordTest known, void* context, bool doubledLast) {
     if (n >= WORD_SLOT_UNITS) return false;
     // The runs of three or more of one letter: where each starts and ends.
     int32_t runStart[MAX_HELD_RUNS], runEnd[MAX_HELD_RUNS], runs = 0;
@@ -54,8 +55,11 @@ bool isElongatedWord(const char16_t* w, int32_t n, KnownWordTest known, void* co
         // Held for emphasis: a vowel, the last letter, or four or more
         // (yaaa, bangeeet, hmmm); a consonant tripled inside a word is a slip
         // (acccept).
+        // Chat also doubles the last vowel or h of a short word (apaa, nihh);
+        // in a longer one it is more often a slip (rumahnyaa).
         const bool vowel = w[i] == u'a' || w[i] == u'e' || w[i] == u'i' || w[i] == u'o' || w[i] == u'u';
-        if (j - i >= 3 && isAsciiLower(w[i]) && (vowel || j == n || j - i >= 4)) {
+        const bool held = j - i >= 3 ? vowel || j == n || j - i >= 4 : doubledLast && n <= DOUBLED_LAST_MOST && j - i == 2 && j == n && (vowel || w[i] == u'h');
+        if (held && isAsciiLower(w[i])) {
             if (runs == MAX_HELD_RUNS) return false;
             runStart[runs] = i;
             runEnd[runs++] = j;
@@ -124,6 +128,28 @@ bool isIndonesianAffixOnStem(const char16_t* w, int32_t n, KnownWordTest known, 
             stem[to - from] = 0;
             if (plain && known(stem, to - from, context)) return true;
         }
+    }
+    return false;
+}
+
+bool isRegionalSpelling(const char16_t* w, int32_t n, KnownWordTest known, void* context) {
+    if (n < 4 || n >= WORD_SLOT_UNITS) return false;
+    char16_t form[WORD_SLOT_UNITS];
+    auto vowel = [](char16_t c) { return c == u'a' || c == u'e' || c == u'i' || c == u'o' || c == u'u'; };
+    u16copy(form, n, w); // all but the last unit
+    // ituh, inih: a final h after a vowel.
+    if (w[n - 1] == u'h' && vowel(w[n - 2]) && known(form, n - 1, context)) return true;
+    if (w[n - 1] != u'e') return false;
+    // gimane: a for the final e.
+    u16copy(form, n + 1, w);
+    form[n - 1] = u'a';
+    if (known(form, n, context)) return true;
+    // kabare, fotone: the stem before -e, or -ne after a vowel.
+    u16copy(form, n, w);
+    if (n - 1 >= MIN_STEM && known(form, n - 1, context)) return true;
+    if (n - 2 >= MIN_STEM && w[n - 2] == u'n' && vowel(w[n - 3])) {
+        form[n - 2] = 0;
+        if (known(form, n - 2, context)) return true;
     }
     return false;
 }

@@ -15,15 +15,21 @@ using KnownWordTest = bool (*)(const char16_t* w, int32_t n, void* context);
 // A hyphenated word whose halves repeat one another (gara-gara, kupu-kupu,
 // anak-anaknya, berlari-lari, sebaik-baiknya): one word, whatever its halves.
 bool isReduplication(const char16_t* w, int32_t n);
-// A run of three or more of one letter held for emphasis: the word with each
-// such run one or two letters long is known (yaaa as ya, bangeeet as banget).
-bool isElongatedWord(const char16_t* w, int32_t n, KnownWordTest known, void* context);
+// A run of three or more of one letter held for emphasis (a vowel, the last
+// letter, or four or more), or with doubledLast a last vowel or h doubled
+// in a word of five letters at most (Indonesian chat's apaa, nihh): the word with each such run one or two
+// letters long is known (yaaa as ya, bangeeet as banget).
+bool isElongatedWord(const char16_t* w, int32_t n, KnownWordTest known, void* context, bool doubledLast = false);
 // Laughter and the like: one to three letters repeated, at least four letters
 // in all (wkwkwk, hahaha, xixixi, hehe), a last repeat cut short too.
 bool isRepeatedSyllable(const char16_t* w, int32_t n);
 // An Indonesian prefix (di, nge, ke, ter, ...) and/or suffix (nya, in, an,
 // kan, ...), with or without a hyphen, on a stem the test knows.
 bool isIndonesianAffixOnStem(const char16_t* w, int32_t n, KnownWordTest known, void* context);
+// A known word in the spelling of regional speech that runs through
+// Indonesian chat: a final h after a vowel (ituh, inih), Betawi's final e for
+// a (gimane, daripade), Javanese -e and -ne of "its, the" (kabare, fotone).
+bool isRegionalSpelling(const char16_t* w, int32_t n, KnownWordTest known, void* context);
 // An English contraction typed without its apostrophe (dont for don't,
 // youre, theyll): the apostrophe put back makes a word the test knows. The
 // form with the apostrophe is written into withApostrophe (n + 2 units).

@@ -23,6 +23,7 @@
 #include "predict/suggest.h"
 #include "platform/keys.h"
 #include "predict/typed.h"
+#include "predict/wordforms.h"
 #include "tests/fake/fixture.h"
 
 namespace {
@@ -276,10 +277,77 @@ TEST_F(MixedTest, SuggestionsComeFromBothListsByTheirWeight) {
     app.autoCapsEnabled = 0;
     type(u"aku mau ");
     for (const auto& slot : suggestions.suggestionTexts) EXPECT_LT(findExactWord(1, slot), 0) << "no English yet";
-    type(u"download the lat");
+    type(u"download the latest version of the ");
+    float w[LANGUAGE_CAPACITY];
+    currentLanguageWeights(w);
+    EXPECT_GT(w[1], 0.5f) << "English after five English words";
+    type(u"wor");
+    // English words the English list ranks above the Indonesian one.
     int english = 0;
-    for (const auto& slot : suggestions.suggestionTexts) english += findExactWord(1, slot) >= 0 && findExactWord(0, slot) < 0;
-    EXPECT_GE(english, 2) << "English completions after two English words";
+    for (const auto& slot : suggestions.suggestionTexts) {
+        const int32_t en = findExactWord(1, slot), id = findExactWord(0, slot);
+        english += en >= 0 && (id < 0 || en < id);
+    }
+    EXPECT_GE(english, 2) << "English completions";
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- chat's forms
+
+namespace {
+
+// A tiny known-word test: the words of a list.
+bool inList(const char16_t* w, int32_t n, void* context) {
+    for (const char16_t* const* p = static_cast<const char16_t* const*>(context); *p; ++p)
+        if (u16len(*p) == n && u16eq(*p, w)) return true;
+    return false;
+}
+
+TEST(WordForms, ChatsFormsOfKnownWords) {
+    const char16_t* const words[] = {u"ya", u"banget", u"apa", u"nih", u"share", u"download", u"file", u"meeting",
+                                     u"itu", u"gimana", u"kabar", u"foto", u"don't", u"you're", u"accept", nullptr};
+    void* known = const_cast<const char16_t**>(words);
+    struct Case { const char16_t* w; bool elongated, regional, affixed, contraction; };
+    const Case cases[] = {
+        //  word            held   regional affixed contraction
+        {u"yaaa",         true,  false, false, false},
+        {u"bangeeet",     true,  false, false, false},
+        {u"acccept",      false, false, false, false}, // a consonant tripled within a word: a slip
+        {u"di-share",     false, false, true,  false},
+        {u"ngedownload",  false, false, true,  false},
+        {u"meeting-nya",  false, false, true,  false},
+        {u"filenya",      false, false, true,  false},
+        {u"downloadin",   false, false, true,  false},
+        {u"disharenya",   false, false, true,  false}, // a prefix and a suffix
+        {u"dishares",     false, false, false, false}, // an English ending is no Indonesian affix
+        {u"ituh",         false, true,  false, false},
+        {u"gimane",       false, true,  false, false},
+        {u"kabare",       false, true,  false, false},
+        {u"fotone",       false, true,  false, false},
+        {u"dont",         false, false, false, true},
+        {u"youre",        false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.w, c.w + u16len(c.w)));
+        const int n = u16len(c.w);
+        char16_t with[WORD_SLOT_UNITS + 2];
+        EXPECT_EQ(isElongatedWord(c.w, n, inList, known), c.elongated);
+        EXPECT_EQ(isRegionalSpelling(c.w, n, inList, known), c.regional);
+        EXPECT_EQ(isIndonesianAffixOnStem(c.w, n, inList, known), c.affixed);
+        EXPECT_EQ(isContractionWithoutApostrophe(c.w, n, inList, known, with), c.contraction);
+    }
+    EXPECT_TRUE(isElongatedWord(u"apaa", 4, inList, known, true)) << "a last vowel doubled, where chat does";
+    EXPECT_FALSE(isElongatedWord(u"apaa", 4, inList, known, false));
+    // Reduplication and laughter need no list.
+    EXPECT_TRUE(isReduplication(u"gara-gara", 9));
+    EXPECT_TRUE(isReduplication(u"anak-anaknya", 12));
+    EXPECT_TRUE(isReduplication(u"berlari-lari", 12));
+    EXPECT_FALSE(isReduplication(u"well-known", 10));
+    EXPECT_TRUE(isRepeatedSyllable(u"wkwkwk", 6));
+    EXPECT_TRUE(isRepeatedSyllable(u"hahah", 5));
+    EXPECT_FALSE(isRepeatedSyllable(u"aaaa", 4));
+    EXPECT_FALSE(isRepeatedSyllable(u"wkwx", 4));
 }
 
 } // namespace
