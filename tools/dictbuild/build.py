@@ -1031,7 +1031,7 @@ REGIONAL_LANGUAGES = ("jav", "sun", "bew")
 REGIONAL_LIST_USES = 100  # uses in one language's texts that put a word in the list
 REGIONAL_KNOWN_USES = 5   # and that make it a known spelling
 REGIONAL_INDONESIAN_SHARE = 0.2  # a word this common in the Indonesian sources, for its use, is Indonesian
-REGIONAL_NEAR_USES = 200  # uses that keep a word one edit from a standard one
+REGIONAL_NEAR_USES = 200  # uses in the three languages that keep a word one edit from a standard one
 REGIONAL_SCRAPS = WEB_SCRAPS | {"username", "url", "com", "rt"}
 TWEET_PAIR_WEIGHT = 2    # a tweet's pair against one of the running text (counted twice)
 REGIONAL_DEV_LINES = 150  # a language's tweets in the regional dev text
@@ -1318,18 +1318,20 @@ def indonesian(src, out, report):
     regional_known = set()
     regional_listed = set()
     standard = {w for w, n in scores.items() if n > ID_NAME_COUNT}
+    counted = {lang: Counter(w for t in regional[lang] for w in re.findall(r"[a-z]+", t)) for lang in REGIONAL_LANGUAGES}
+    all_uses = sum(counted.values(), Counter())
     for lang in REGIONAL_LANGUAGES:
-        uses = Counter(w for t in regional[lang] for w in re.findall(r"[a-z]+", t))
+        uses = counted[lang]
         total = sum(uses.values())
         for w, n in sorted(uses.items()):
             if w in standard or w in REGIONAL_SCRAPS or len(w) < 3 or not valid(w):
                 continue
             if ind_uses[w] / ind_total >= REGIONAL_INDONESIAN_SHARE * n / total:
                 continue
-            # One edit from a standard word and not among the language's
-            # commonest: a spelling of that word (aktifitas, nomer, sistim),
-            # left to autocorrect. (iki, kene and wes are used far more.)
-            if n < REGIONAL_NEAR_USES and len(w) >= 4 and any(v in standard for v in one_edit(w)):
+            # One edit from a standard word and not among the three languages'
+            # commonest: a spelling of that word (aktifitas, sistim), left to
+            # autocorrect. (iki, kene, wes, pesen and alesan are used far more.)
+            if all_uses[w] < REGIONAL_NEAR_USES and len(w) >= 4 and any(v in standard for v in one_edit(w)):
                 continue
             if n >= REGIONAL_LIST_USES and scores.get(w, 0) < ID_NAME_COUNT:
                 regional_listed.add(w)
