@@ -92,7 +92,7 @@ class Faults(E2ETest):
         self.access("invoke", "Scan")
         wait_until(lambda: (self.hook(TEST_SCAN) if self.hook(TEST_SCAN) is not None else -1) >= 0, 20,
                    what="scanning on")
-        self.access("invoke", "Switch")
+        self.access("invoke", "Switch Click")  # the name says the switch it has
         wait_until(self.view_has(VIEW_CHOOSING_SWITCH), 20, what="a switch to be chosen")
         for value in (0xFFFFFFFF, 0):
             self.h.probe("post", "Quillpane", SWITCH_MESSAGE, value, 0)
