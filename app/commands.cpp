@@ -22,6 +22,7 @@
 #include "app/state.h"
 #include "base/text.h"
 #include "clipboard/history.h"
+#include "emoji/panel.h"
 #include "input/dispatch.h"
 #include "input/inject.h"
 #include "input/press.h"
@@ -283,6 +284,44 @@ static void takeBackQuestions(Command command) {
     else if (changed) relayoutWindow();
 }
 
+static void closeEmojiPanelState() {
+    if (emojiPanel.searching) endEmojiSearch();
+    closeTones();
+}
+
+static void toggleEmojiPanel() {
+    if (toggleView(View::EmojiPanel)) openEmojiPanel();
+    else closeEmojiPanelState();
+    dropFlashes();
+    dropLongPresses();
+}
+
+static void closeEmojiPanel() {
+    if (app.view == View::EmojiPanel) app.view = View::Keys;
+    closeEmojiPanelState();
+    dropFlashes();
+    dropLongPresses();
+    resizeWindow();
+}
+
+static void toggleEmojiSearch() {
+    if (emojiPanel.searching) endEmojiSearch();
+    else startEmojiSearch();
+    dropLongPresses();
+    relayoutEmojiPanel();
+}
+
+static void chooseDefaultTone() {
+    if (emojiPanel.toneFor == TONE_FOR_DEFAULT) closeTones();
+    else offerTones(TONE_FOR_DEFAULT);
+    relayoutEmojiPanel();
+}
+
+static void toggleEmojiSuggest() {
+    app.emojiSuggestEnabled = !app.emojiSuggestEnabled;
+    repaintSuggestionKeys();
+}
+
 // ------------------------------------------------------------------ [run]
 
 // What follows a command: a save, with or without the new size first, or a
@@ -352,6 +391,15 @@ void runCommand(Command command, int32_t value, int32_t aux) {
     case Command::ToggleSlotDeleteMode: toggleSlotDeleteMode(); after = After::Repaint; break;
     case Command::CloseShortcutPanel: closeShortcutPanel(); after = After::RepaintErased; break;
     case Command::ToggleSlotPinMode: toggleSlotPinMode(); after = After::Repaint; break;
+
+    case Command::ToggleEmojiPanel: toggleEmojiPanel(); after = After::ResizeAndSave; break;
+    case Command::PreviousEmojiPage: previousEmojiPage(); after = After::Repaint; break;
+    case Command::NextEmojiPage: nextEmojiPage(); after = After::Repaint; break;
+    case Command::ToggleEmojiSearch: toggleEmojiSearch(); after = After::Nothing; break;
+    case Command::EraseSearchLetter: eraseSearchLetter(); after = After::Repaint; break;
+    case Command::ChooseDefaultTone: chooseDefaultTone(); after = After::Nothing; break;
+    case Command::CloseEmojiPanel: closeEmojiPanel(); after = After::RepaintErased; break;
+    case Command::ToggleEmojiSuggest: toggleEmojiSuggest(); break;
     }
     switch (after) {
     case After::Save: saveSettings(); break;

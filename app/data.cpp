@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "base/text.h"
+#include "emoji/emojidata.h"
 #include "platform/platform.h"
 #include "predict/dictionary.h"
 #include "predict/index.h"
@@ -15,6 +16,7 @@
 #include "predict/phonetic.h"
 
 constexpr int PATH_UNITS = 260;
+constexpr int64_t MAX_EMOJI_FILE_BYTES = 4 << 20;
 
 // The named file in the executable's directory.
 static void dataFilePath(const char16_t* fileName, char16_t path[PATH_UNITS]) {
@@ -28,11 +30,8 @@ static void dataFilePath(const char16_t* fileName, char16_t path[PATH_UNITS]) {
     u16append(path, PATH_UNITS, fileName);
 }
 
-// Reads the whole data file of the kind for the language, of 1..maxSize bytes;
-// null when it cannot be read.
-static uint8_t* readDataFile(ResourceKind kind, int language, int64_t maxSize, size_t* size) {
-    char16_t fileName[PATH_UNITS];
-    if (!languageFileName(kind, language, fileName, PATH_UNITS)) return nullptr;
+// Reads the whole named data file of 1..maxSize bytes; null when it cannot be read.
+static uint8_t* readNamedDataFile(const char16_t* fileName, int64_t maxSize, size_t* size) {
     char16_t path[PATH_UNITS];
     dataFilePath(fileName, path);
     plat::File* f = plat::openFile(path);
@@ -55,6 +54,13 @@ static uint8_t* readDataFile(ResourceKind kind, int language, int64_t maxSize, s
     plat::closeFile(f);
     *size = size_t(n);
     return buf;
+}
+
+// The data file of the kind for the language, likewise.
+static uint8_t* readDataFile(ResourceKind kind, int language, int64_t maxSize, size_t* size) {
+    char16_t fileName[PATH_UNITS];
+    if (!languageFileName(kind, language, fileName, PATH_UNITS)) return nullptr;
+    return readNamedDataFile(fileName, maxSize, size);
 }
 
 // The language's resource of the kind; false when it has none or it is absent.
@@ -105,6 +111,16 @@ void loadBigramTable(int language) {
     if (!fileBuffer) return;
     parseBigramTable(language, fileBuffer, size);
     std::free(fileBuffer);
+}
+
+void loadEmojiData() {
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    if (plat::findResource(EMOJI_RESOURCE, &data, &size) && adoptEmojiData(data, size)) return;
+    // Read in place: the buffer stays for the run.
+    size_t n = 0;
+    uint8_t* buf = readNamedDataFile(u"emoji.bin", MAX_EMOJI_FILE_BYTES, &n);
+    if (buf && !adoptEmojiData(buf, n)) std::free(buf);
 }
 
 void loadKnownSet(int language) {

@@ -15,3 +15,5 @@ void loadKnownSet(int language);
 // The words offered only once typed in full (predict/offensive.h), from the
 // resource alone: built-in data, no file is read for it.
 void loadOffensiveWords(int language);
+// The emoji panel's entries (emoji/emojidata.h): resource 200, else emoji.bin.
+void loadEmojiData();

@@ -12,6 +12,7 @@
 #include "app/presencestate.h"
 #include "app/state.h"
 #include "base/text.h"
+#include "emoji/panel.h"
 #include "predict/languages.h"
 #include "shortcuts/slots.h"
 
@@ -142,6 +143,7 @@ void loadSettings() {
     app.learnEnabled = readFlag(key, u"Learn", app.learnEnabled);
     app.autoCapsEnabled = readFlag(key, u"AutoCaps", app.autoCapsEnabled);
     app.mixedEnabled = readFlag(key, u"Mixed", app.mixedEnabled);
+    app.emojiSuggestEnabled = readFlag(key, u"EmojiSuggest", app.emojiSuggestEnabled);
     readTimed(key, u"HoverMs", &app.hoverEnabled, &app.hoverDwellMs);
     app.glideEnabled = readFlag(key, u"Glide", app.glideEnabled);
     readTimed(key, u"ScanMs", &app.scanEnabled, &app.scanStepMs);
@@ -161,6 +163,29 @@ void loadSettings() {
         }
     }
 
+    plat::closeSettingsKey(key);
+}
+
+// The stored list may lack its NUL or hold anything: what is no known entry is left out.
+void loadEmojiSettings() {
+    plat::RegKey key = plat::openSettingsKey(false);
+    if (!key) return;
+    int32_t v = 0;
+    if (readDword(key, u"EmojiTone", &v) && v >= 0 && v < EMOJI_TONE_COUNT) emojiPanel.defaultTone = v;
+    static char16_t text[EMOJI_RECENT_UNITS + 1];
+    uint32_t type = 0, size = EMOJI_RECENT_UNITS * 2;
+    if (plat::queryValue(key, u"EmojiRecent", &type, text, &size) && type == plat::REGTYPE_SZ)
+        parseRecentEmoji(text, int32_t(size / 2));
+    plat::closeSettingsKey(key);
+}
+
+void saveEmojiSettings() {
+    plat::RegKey key = plat::openSettingsKey(true);
+    if (!key) return;
+    static char16_t text[EMOJI_RECENT_UNITS + 1];
+    const int32_t n = formatRecentEmoji(text, EMOJI_RECENT_UNITS + 1);
+    plat::setValue(key, u"EmojiRecent", plat::REGTYPE_SZ, text, uint32_t(n + 1) * 2);
+    writeDword(key, u"EmojiTone", emojiPanel.defaultTone);
     plat::closeSettingsKey(key);
 }
 
@@ -204,6 +229,7 @@ void saveSettings() {
     writeDword(key, u"Learn", app.learnEnabled != 0 ? 1 : 0);
     writeDword(key, u"AutoCaps", app.autoCapsEnabled != 0 ? 1 : 0);
     writeDword(key, u"Mixed", app.mixedEnabled != 0 ? 1 : 0);
+    writeDword(key, u"EmojiSuggest", app.emojiSuggestEnabled != 0 ? 1 : 0);
     writeDword(key, u"HoverMs", app.hoverEnabled ? app.hoverDwellMs : 0);
     writeDword(key, u"ScanMs", app.scanEnabled ? app.scanStepMs : 0);
     writeDword(key, u"ScanKey", app.scanKey);

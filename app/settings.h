@@ -14,3 +14,7 @@ inline bool isSwitchKeyCode(int64_t vk) { return vk >= SWITCH_KEY_MIN && vk <= S
 void loadSettings();
 // Writes the whole set; "X" and "Y" only while the window exists.
 void saveSettings();
+// The emoji panel's recent list ("EmojiRecent", REG_SZ) and default skin tone
+// ("EmojiTone"): read once the emoji data is there, written at every change.
+void loadEmojiSettings();
+void saveEmojiSettings();

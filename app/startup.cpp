@@ -21,6 +21,7 @@
 #include "app/settings.h"
 #include "app/state.h"
 #include "app/window.h"
+#include "emoji/panel.h"
 #include "input/target.h"
 #include "input/typing.h"
 #include "predict/dictionary.h"
@@ -80,6 +81,9 @@ int runKeyboard(plat::Instance instance) {
 
     loadLanguageData();
     loadLearnedWords();
+    loadEmojiData();
+    loadEmojiSettings();
+    emojiSettingsChanged = saveEmojiSettings;
     repairSettings();
     prepareLanguageWeights(); // the letter models, so that no keystroke counts them
 

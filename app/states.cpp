@@ -9,6 +9,9 @@
 #include "app/presence.h"
 #include "app/window.h"
 #include "clipboard/history.h"
+#include "emoji/emojidata.h"
+#include "emoji/panel.h"
+#include "input/emojisuggest.h"
 #include "input/glide.h"
 #include "input/inject.h"
 #include "input/privacy.h"
@@ -70,6 +73,10 @@ const ProgramState programStates[] = {
     {"glideStroke",                  resetGlide,             false}, // input/glide.h
     {"afterGlide",                   resetGlideTyping,       false}, // input/typing.cpp
     {"presence",                     resetPresenceState,     false}, // app/presence.h
+    {"emoji data, hidden entries",   resetEmojiData,         false}, // emoji/emojidata.h
+    {"emojiPanel, suggestedEmoji",   resetEmojiPanel,        false}, // emoji/panel.h
+    {"the emoji's last word",        forgetEmojiWord,        false}, // input/emojisuggest.h
+    {"the emoji face chosen",        resetEmojiFaceChoice,   false}, // surface/render.h
 };
 const int PROGRAM_STATE_COUNT = int(sizeof programStates / sizeof programStates[0]);
-static_assert(sizeof programStates / sizeof programStates[0] == 28); // 30 variables: the dictionaries share a row
+static_assert(sizeof programStates / sizeof programStates[0] == 32); // 36 variables: some rows hold two

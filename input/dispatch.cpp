@@ -14,6 +14,8 @@
 #include "input/dispatch.h"
 
 #include "clipboard/history.h"
+#include "emoji/panel.h"
+#include "input/emojisuggest.h"
 #include "input/glide.h"
 #include "input/inject.h"
 #include "input/press.h"
@@ -22,6 +24,7 @@
 #include "input/typing.h"
 #include "platform/charkeys.h"
 #include "platform/keys.h"
+#include "predict/typed.h"
 #include "shortcuts/recording.h"
 #include "shortcuts/slots.h"
 #include "surface/geometry.h"
@@ -53,6 +56,38 @@ bool keyAutoRepeats(int32_t index) {
 
 static bool isKeyIndex(int32_t k) { return k >= 0 && k < keyTable.keyCount; }
 static bool isCharKey(int32_t k) { return isKeyIndex(k) && keyTable.keys[k].kind == Char; }
+static bool isEmojiKey(int32_t k) { return isKeyIndex(k) && keyTable.keys[k].kind == EmojiKey; }
+
+// An emoji key types at its release, as a character does, so that its long
+// press can offer the skin tones instead.
+static void typeEmojiSlot(int32_t index) {
+    int32_t entry = -1, tone = 0;
+    if (emojiOnSlot(keyTable.keys[index].value, &entry, &tone)) typeEmojiEntry(entry, tone);
+}
+
+void typeEmojiEntry(int32_t entry, int32_t tone) {
+    char16_t text[EMOJI_TEXT_UNITS];
+    if (emojiTextWithTone(entry, tone, text) == 0) return;
+    forgetEmojiWord(); // the word before it is done with: no emoji offered for it again
+    typeEmoji(text);
+    noteRecentEmoji(entry, tone);
+}
+
+void acceptSuggestedEmoji() {
+    const int32_t entry = suggestedEmoji;
+    if (entry < 0) return;
+    if (typedWord.typedLength > 0) typeWordSpace();
+    typeEmojiEntry(entry, toneForEntry(entry));
+}
+
+void relayoutEmojiPanel() {
+    dropFlashes();
+    plat::Rect client{};
+    plat::clientRect(app.mainWindow, &client);
+    layoutSurface(client.right - client.left, client.bottom - client.top);
+    plat::invalidateRect(app.mainWindow, nullptr, true);
+    plat::notifyAccessTreeChanged(app.mainWindow);
+}
 
 char16_t chooseCharacter(int32_t index) {
     if (!isKeyIndex(index)) return 0;
@@ -94,6 +129,17 @@ void dropLongPresses() {
 // ----------------------------------------------------------------- [popup]
 
 void showAlternatePopup(int32_t index, PressState& s) {
+    if (isEmojiKey(index)) {
+        // The long press on an emoji that takes a tone offers the six; the
+        // release then types nothing.
+        int32_t entry = -1, tone = 0;
+        if (!emojiOnSlot(keyTable.keys[index].value, &entry, &tone)) return;
+        offerTones(entry);
+        if (emojiPanel.toneFor != entry) return;
+        s.longPressKey = -1;
+        relayoutEmojiPanel();
+        return;
+    }
     if (!isCharKey(index)) return;
     // One popup at a time: a second finger's long press types its key at the release.
     for (int n = 0; n < PRESS_COUNT; ++n)
@@ -124,6 +170,7 @@ bool carryOutPressStep(const PressStep& step, PressState& s) {
     case PressEffect::KillTimer: plat::killTimer(app.mainWindow, step.a); return true;
     case PressEffect::TypeKey:
         if (isCharKey(step.a)) typeKeyCharacter(step.a); // a rebuilt table may have moved it
+        else if (isEmojiKey(step.a)) typeEmojiSlot(step.a);
         return true;
     case PressEffect::TypeChar: {
         const char16_t text[2] = {char16_t(step.a), 0};
@@ -266,9 +313,39 @@ static KeyCommand actByKind(int32_t index, PressState& s) {
             return KeyCommand{Command::None, 0, 0, STEP_RESIZE};
         }
         break;
+    case EmojiKey: break; // typed at the release, unless its long press offers the tones
+    case EmojiTabKey:
+        chooseEmojiTab(k.value);
+        relayoutEmojiPanel();
+        break;
+    case EmojiToneKey: {
+        const int32_t entry = pickTone(k.value);
+        if (entry >= 0) typeEmojiEntry(entry, k.value);
+        noteEmojiChanged();
+        relayoutEmojiPanel();
+        break;
+    }
+    case EmojiSuggestion:
+        focusTarget();
+        acceptSuggestedEmoji();
+        break;
+    case EmojiField: break; // only the flash
     default: break;
     }
     return KeyCommand{};
+}
+
+// While the emoji search is open the letter rows type into its field, and
+// nothing of them reaches the application.
+static bool searchTakesKey(int32_t index, PressState& s) {
+    const KeyRecord& k = keyTable.keys[index];
+    if (app.view != View::EmojiPanel || !emojiPanel.searching || k.rowClass >= SettingsRow) return false;
+    flashKeyPress(index, s);
+    if (k.kind == Char && addSearchLetter(k.normalChar)) {
+        plat::invalidateRect(app.mainWindow, nullptr, false);
+        plat::notifyAccessTreeChanged(app.mainWindow);
+    }
+    return true;
 }
 
 KeyCommand dispatchKeyPress(int32_t index, PressState& s) {
@@ -277,7 +354,9 @@ KeyCommand dispatchKeyPress(int32_t index, PressState& s) {
 
     // While a shortcut is recorded every press belongs to the recorder; the
     // key flashes once the window has carried out what the recorder left it.
-    if (app.recordingSlot >= 0 && app.view != View::ShortcutPanel && app.view != View::ClipboardPanel) {
+    if (searchTakesKey(index, s)) return KeyCommand{};
+    if (app.recordingSlot >= 0 && app.view != View::ShortcutPanel && app.view != View::ClipboardPanel &&
+        app.view != View::EmojiPanel) {
         const RecorderKey r = recorderKey(index);
         KeyCommand taken;
         taken.windowSteps = recording.namingMode ? namePress(r) : recordPress(r);
@@ -287,7 +366,7 @@ KeyCommand dispatchKeyPress(int32_t index, PressState& s) {
 
     PressKey facts;
     facts.index = index;
-    facts.isChar = k.kind == Char;
+    facts.isChar = k.kind == Char || k.kind == EmojiKey;
     facts.isBackspace = k.kind == VirtualKey && k.value == vk::BACK;
     if (k.kind == VirtualKey && repeats(k.value)) facts.repeatVk = k.value;
     if (!facts.isChar) finishOtherCharacters(s);

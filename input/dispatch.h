@@ -50,3 +50,10 @@ void carryOutPress(const PressAction& action, PressState& s = pointer);
 // Pastes a clipboard history entry: Ctrl+V once the entry is back on the
 // clipboard; a failed paste repaints the open panel and sends nothing.
 void pasteClip(int32_t entry);
+// Types an entry of the emoji panel with a tone and puts it first among the
+// recently used; the slot of the suggestion row, after a space that ends a
+// word in progress.
+void typeEmojiEntry(int32_t entry, int32_t tone);
+void acceptSuggestedEmoji();
+// The emoji panel's rows changed (a tab, the tones, the search): laid out and repainted.
+void relayoutEmojiPanel();

@@ -3,6 +3,7 @@
 // again, and the suggestion row repainted.
 #include "input/prediction.h"
 
+#include "input/emojisuggest.h"
 #include "input/privacy.h"
 #include "platform/platform.h"
 #include "predict/settings.h"
@@ -31,6 +32,7 @@ void refreshSuggestions() {
 
 void repaintSuggestionKeys() {
     handSettingsToEngine();
+    updateEmojiSuggestion();
     // The correction the word's end would make shows after a pause (input/typing.h).
     if (correctionPreviewPending() && app.mainWindow) plat::setTimer(app.mainWindow, TIMER_PREVIEW, PREVIEW_MS);
     if (!suggestionsShown() || keyTable.keyCount == 0) return;

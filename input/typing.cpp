@@ -218,6 +218,34 @@ void deleteLastWord() {
     repaintSuggestionKeys();
 }
 
+void typeEmoji(const char16_t* text) {
+    if (!text[0]) return;
+    handSettingsToEngine();
+    bool others = otherModifiersOn();
+    int32_t shift = modifierStates[Shift];
+    focusTarget();
+    discardAutocorrectUndo();
+    // A held Shift would alter the Unicode input.
+    bool shiftReleased = shift != Off && !others;
+    if (shiftReleased) sendKeyUp(vk::SHIFT);
+    if (typedWord.typedLength > 0 && !others) correctTypedWord();
+    for (const char16_t* u = text; *u; ++u) {
+        sendUnicodeUnit(*u, false);
+        sendUnicodeUnit(*u, true);
+    }
+    endWord(); // one word end, however many units
+    if (shiftReleased) {
+        if (shift == Locked) {
+            sendKeyDown(vk::SHIFT);
+        } else if (modifierStates[Shift] != Off) {
+            modifierStates[Shift] = Off;
+            invalidateModifierKeys(Shift);
+        }
+    }
+    releaseLatchedModifiers();
+    repaintSuggestionKeys();
+}
+
 static void pickGlideCandidate(int32_t slot);
 
 void acceptSuggestion(int32_t slot) {

@@ -15,6 +15,9 @@ void typeText(const char16_t* text);
 void typeWordSpace();
 void deleteLastWord();
 void acceptSuggestion(int32_t slot);
+// An emoji or symbol as Unicode input: the word before it ends (as at a
+// punctuation mark), and nothing of it is learned.
+void typeEmoji(const char16_t* text);
 
 // A glide's words, likeliest first (input/glide.cpp): the first is typed with
 // a space after it (a space first when a word was being typed), the others

@@ -346,6 +346,18 @@ void setTextColor(Surface s, Color c);
 void drawText(Surface s, const char16_t* text, int length, const Rect& r, uint32_t format);
 // Draws a bitmap stretched (HALFTONE) into dest through a memory DC of its own.
 void drawBitmap(Surface s, Bitmap b, int sourceWidth, int sourceHeight, const Rect& dest);
+// A font of the named face, normal weight, character height in pixels (the emoji's).
+Gdi createFaceFont(int height, const char16_t* face);
+// The face the system gave a font (another one when it has no face of that
+// name), into buf of cap units; false when it cannot say.
+bool fontFaceName(Gdi font, char16_t* buf, int cap);
+// One of the font's OpenType tables, tag as its four letters big-endian
+// ('cmap' is 0x636D6170): its size in bytes, 0 when it has none. With a null
+// buf only the size; otherwise at most size bytes are copied.
+uint32_t fontTable(Gdi font, uint32_t tag, void* buf, uint32_t size);
+// Text shaped as the selected font joins it (surrogate pairs, joiners, skin
+// tones, flags), centred in r on one line.
+void drawShapedText(Surface s, const char16_t* text, int length, const Rect& r);
 
 // Windows' high-contrast mode and the system colours it paints in.
 struct SystemColors {

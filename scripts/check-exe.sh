@@ -14,7 +14,7 @@ grep -q "Subsystem.*(Windows GUI)" <<<"$headers" || fail "not a GUI program"
 dlls=$(echo "$headers" | sed -n 's/.*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
 for d in $dlls; do
     case "$d" in
-        kernel32.dll|user32.dll|gdi32.dll|advapi32.dll|msvcrt.dll|shell32.dll|ole32.dll|oleaut32.dll|uiautomationcore.dll) ;;
+        kernel32.dll|user32.dll|gdi32.dll|advapi32.dll|msvcrt.dll|shell32.dll|ole32.dll|oleaut32.dll|uiautomationcore.dll|usp10.dll) ;;
         *) fail "imports $d, which Windows does not ship" ;;
     esac
 done
@@ -39,6 +39,8 @@ while read -r code ids; do
     done
 done <<<"$rows"
 [ "$expected" -gt 0 ] || fail "no built-in data expected: the language rows of CMakeLists.txt were not read"
+# The emoji panel's file, a resource of its own beside the languages'.
+[ -f "$root/data/emoji.bin" ] && { grep -q -- "--type=10 --name=200 " <<<"$resources" || fail "no built-in emoji resource 200 (emoji.bin)"; }
 # The ids carried, as ranges: "101-108, 110-112".
 carried=$(sed -n 's/.*--type=10 --name=\([0-9]*\) .*/\1/p' <<<"$resources" | sort -n -u |
     awk 'NR == 1 { a = b = $1; next } $1 == b + 1 { b = $1; next }

@@ -16,12 +16,12 @@ import os
 import re
 import sys
 
-CORE = ["app", "surface", "input", "predict", "clipboard", "shortcuts", "platform", "base"]
+CORE = ["app", "surface", "input", "predict", "clipboard", "shortcuts", "emoji", "platform", "base"]
 # What the engine may include besides its own files and the standard library.
 ENGINE_MAY_INCLUDE = ["base"]
 # The floors, top to bottom: a folder includes its own files and the floors
 # below it; the folders of one floor know nothing of each other.
-FLOORS = [["app"], ["input"], ["surface"], ["clipboard", "shortcuts"], ["predict"], ["base"]]
+FLOORS = [["app"], ["input"], ["surface"], ["clipboard", "shortcuts", "emoji"], ["predict"], ["base"]]
 # The seam: every floor above the engine may include it; it includes no floor.
 SEAM = "platform"
 SEAMLESS = ["predict", "base"]

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-    wine wine64 xvfb xdotool x11-utils imagemagick xclip fonts-dejavu-core icoutils
+    wine wine64 xvfb xdotool x11-utils imagemagick xclip fonts-dejavu-core fonts-symbola icoutils
     libhunspell-dev hunspell-en-us python3 nsis zip procps
 )
 if [ "${QP_DEPS_EXTRA:-}" != "" ]; then

@@ -3,6 +3,7 @@
 
 #include "base/text.h"
 #include "clipboard/history.h"
+#include "emoji/panel.h"
 #include "predict/suggest.h"
 #include "shortcuts/slots.h"
 #include "surface/render.h"
@@ -31,6 +32,22 @@ const CommandName commandNames[] = {
     {Command::NextClipPage,        u"Next page"},
     {Command::ToggleSlotPinMode,   u"Pin slots"},
     {Command::StopScan,            u"Stop scanning"},
+    {Command::ToggleEmojiPanel,    u"Emoji"},
+    {Command::PreviousEmojiPage,   u"Previous page"},
+    {Command::NextEmojiPage,       u"Next page"},
+    {Command::ToggleEmojiSearch,   u"Search"},
+    {Command::EraseSearchLetter,   u"Erase"},
+};
+
+// The emoji panel's tabs, and the skin tones as CLDR names them.
+const char16_t* const TAB_NAMES[EMOJI_TAB_COUNT] = {
+    u"Recently used", u"Smileys and emotion", u"People and body", u"Animals and nature",
+    u"Food and drink", u"Travel and places",  u"Activities",      u"Objects",
+    u"Symbols",       u"Flags",               u"Kaomoji",         u"Text symbols",
+};
+const char16_t* const TONE_NAMES[EMOJI_TONE_COUNT] = {
+    u"no skin tone", u"light skin tone", u"medium-light skin tone", u"medium skin tone",
+    u"medium-dark skin tone", u"dark skin tone",
 };
 
 struct KeyName {
@@ -75,6 +92,22 @@ void setName(AccessElement& e, const char16_t* text, int length) {
     int n = length < ACCESS_NAME_UNITS - 1 ? length : ACCESS_NAME_UNITS - 1;
     for (int i = 0; i < n; ++i) e.name[i] = (text[i] == u'\r' || text[i] == u'\n') ? u' ' : text[i];
     e.name[n] = 0;
+}
+
+// An emoji's CLDR short name in English, with its tone when it has one.
+bool entryName(int32_t entry, int32_t tone, AccessElement& e) {
+    EmojiEntry en;
+    if (!emojiEntry(entry, &en)) return false;
+    char16_t text[ACCESS_NAME_UNITS];
+    int32_t n = en.nameEnLength < ACCESS_NAME_UNITS - 1 ? en.nameEnLength : ACCESS_NAME_UNITS - 1;
+    for (int32_t i = 0; i < n; ++i) text[i] = en.nameEn[i];
+    text[n] = 0;
+    if (en.toneMask && tone > 0 && tone < EMOJI_TONE_COUNT) {
+        u16append(text, ACCESS_NAME_UNITS, u": ");
+        u16append(text, ACCESS_NAME_UNITS, TONE_NAMES[tone]);
+    }
+    setName(e, text, u16len(text));
+    return true;
 }
 
 // A tile's text, or its picture's size; false for an empty tile. The first
@@ -139,6 +172,27 @@ bool describeKey(const KeyRecord& k, const AccessInput& in, AccessElement& e) {
         return true;
     }
     case ClipTile: return clipName(k, e);
+    case EmojiKey: {
+        int32_t entry = -1, tone = 0;
+        return emojiOnSlot(k.value, &entry, &tone) && entryName(entry, tone, e);
+    }
+    case EmojiSuggestion: return suggestedEmoji >= 0 && entryName(suggestedEmoji, toneForEntry(suggestedEmoji), e);
+    case EmojiTabKey:
+        if (k.value < 0 || k.value >= EMOJI_TAB_COUNT) return false;
+        setName(e, TAB_NAMES[k.value], u16len(TAB_NAMES[k.value]));
+        e.on = k.value == emojiPanel.tab && !emojiPanel.searching;
+        return true;
+    case EmojiToneKey:
+        if (k.value < 0 || k.value >= EMOJI_TONE_COUNT) return false;
+        setName(e, TONE_NAMES[k.value], u16len(TONE_NAMES[k.value]));
+        e.on = k.value == emojiPanel.defaultTone;
+        return true;
+    case EmojiField: {
+        char16_t text[ACCESS_NAME_UNITS] = u"Search: ";
+        u16append(text, ACCESS_NAME_UNITS, emojiPanel.query);
+        setName(e, text, u16len(text));
+        return true;
+    }
     case SlotKey: slotName(k, e); return true;
     case Modifier:
         if (k.aux >= 0 && k.aux < STICKY_MODIFIER_COUNT) e.on = in.modifierStates[k.aux] != Off;

@@ -56,5 +56,14 @@ enum class Command : int32_t {
     ToggleSlotPinMode,
     // The way out of scanning, a toolbar button shown while it runs.
     StopScan,
+    // The emoji panel, and its switch on the settings row's second page.
+    ToggleEmojiPanel,
+    PreviousEmojiPage,
+    NextEmojiPage,
+    ToggleEmojiSearch,
+    EraseSearchLetter,
+    ChooseDefaultTone,
+    CloseEmojiPanel,
+    ToggleEmojiSuggest,
 };
-constexpr int COMMAND_COUNT = int(Command::StopScan) + 1;
+constexpr int COMMAND_COUNT = int(Command::ToggleEmojiSuggest) + 1;

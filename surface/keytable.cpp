@@ -31,7 +31,7 @@ static bool isMainClass(int32_t c) { return c < SettingsRow || (c > MoreSettings
 bool isClassVisible(const VisibleRows& v, int32_t c) {
     // A main class shows with the main rows unless it lies above the first
     // one: the layout in use has no keys in the classes it does not lay out.
-    if (isMainClass(c)) return v.firstMainRow >= 0 && (c < 0 || c >= v.firstMainRow);
+    if (isMainClass(c)) return v.firstMainRow >= 0 && (c < 0 || (c >= v.firstMainRow && c <= v.lastMainRow));
     if (c >= 0 && c < 64) return (v.classMask >> c) & 1;
     for (int32_t i = 0; i < v.count; ++i)
         if (v.rows[i] == c) return true;

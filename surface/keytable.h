@@ -11,7 +11,7 @@
 #include "surface/command.h"
 #include "surface/view.h" // RowClass
 
-constexpr int KEY_TABLE_CAPACITY = 160;
+constexpr int KEY_TABLE_CAPACITY = 256;
 constexpr int KEY_LABEL_UNITS = 10;
 
 enum KeyKind : int32_t {
@@ -29,8 +29,13 @@ enum KeyKind : int32_t {
     ShiftCaps = 11,     // the compact layout's Shift: a double tap toggles Caps Lock
     SlotKey = 12,       // value: shortcut slot 0..9
     Banner = 13,        // shows the recording prompt
+    EmojiKey = 14,      // value: slot 0..29 of the emoji page; long press offers the skin tones
+    EmojiTabKey = 15,   // value: the emoji panel's tab
+    EmojiToneKey = 16,  // value: skin tone 0..5
+    EmojiField = 17,    // shows the search's query
+    EmojiSuggestion = 18, // the suggestion row's emoji slot
 };
-constexpr int KEY_KIND_COUNT = 14;
+constexpr int KEY_KIND_COUNT = 19;
 
 struct KeyRecord {
     char16_t label[KEY_LABEL_UNITS]; // empty for kinds drawn from other state

@@ -33,6 +33,7 @@ enum SettingsActionCode : int32_t {
     ActionScanSwitch = 21,
     ActionMixed = 22,
     ActionGlide = 23,
+    ActionEmojiSuggest = 24,
 };
 
 // `value` of the PanelCommand keys of the clipboard and shortcut panels, likewise.
@@ -45,6 +46,12 @@ enum PanelCommandCode : int32_t {
     CommandSlotDeleteMode = 6,
     CommandSlotClose = 7,
     CommandSlotPinMode = 8,
+    CommandEmojiPrevious = 9,
+    CommandEmojiNext = 10,
+    CommandEmojiSearch = 11,
+    CommandEmojiErase = 12,
+    CommandEmojiTone = 13,
+    CommandEmojiClose = 14,
 };
 
 constexpr int CLIP_TILE_COUNT = 5;

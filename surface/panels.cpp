@@ -5,6 +5,7 @@
 #include "surface/layouts.h"
 
 #include "platform/keys.h"
+#include "emoji/panel.h"
 #include "predict/languages.h"
 #include "predict/suggest.h"
 #include "shortcuts/slots.h"
@@ -61,6 +62,7 @@ constexpr PanelKey MORE_SETTINGS_ROW[] = {
     {u"Capitals", ActionAutoCaps,   0,   Command::ToggleAutoCaps,     1.5f},
     {u"Mixed",   ActionMixed,       0,   Command::ToggleMixed,        1.5f},
     {u"Glide",   ActionGlide,       0,   Command::ToggleGlide,        1.5f},
+    {u"Emoji",   ActionEmojiSuggest, 0,  Command::ToggleEmojiSuggest, 1.5f},
     {u"Done",    ActionDone,        0,   Command::CloseSettingsRow,   1.5f},
 };
 
@@ -92,6 +94,28 @@ constexpr PanelKey SLOT_COMMANDS[] = {
     {u"\u2605",  CommandSlotPinMode,    0,   Command::ToggleSlotPinMode,    1.5f},
     {u"Keys",    CommandSlotClose,      0,   Command::CloseShortcutPanel,   1.5f},
 };
+// The emoji panel's tab row ends with the search key; its command row and
+// the search's field row share the page keys.
+constexpr PanelKey EMOJI_TAB_END[] = {
+//   label          value                  aux  command                        width
+    {u"\U0001F50D", CommandEmojiSearch,    0,   Command::ToggleEmojiSearch,    1.0f},
+};
+
+constexpr PanelKey EMOJI_COMMANDS[] = {
+//   label       value                  aux  command                        width
+    {u"\u25B2",  CommandEmojiPrevious,  0,   Command::PreviousEmojiPage,    1.2f},
+    {u"\u25BC",  CommandEmojiNext,      0,   Command::NextEmojiPage,        1.2f},
+    {u"Tone",    CommandEmojiTone,      0,   Command::ChooseDefaultTone,    1.5f},
+    {u"Keys",    CommandEmojiClose,     0,   Command::CloseEmojiPanel,      1.5f},
+};
+
+constexpr PanelKey EMOJI_SEARCH_COMMANDS[] = {
+//   label       value                  aux  command                        width
+    {u"\u25B2",  CommandEmojiPrevious,  0,   Command::PreviousEmojiPage,    1.2f},
+    {u"\u25BC",  CommandEmojiNext,      0,   Command::NextEmojiPage,        1.2f},
+    {u"\u232B",  CommandEmojiErase,     0,   Command::EraseSearchLetter,    1.2f},
+    {u"Done",    CommandEmojiSearch,    0,   Command::ToggleEmojiSearch,    1.5f},
+};
 // clang-format on
 
 static_assert(sizeof SETTINGS_ROW / sizeof SETTINGS_ROW[0] == 12);
@@ -102,6 +126,8 @@ static_assert(sizeof SLOT_COMMANDS / sizeof SLOT_COMMANDS[0] == 3);
 static_assert(ClipNavRow == ClipTileRow + CLIP_TILE_COUNT);
 
 constexpr float SUGGESTION_WIDTH = 2.0f;
+constexpr float EMOJI_SUGGESTION_WIDTH = 1.0f;
+constexpr float EMOJI_FIELD_WIDTH = 6.0f;
 constexpr float CLIP_TILE_WIDTH = 1.0f;
 constexpr float SLOT_KEY_WIDTH = 2.0f;
 constexpr float BANNER_WIDTH = 10.0f; // alone in its row, so only its own share matters
@@ -147,4 +173,15 @@ void buildPanelKeys() {
     // Behind the rest, so the keys above keep their places in the table.
     appendRow(SETTINGS_PAGE_KEY, SettingsAction, SettingsRow);
     appendRow(MORE_SETTINGS_ROW, SettingsAction, MoreSettingsRow);
+
+    // The emoji panel, and its slot in the suggestion row (at the row's end).
+    addKey(u"", EmojiSuggestion, 0, 0, 0, 0, EMOJI_SUGGESTION_WIDTH, SuggestionRow);
+    for (int32_t tab = 0; tab < EMOJI_TAB_COUNT; ++tab) addKey(u"", EmojiTabKey, tab, 0, 0, 0, 1.0f, EmojiTabRow);
+    appendRow(EMOJI_TAB_END, PanelCommand, EmojiTabRow);
+    for (int32_t slot = 0; slot < EMOJI_PAGE_SLOTS; ++slot)
+        addKey(u"", EmojiKey, slot, 0, 0, 0, 1.0f, EmojiGridRow + slot / EMOJI_COLUMNS);
+    appendRow(EMOJI_COMMANDS, PanelCommand, EmojiNavRow);
+    for (int32_t tone = 0; tone < EMOJI_TONE_COUNT; ++tone) addKey(u"", EmojiToneKey, tone, 0, 0, 0, 1.0f, EmojiToneRow);
+    addKey(u"", EmojiField, 0, 0, 0, 0, EMOJI_FIELD_WIDTH, EmojiSearchRow);
+    appendRow(EMOJI_SEARCH_COMMANDS, PanelCommand, EmojiSearchRow);
 }

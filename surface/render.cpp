@@ -13,8 +13,12 @@
 //   [paint]    the WM_PAINT handler
 #include "surface/render.h"
 
+#include <cstdlib>
+
 #include "base/text.h"
 #include "clipboard/history.h"
+#include "emoji/cmap.h"
+#include "emoji/panel.h"
 #include "platform/keys.h"
 #include "predict/suggest.h"
 #include "predict/typed.h"
@@ -43,7 +47,7 @@ constexpr int CLIP_TEXT_SHOWN = 28; // units of a text entry shown on its tile
 Fonts fonts;
 
 void resetFonts() {
-    plat::Gdi* all[] = {&fonts.labelFont, &fonts.smallFont, &fonts.toolbarFont};
+    plat::Gdi* all[] = {&fonts.labelFont, &fonts.smallFont, &fonts.toolbarFont, &fonts.emojiFont};
     for (plat::Gdi* f : all) {
         if (*f) plat::deleteObject(*f);
         *f = nullptr;
@@ -62,6 +66,80 @@ void createFonts() {
     fonts.labelFont = plat::createFont(-keyTextHeight());
     fonts.smallFont = plat::createFont(-int(10.0f * f));
     fonts.toolbarFont = plat::createFont(-int(13.0f * sizeScale()));
+    if (const char16_t* face = chooseEmojiFace()) fonts.emojiFont = plat::createFaceFont(-int(26.0f * f), face);
+    checkEmojiGlyphs();
+}
+
+namespace {
+
+constexpr const char16_t* EMOJI_FACES[] = {u"Segoe UI Emoji", u"Symbola", u"Noto Emoji"};
+constexpr char32_t EMOJI_PROBE = 0x1F602;
+
+// A font's character map, read once; null when it has none.
+struct FontMap {
+    uint8_t* table = nullptr;
+    uint32_t size = 0;
+};
+
+FontMap readFontMap(plat::Gdi font) {
+    FontMap m;
+    const uint32_t n = font ? plat::fontTable(font, CMAP_TAG, nullptr, 0) : 0;
+    if (n == 0 || n > (1u << 24)) return m;
+    m.table = static_cast<uint8_t*>(std::malloc(n));
+    if (m.table && plat::fontTable(font, CMAP_TAG, m.table, n) == n) m.size = n;
+    return m;
+}
+
+void freeFontMap(FontMap& m) {
+    std::free(m.table);
+    m = FontMap{};
+}
+
+struct GlyphMaps {
+    FontMap emoji, text;
+};
+
+bool hasGlyph(char32_t c, bool textStyle, void* context) {
+    const GlyphMaps* g = static_cast<const GlyphMaps*>(context);
+    const FontMap& m = textStyle ? g->text : g->emoji;
+    return cmapHasGlyph(m.table, m.size, c);
+}
+
+// Asked once a run: the installed fonts do not change under the keyboard.
+int32_t chosenFace = -2; // -2 not asked yet, -1 none
+bool glyphsChecked = false;
+
+} // namespace
+
+const char16_t* chooseEmojiFace() {
+    if (chosenFace == -2) {
+        chosenFace = -1;
+        for (int32_t i = 0; i < int32_t(sizeof EMOJI_FACES / sizeof EMOJI_FACES[0]) && chosenFace < 0; ++i) {
+            plat::Gdi font = plat::createFaceFont(-20, EMOJI_FACES[i]);
+            char16_t got[64] = {};
+            if (font && plat::fontFaceName(font, got, 64) && u16eq(got, EMOJI_FACES[i])) {
+                FontMap m = readFontMap(font);
+                if (cmapHasGlyph(m.table, m.size, EMOJI_PROBE)) chosenFace = i;
+                freeFontMap(m);
+            }
+            if (font) plat::deleteObject(font);
+        }
+    }
+    return chosenFace >= 0 ? EMOJI_FACES[chosenFace] : nullptr;
+}
+
+void checkEmojiGlyphs() {
+    if (glyphsChecked || !emojiDataLoaded() || !fonts.labelFont) return;
+    glyphsChecked = true;
+    GlyphMaps maps{readFontMap(fonts.emojiFont), readFontMap(fonts.labelFont)};
+    hideUnpaintableEmoji(hasGlyph, &maps);
+    freeFontMap(maps.emoji);
+    freeFontMap(maps.text);
+}
+
+void resetEmojiFaceChoice() {
+    chosenFace = -2;
+    glyphsChecked = false;
 }
 
 // -------------------------------------------------------------- [helpers]
@@ -184,6 +262,9 @@ bool commandIsOn(Command command) {
     case Command::ToggleClipPinMode: return clips.clipboardPinMode;
     case Command::ToggleSlotDeleteMode: return recording.slotDeleteMode;
     case Command::ToggleSlotPinMode: return recording.slotPinMode;
+    case Command::ToggleEmojiSuggest: return app.emojiSuggestEnabled != 0;
+    case Command::ToggleEmojiSearch: return emojiPanel.searching;
+    case Command::ChooseDefaultTone: return emojiPanel.toneFor == TONE_FOR_DEFAULT;
     default: return false;
     }
 }
@@ -249,6 +330,13 @@ Look keyLook(int32_t index, const KeyRecord& k) {
     case Combo: look = func; break;
     case ClipTile:
         if (clipPasteFailed(k.value + clips.clipboardPageOffset)) look = {pal().failedFace, pal().failedText};
+        break;
+    case EmojiTabKey:
+        if (k.value == emojiPanel.tab && !emojiPanel.searching) look = accent;
+        else look = func;
+        break;
+    case EmojiToneKey:
+        if (k.value == emojiPanel.defaultTone) look = accent;
         break;
     default: break;
     }
@@ -457,8 +545,89 @@ void drawBanner(Surface dc, const KeyRecord& k) {
     drawIn(dc, fonts.labelFont, color, prompt, u16len(prompt), padded(k.rect), FORMAT_FITTED);
 }
 
+// An emoji in the emoji font, shaped; a text-style entry in the keyboard's.
+void drawEmojiText(Surface dc, const char16_t* text, int n, bool textStyle, const Rect& r, plat::Color color) {
+    if (n <= 0) return;
+    if (textStyle) {
+        drawIn(dc, n > 3 ? fonts.smallFont : fonts.labelFont, color, text, n, r, FORMAT_CENTRED);
+        return;
+    }
+    if (!fonts.emojiFont) return; // no face: the panel has nothing to show either
+    ScopedSelect use(dc, fonts.emojiFont);
+    plat::setTextColor(dc, color);
+    plat::drawShapedText(dc, text, n, r);
+}
+
+void drawEntry(Surface dc, int32_t entry, int32_t tone, const Rect& r, plat::Color color) {
+    EmojiEntry e;
+    if (!emojiEntry(entry, &e)) return;
+    char16_t text[EMOJI_TEXT_UNITS];
+    const int32_t n = emojiTextWithTone(entry, tone, text);
+    drawEmojiText(dc, text, n, e.textStyle, r, color);
+}
+
+void drawEmojiKey(Surface dc, const KeyRecord& k, plat::Color color) {
+    int32_t entry = -1, tone = 0;
+    if (emojiOnSlot(k.value, &entry, &tone)) drawEntry(dc, entry, tone, k.rect, color);
+}
+
+// Each tab shows one of its own; the text tabs show text.
+struct TabFace {
+    const char16_t* text;
+    bool textStyle;
+};
+constexpr TabFace TAB_FACES[EMOJI_TAB_COUNT] = {
+    {u"\U0001F558", false}, {u"\U0001F600", false}, {u"\U0001F44B", false}, {u"\U0001F43B", false},
+    {u"\U0001F354", false}, {u"\U0001F697", false}, {u"\u26BD", false},      {u"\U0001F4A1", false},
+    {u"\U0001F523", false}, {u"\U0001F3C1", false}, {u"^_^", true},          {u"\u00AB\u00BB", true},
+};
+
+void drawEmojiTab(Surface dc, const KeyRecord& k, plat::Color color) {
+    if (k.value < 0 || k.value >= EMOJI_TAB_COUNT) return;
+    const TabFace& t = TAB_FACES[k.value];
+    drawEmojiText(dc, t.text, u16len(t.text), t.textStyle, k.rect, color);
+}
+
+// The tones of the emoji they are offered for, or of a raised hand for the default.
+void drawToneKey(Surface dc, const KeyRecord& k, plat::Color color) {
+    static const char16_t HAND[] = u"\u270B";
+    char16_t text[EMOJI_TEXT_UNITS];
+    int32_t n = 0;
+    if (emojiPanel.toneFor >= 0) n = emojiTextWithTone(emojiPanel.toneFor, k.value, text);
+    else n = applyTone(HAND, 1, 1, k.value, text, EMOJI_TEXT_UNITS);
+    drawEmojiText(dc, text, n, false, k.rect, color);
+}
+
+void drawSearchField(Surface dc, const KeyRecord& k, plat::Color color) {
+    Rect r = k.rect;
+    r.left += px(8);
+    if (emojiPanel.queryLength == 0) {
+        drawIn(dc, fonts.labelFont, pal().dimText, u"Search emoji\u2026", 13, r, FORMAT_LEFT);
+        return;
+    }
+    char16_t shown[EMOJI_QUERY_UNITS + 1];
+    u16copy(shown, EMOJI_QUERY_UNITS, emojiPanel.query);
+    u16append(shown, EMOJI_QUERY_UNITS + 1, u"|");
+    drawIn(dc, fonts.labelFont, color, shown, u16len(shown), r, FORMAT_LEFT);
+}
+
+void drawPanelCommand(Surface dc, const KeyRecord& k, plat::Color color) {
+    // A label beyond the basic plane is an emoji: the emoji font shapes it.
+    if (k.label[0] >= 0xD800 && k.label[0] < 0xDC00)
+        drawEmojiText(dc, k.label, boundedLength(k.label, KEY_LABEL_UNITS), false, k.rect, color);
+    else
+        drawLabel(dc, k, fonts.labelFont, color);
+}
+
 void drawKeyContent(Surface dc, const KeyRecord& k, plat::Color color) {
     switch (k.kind) {
+    case EmojiKey: drawEmojiKey(dc, k, color); break;
+    case EmojiTabKey: drawEmojiTab(dc, k, color); break;
+    case EmojiToneKey: drawToneKey(dc, k, color); break;
+    case EmojiField: drawSearchField(dc, k, color); break;
+    case EmojiSuggestion:
+        if (suggestedEmoji >= 0) drawEntry(dc, suggestedEmoji, toneForEntry(suggestedEmoji), k.rect, color);
+        break;
     case VirtualKey:
         drawLabel(dc, k, (k.value == vk::PRIOR || k.value == vk::NEXT) ? fonts.smallFont : fonts.labelFont,
                   color);
@@ -475,8 +644,8 @@ void drawKeyContent(Surface dc, const KeyRecord& k, plat::Color color) {
     case Space:
     case PageSwitch:
     case ShiftCaps: drawLabel(dc, k, fonts.labelFont, color); break;
-    case Combo:
-    case PanelCommand: drawLabel(dc, k, fonts.labelFont, color); break;
+    case Combo: drawLabel(dc, k, fonts.labelFont, color); break;
+    case PanelCommand: drawPanelCommand(dc, k, color); break;
     case Char: drawCharKey(dc, k, color); break;
     case Suggestion: drawSuggestion(dc, k, color); break;
     case ClipTile: drawClipTile(dc, k, color); break;

@@ -14,7 +14,17 @@ struct Fonts {
     plat::Gdi labelFont = nullptr;
     plat::Gdi smallFont = nullptr;
     plat::Gdi toolbarFont = nullptr;
+    plat::Gdi emojiFont = nullptr;  // the emoji face chosen (chooseEmojiFace), key-sized
 };
+
+// The emoji's face: the first of these the system has, with a glyph for
+// U+1F602. GDI paints no colour glyphs (a bitmap-only colour font paints
+// nothing at all), so the faces are those with outlines. Null for none.
+const char16_t* chooseEmojiFace();
+// Leaves out of the emoji panel every entry its font lacks a glyph for.
+void checkEmojiGlyphs();
+// The face is asked again at the next font creation (tests).
+void resetEmojiFaceChoice();
 
 extern Fonts fonts;
 

@@ -18,8 +18,9 @@ enum class View : int32_t {
     QuickRow,       // the quick-action row above the keys
     ClipboardPanel, // the clipboard history in place of the keys
     ShortcutPanel,  // the shortcut slots in place of the keys
+    EmojiPanel,     // the emoji, kaomoji and symbols in place of the keys (emoji/panel.h)
 };
-constexpr int VIEW_COUNT = 5;
+constexpr int VIEW_COUNT = 6;
 
 constexpr int PINNED_WINDOW_CAPACITY = 8;
 
@@ -52,6 +53,7 @@ struct KeyboardApp {
     int32_t mixedEnabled = 1;    // both languages weighed at once (predict/langweight.h)
     int32_t pinBarEnabled = 1;
     int32_t learnEnabled = 1;    // the personal dictionary (predict/learned.h)
+    int32_t emojiSuggestEnabled = 1; // "EmojiSuggest": an emoji beside the word suggestions
     int32_t hoverEnabled = 0;    // hover typing (input/hover.h); "HoverMs" 0 when off
     int32_t hoverDwellMs = DEFAULT_TIMED_MS; // "HoverMs" while on
     int32_t scanEnabled = 0;     // switch scanning (input/scan.h); "ScanMs" 0 when off

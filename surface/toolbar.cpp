@@ -23,6 +23,7 @@ constexpr ToolbarButton INITIAL_BUTTONS[TOOLBAR_BUTTON_COUNT] = {
     {2,  u"\u2605",   {},   36,   1,      0,       Command::ToggleQuickRow},
     {7,  u"SC",       {},   36,   1,      0,       Command::ToggleShortcutPanel},
     {6,  u"Clip",     {},   40,   1,      0,       Command::ToggleClipboardPanel},
+    {9,  u"\u263A",   {},   36,   1,      0,       Command::ToggleEmojiPanel},
     {3,  u"Compact",  {},   58,   1,      0,       Command::ToggleCompact},
     {8,  u"\u25BE",   {},   36,   1,      0,       Command::HideKeyboard},
     {4,  u"\u2715",   {},   40,   1,      0,       Command::CloseKeyboard},
@@ -37,6 +38,7 @@ constexpr ToolbarButton INITIAL_BUTTONS[TOOLBAR_BUTTON_COUNT] = {
 ToolbarButton toolbarButtons[TOOLBAR_BUTTON_COUNT] = {
     INITIAL_BUTTONS[0], INITIAL_BUTTONS[1], INITIAL_BUTTONS[2], INITIAL_BUTTONS[3],
     INITIAL_BUTTONS[4], INITIAL_BUTTONS[5], INITIAL_BUTTONS[6], INITIAL_BUTTONS[7], INITIAL_BUTTONS[8],
+    INITIAL_BUTTONS[9],
 };
 static_assert(sizeof INITIAL_BUTTONS / sizeof INITIAL_BUTTONS[0] == TOOLBAR_BUTTON_COUNT);
 

@@ -6,7 +6,7 @@
 #include "platform/platform.h"
 #include "surface/command.h"
 
-constexpr int TOOLBAR_BUTTON_COUNT = 9;
+constexpr int TOOLBAR_BUTTON_COUNT = 10;
 constexpr int TOOLBAR_LABEL_UNITS = 8;
 
 // One button of the strip; `toolbarButtons` holds them all, hidden ones too.

@@ -1,6 +1,7 @@
 // The rows of a view, and the view facts read from the program's state.
 #include "surface/view.h"
 
+#include "emoji/panel.h"
 #include "predict/suggest.h"
 #include "shortcuts/slots.h"
 #include "surface/state.h"
@@ -17,6 +18,21 @@ VisibleRows visibleRows(const ViewFacts& f) {
     }
     if (f.view == View::ShortcutPanel) {
         for (int32_t c = SlotRowA; c <= SlotCmdRow; ++c) add(c);
+        return v;
+    }
+    if (f.view == View::EmojiPanel && f.emojiSearch) {
+        // The field, a row of results, then the letter rows that type into the field.
+        add(EmojiSearchRow);
+        add(EmojiGridRow);
+        v.firstMainRow = f.compact ? 0 : 2;
+        v.lastMainRow = f.compact ? 2 : 4;
+        for (int32_t c = v.firstMainRow; c <= v.lastMainRow; ++c) add(c);
+        return v;
+    }
+    if (f.view == View::EmojiPanel) {
+        add(EmojiTabRow);
+        add(f.emojiTones ? EmojiToneRow : EmojiGridRow);
+        for (int32_t c = EmojiGridRow + 1; c <= EmojiNavRow; ++c) add(c);
         return v;
     }
     if (f.recording || f.notice) add(BannerRow);
@@ -45,5 +61,7 @@ ViewFacts currentViewFacts() {
     f.notice = app.learnNotice == 1;
     f.pinBar = app.pinBarEnabled && pinnedSlotCount() > 0;
     f.suggestions = suggestionRowOn();
+    f.emojiSearch = emojiPanel.searching;
+    f.emojiTones = emojiPanel.toneFor != -1;
     return f;
 }

@@ -21,6 +21,11 @@ enum RowClass : int32_t {
     SlotRowA = 30,
     SlotRowB = 31,
     SlotCmdRow = 32,
+    EmojiTabRow = 40,
+    EmojiGridRow = 41, // grid rows 0..2 in classes 41..43
+    EmojiNavRow = 44,
+    EmojiToneRow = 45,   // the six skin tones, in the first grid row's place
+    EmojiSearchRow = 46, // the search field, in the tab row's place
 };
 
 // What besides the view decides the rows; orthogonal to it.
@@ -33,6 +38,8 @@ struct ViewFacts {
     bool notice = false;      // ...or a notice is up
     bool pinBar = false;      // switched on, with a sendable pinned slot to show
     bool suggestions = false; // prediction or the unknown-word mark on, with a usable list
+    bool emojiSearch = false; // the emoji panel's search: its field, one row of results, the letter rows
+    bool emojiTones = false;  // the emoji panel offers the skin tones
 };
 
 // The banner, settings, quick, pin-bar and suggestion rows and six main rows.
@@ -42,6 +49,7 @@ struct VisibleRows {
     int32_t rows[MAX_VISIBLE_ROWS] = {}; // row classes, top to bottom
     int32_t count = 0;
     int32_t firstMainRow = -1;           // the main layout's first shown class; -1 behind a panel
+    int32_t lastMainRow = 5;             // ...and its last (the letter rows alone under the emoji search)
     uint64_t classMask = 0;              // bit per shown class below 64: a key's test without a search
 };
 

@@ -9,6 +9,8 @@
 
 #include "platform/win32/win32.h"
 
+#include <usp10.h>
+
 static_assert(plat::TEXT_CENTER == DT_CENTER);
 static_assert(plat::TEXT_VCENTER == DT_VCENTER);
 static_assert(plat::TEXT_SINGLELINE == DT_SINGLELINE);
@@ -174,6 +176,47 @@ void drawText(Surface s, const char16_t* text, int length, const Rect& r, uint32
     // Text is always shown as it is: an "&" in a label ("&123") or in a copied
     // text is a character, never a mnemonic underline.
     DrawTextW(hdc(s), wide(text), length, &rc, format | DT_NOPREFIX);
+}
+
+Gdi createFaceFont(int height, const char16_t* face) {
+    return CreateFontW(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, wide(face));
+}
+
+// The font's face and tables are asked of a memory DC of their own: no paint is needed.
+bool fontFaceName(Gdi font, char16_t* buf, int cap) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return false;
+    HGDIOBJ old = SelectObject(dc, static_cast<HFONT>(font));
+    int n = GetTextFaceW(dc, cap, reinterpret_cast<wchar_t*>(buf));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return n > 0 && n <= cap;
+}
+
+uint32_t fontTable(Gdi font, uint32_t tag, void* buf, uint32_t size) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return 0;
+    HGDIOBJ old = SelectObject(dc, static_cast<HFONT>(font));
+    // GetFontData takes the tag's four letters in file order, a little-endian DWORD of them.
+    const DWORD table = (tag >> 24) | ((tag >> 8) & 0xFF00) | ((tag << 8) & 0xFF0000) | (tag << 24);
+    DWORD n = GetFontData(dc, table, 0, buf, buf ? size : 0);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return n == GDI_ERROR ? 0 : uint32_t(n);
+}
+
+// Uniscribe shapes what DrawTextW draws unit by unit: a surrogate pair as one
+// glyph, and the font's joined forms of sequences.
+void drawShapedText(Surface s, const char16_t* text, int length, const Rect& r) {
+    if (length <= 0) return;
+    SCRIPT_STRING_ANALYSIS ssa = nullptr;
+    if (ScriptStringAnalyse(hdc(s), wide(text), length, length * 3 / 2 + 16, -1, SSA_GLYPHS, 0, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, &ssa) != S_OK)
+        return;
+    const SIZE* size = ScriptString_pSize(ssa);
+    int w = size ? size->cx : 0, h = size ? size->cy : 0;
+    ScriptStringOut(ssa, (r.left + r.right - w) / 2, (r.top + r.bottom - h) / 2, 0, nullptr, 0, 0, FALSE);
+    ScriptStringFree(&ssa);
 }
 
 void drawBitmap(Surface s, Bitmap b, int sourceWidth, int sourceHeight, const Rect& dest) {

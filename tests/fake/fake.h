@@ -207,6 +207,12 @@ extern std::vector<DrawOp> drawOps;
 extern std::map<plat::Gdi, std::string> gdiLive; // live objects: "brush", "pen", "font"
 extern std::map<plat::Gdi, plat::Color> brushColors;
 extern std::map<plat::Gdi, int> fontHeights;
+extern std::map<plat::Gdi, std::u16string> fontFaces; // faces asked for by createFaceFont
+// The faces the system has (empty: every face asked for); another is substituted.
+extern std::set<std::u16string> fontFacesPresent;
+// The 'cmap' table fontTable answers for a face; none: no table. With none
+// given at all, every face has a glyph for every character.
+extern std::map<std::u16string, std::vector<uint8_t>> fontCmaps;
 extern int gdiCreated, gdiDeleted, gdiBadDeletes;
 extern int paintsOpen;
 // The text draw operations, in order.

@@ -113,6 +113,9 @@ std::vector<DrawOp> drawOps;
 std::map<plat::Gdi, std::string> gdiLive;
 std::map<plat::Gdi, plat::Color> brushColors;
 std::map<plat::Gdi, int> fontHeights;
+std::map<plat::Gdi, std::u16string> fontFaces;
+std::set<std::u16string> fontFacesPresent;
+std::map<std::u16string, std::vector<uint8_t>> fontCmaps;
 int gdiCreated = 0, gdiDeleted = 0, gdiBadDeletes = 0;
 bool highContrast = false;
 plat::SystemColors systemColors = {};
@@ -364,6 +367,9 @@ void reset() {
     gdiLive.clear();
     brushColors.clear();
     fontHeights.clear();
+    fontFaces.clear();
+    fontFacesPresent.clear();
+    fontCmaps.clear();
     gdiCreated = gdiDeleted = gdiBadDeletes = 0;
     paintsOpen = 0;
     selectedFont = nullptr;
@@ -1095,6 +1101,50 @@ void drawText(Surface, const char16_t* text, int length, const Rect& r, uint32_t
     op.text = length < 0 ? std::u16string(text) : std::u16string(text, size_t(length));
     op.font = selectedFont;
     op.format = format;
+    drawOps.push_back(op);
+}
+
+Gdi createFaceFont(int height, const char16_t* face) {
+    Gdi g = newGdi("font");
+    fontHeights[g] = height;
+    fontFaces[g] = face;
+    return g;
+}
+
+bool fontFaceName(Gdi font, char16_t* buf, int cap) {
+    auto it = fontFaces.find(font);
+    std::u16string face = it == fontFaces.end() ? u"Segoe UI" : it->second;
+    if (!fontFacesPresent.empty() && !fontFacesPresent.count(face)) face = u"Arial"; // substituted
+    if (cap <= int(face.size())) return false;
+    for (size_t i = 0; i < face.size(); ++i) buf[i] = face[i];
+    buf[face.size()] = 0;
+    return true;
+}
+
+uint32_t fontTable(Gdi font, uint32_t tag, void* buf, uint32_t size) {
+    if (tag != 0x636D6170) return 0;
+    char16_t name[64];
+    if (!fontFaceName(font, name, 64)) return 0;
+    // A machine whose fonts were not described has a glyph for everything.
+    static const std::vector<uint8_t> everything = {
+        0, 0, 0, 1, 0, 3, 0, 10, 0, 0, 0, 12,                            // one subtable, (3, 10) at 12
+        0, 12, 0, 0, 0, 0, 0, 28, 0, 0, 0, 0, 0, 0, 0, 1,                // format 12, one group
+        0, 0, 0, 0x20, 0, 0x10, 0xFF, 0xFF, 0, 0, 0, 1,                  // U+0020..U+10FFFF from glyph 1
+    };
+    auto it = fontCmaps.find(std::u16string(name));
+    if (it == fontCmaps.end() && !fontCmaps.empty()) return 0;
+    const std::vector<uint8_t>& t = it == fontCmaps.end() ? everything : it->second;
+    if (buf) std::memcpy(buf, t.data(), t.size() < size ? t.size() : size);
+    return uint32_t(t.size());
+}
+
+void drawShapedText(Surface, const char16_t* text, int length, const Rect& r) {
+    DrawOp op;
+    op.op = "shaped";
+    op.rect = r;
+    op.color = textColor;
+    op.text = std::u16string(text, size_t(length));
+    op.font = selectedFont;
     drawOps.push_back(op);
 }
 

@@ -124,6 +124,7 @@ inline uint32_t viewOf() {
     uint32_t v = 0;
     if (app.view == View::ClipboardPanel) v |= 1u << 3;
     else if (app.view == View::ShortcutPanel) v |= 1u << 4;
+    else if (app.view == View::EmojiPanel) v |= 1u << 9;
     else {
         v |= 1u << (app.compactMode ? (app.layoutPage ? 7 : 6) : 0);
         if (app.view == View::SettingsRow) v |= 1u << 1;
@@ -367,11 +368,12 @@ private:
         if (injection.shiftDoubleTapPending != (fake::timers.count(TIMER_SHIFT_TAP) > 0))
             fail(where, "the Shift double-tap window and its timer disagree");
 
-        // Between paints only the three fonts exist; no paint is left open.
+        // Between paints only the three fonts and the emoji's exist; no paint is left open.
         if (fake::gdiBadDeletes != 0) fail(where, "a GDI object was deleted twice or never existed");
         if (fake::paintsOpen != 0) fail(where, "a paint was not ended");
-        if (fake::gdiLive.size() != 3 || !fake::gdiLive.count(fonts.labelFont) ||
-            !fake::gdiLive.count(fonts.smallFont) || !fake::gdiLive.count(fonts.toolbarFont))
+        if (fake::gdiLive.size() != (fonts.emojiFont ? 4u : 3u) || !fake::gdiLive.count(fonts.labelFont) ||
+            !fake::gdiLive.count(fonts.smallFont) || !fake::gdiLive.count(fonts.toolbarFont) ||
+            (fonts.emojiFont && !fake::gdiLive.count(fonts.emojiFont)))
             fail(where, std::to_string(fake::gdiLive.size()) + " GDI objects live between paints");
         if (fake::clipboardOpen) fail(where, "the clipboard was left open");
         if (fake::openFileCount != 0) fail(where, "a data file was left open");
@@ -492,6 +494,9 @@ private:
 
     void press(int x, int y) {
         if (buttonDown) release(downX, downY);
+        // That release may have hidden the window (▾) or closed it: a hidden
+        // window takes no pointer input.
+        if (presence.hidden || closed) return;
         setCursor(x, y);
         buttonDown = true;
         captureLost = false;
@@ -551,6 +556,10 @@ private:
     }
 
     void clickToolbar() {
+        // A press still held ends first: its release may change the layout
+        // (Compact), and the button is looked up afterwards.
+        if (buttonDown) release(downX, downY);
+        if (closed) return;
         int id = 1 + in.byte() % TOOLBAR_BUTTON_COUNT;
         // A press still held ends first: its release may change the view and move the buttons.
         if (buttonDown) release(downX, downY);
@@ -560,6 +569,7 @@ private:
         int x = (b->rect.left + b->rect.right) / 2, y = (b->rect.top + b->rect.bottom) / 2;
         press(x, y);
         release(x, y);
+
     }
 
     void fireTimer() {

@@ -20,7 +20,7 @@ TEST_F(CommandsTest, EveryToolbarButtonCarriesItsCommand) {
     const std::map<int, Command> expected = {
         {1, C::ToggleFnRow},         {2, C::ToggleQuickRow},       {3, C::ToggleCompact},
         {4, C::CloseKeyboard},       {5, C::ToggleSettingsRow},    {6, C::ToggleClipboardPanel},
-        {7, C::ToggleShortcutPanel}, {8, C::HideKeyboard}, {10, C::StopScan},
+        {7, C::ToggleShortcutPanel}, {8, C::HideKeyboard}, {10, C::StopScan}, {9, C::ToggleEmojiPanel},
     };
     for (const ToolbarButton& b : toolbarButtons) {
         SCOPED_TRACE(b.id);
@@ -28,7 +28,7 @@ TEST_F(CommandsTest, EveryToolbarButtonCarriesItsCommand) {
         EXPECT_EQ(b.command, expected.at(b.id));
         EXPECT_EQ(toolbarCommand(b.id), expected.at(b.id));
     }
-    for (int none : {0, 9, -1}) EXPECT_EQ(toolbarCommand(none), C::None) << none;
+    for (int none : {0, 11, -1}) EXPECT_EQ(toolbarCommand(none), C::None) << none;
 }
 
 // Each key of the settings row, the quick row and the two panels: label,
@@ -60,7 +60,13 @@ TEST_F(CommandsTest, EveryPanelKeyCarriesItsCommand) {
         {SettingsAction, u"Forget", 17, C::ForgetLearned},     {SettingsAction, u"Capitals", 20, C::ToggleAutoCaps},
         {SettingsAction, u"Mixed", 22, C::ToggleMixed},
         {SettingsAction, u"Glide", 23, C::ToggleGlide},
+        {SettingsAction, u"Emoji", 24, C::ToggleEmojiSuggest},
         {SettingsAction, u"Done", 5, C::CloseSettingsRow},
+        {PanelCommand, u"\U0001F50D", 11, C::ToggleEmojiSearch},
+        {PanelCommand, u"\u25B2", 9, C::PreviousEmojiPage},     {PanelCommand, u"\u25BC", 10, C::NextEmojiPage},
+        {PanelCommand, u"Tone", 13, C::ChooseDefaultTone},     {PanelCommand, u"Keys", 14, C::CloseEmojiPanel},
+        {PanelCommand, u"\u25B2", 9, C::PreviousEmojiPage},     {PanelCommand, u"\u25BC", 10, C::NextEmojiPage},
+        {PanelCommand, u"\u232B", 12, C::EraseSearchLetter},    {PanelCommand, u"Done", 11, C::ToggleEmojiSearch},
     };
     buildKeyTable();
     std::vector<Row> found;
@@ -100,7 +106,10 @@ TEST_F(CommandsTest, EveryCommandHasExactlyOneControl) {
     for (int c = 1; c < COMMAND_COUNT; ++c) {
         const Command command = Command(c);
         // Both pages of the settings row turn to the other and close the row.
-        const bool bothPages = command == C::FlipSettingsPage || command == C::CloseSettingsRow;
+        // The emoji panel's page keys and search key are on its tab rows and on the search's.
+        const bool bothPages = command == C::FlipSettingsPage || command == C::CloseSettingsRow ||
+                               command == C::PreviousEmojiPage || command == C::NextEmojiPage ||
+                               command == C::ToggleEmojiSearch;
         const int expected = command == C::SendCombination ? 9 : bothPages ? 2 : 1;
         EXPECT_EQ(uses[command], expected) << "command " << c;
     }

@@ -59,16 +59,19 @@ TEST_F(GeometryTest, FullLayoutAtScaleOne) {
     EXPECT_RECT(buttonRect(4), 674, 3, 714, 27); // close
     EXPECT_RECT(buttonRect(8), 635, 3, 671, 27); // hide
     EXPECT_RECT(buttonRect(3), 574, 3, 632, 27); // compact
-    EXPECT_RECT(buttonRect(6), 531, 3, 571, 27); // clipboard
-    EXPECT_RECT(buttonRect(7), 492, 3, 528, 27); // shortcuts
-    EXPECT_RECT(buttonRect(2), 453, 3, 489, 27); // star
-    EXPECT_RECT(buttonRect(1), 410, 3, 450, 27); // Fn
+    EXPECT_RECT(buttonRect(9), 535, 3, 571, 27); // emoji
+    EXPECT_RECT(buttonRect(6), 492, 3, 532, 27); // clipboard
+    EXPECT_RECT(buttonRect(7), 453, 3, 489, 27); // shortcuts
+    EXPECT_RECT(buttonRect(2), 414, 3, 450, 27); // star
+    EXPECT_RECT(buttonRect(1), 371, 3, 411, 27); // Fn
     EXPECT_RECT(buttonRect(5), 6, 3, 42, 27);    // gear
 
     EXPECT_EQ(rowHeight(416, 7), 50);
-    EXPECT_RECT(keyOf(Suggestion, 0).rect, 6, 36, 239, 86);
-    EXPECT_RECT(keyOf(Suggestion, 1).rect, 243, 36, 476, 86);
-    EXPECT_RECT(keyOf(Suggestion, 2).rect, 480, 36, 714, 86);
+    // Three words and the emoji's slot of half their width at the end.
+    EXPECT_RECT(keyOf(Suggestion, 0).rect, 6, 36, 204, 86);
+    EXPECT_RECT(keyOf(Suggestion, 1).rect, 208, 36, 406, 86);
+    EXPECT_RECT(keyOf(Suggestion, 2).rect, 410, 36, 608, 86);
+    EXPECT_RECT(keyOf(EmojiSuggestion, 0).rect, 612, 36, 714, 86);
     EXPECT_RECT(keyTable.keys[0].rect, 6, 90, 56, 140);    // Esc
     EXPECT_RECT(keyTable.keys[1].rect, 60, 90, 101, 140);  // F1
     EXPECT_RECT(keyTable.keys[14].rect, 654, 90, 714, 140); // Del
@@ -89,9 +92,9 @@ TEST_F(GeometryTest, ToolbarAtOtherScales) {
         std::vector<int> widths; // in table order
     };
     const Case cases[] = {
-        {1.5f, 1080, 45, {1014, 3, 1074, 42}, {6, 3, 60, 42}, {60, 54, 54, 60, 87, 54, 60, 54}},
-        {0.75f, 540, 22, {504, 3, 534, 19}, {6, 3, 33, 19}, {30, 27, 27, 30, 43, 27, 30, 27}},
-        {1.1f, 792, 33, {742, 3, 786, 30}, {6, 3, 45, 30}, {44, 39, 39, 44, 63, 39, 44, 39}},
+        {1.5f, 1080, 45, {1014, 3, 1074, 42}, {6, 3, 60, 42}, {60, 54, 54, 60, 54, 87, 54, 60, 54}},
+        {0.75f, 540, 22, {504, 3, 534, 19}, {6, 3, 33, 19}, {30, 27, 27, 30, 27, 43, 27, 30, 27}},
+        {1.1f, 792, 33, {742, 3, 786, 30}, {6, 3, 45, 30}, {44, 39, 39, 44, 39, 63, 39, 44, 39}},
     };
     for (const Case& c : cases) {
         resetProgramState();
@@ -132,8 +135,9 @@ TEST_F(GeometryTest, HiddenFnLeavesTheOtherButtonsInPlace) {
     toolbarButtons[3].visible = 0; // clipboard
     layoutSurface(720, 416);
     EXPECT_TRUE(plat::rectEmpty(buttonRect(6)));
-    EXPECT_RECT(buttonRect(7), 535, 3, 571, 27);
-    EXPECT_RECT(buttonRect(1), 453, 3, 493, 27);
+    EXPECT_RECT(buttonRect(9), 535, 3, 571, 27);
+    EXPECT_RECT(buttonRect(7), 496, 3, 532, 27);
+    EXPECT_RECT(buttonRect(1), 414, 3, 454, 27);
 }
 
 TEST_F(GeometryTest, VisibleRowsOfEveryView) {

@@ -40,7 +40,7 @@ TEST_F(InvariantsTest, RandomSessionsKeepEveryPromise) {
                     f.keyEvents, f.viewsSeen);
     }
     // Between them the sequences visit every view.
-    EXPECT_EQ(views, 0x1FFu);
+    EXPECT_EQ(views, 0x3FFu);
 }
 
 TEST_F(InvariantsTest, EveryPaintDeletesWhatItCreates) {

@@ -40,18 +40,18 @@ TEST_F(LayoutsTest, CountsAndEndsOfEveryLayout) {
         int withFullPinBar;
     };
     const Case cases[] = {
-        {"full", 0, 0, 81, u"Esc", u"\u25B6", 145},
-        {"full ignores the page", 0, 1, 81, u"Esc", u"\u25B6", 145},
-        {"compact letters", 1, 0, 46, u"Esc", u"\u25B6", 110},
-        {"compact symbols", 1, 1, 41, u"`", u"\u25B6", 105},
-        {"any other page is symbols", 1, 2, 41, u"`", u"\u25B6", 105},
+        {"full", 0, 0, 81, u"Esc", u"\u25B6", 205},
+        {"full ignores the page", 0, 1, 81, u"Esc", u"\u25B6", 205},
+        {"compact letters", 1, 0, 46, u"Esc", u"\u25B6", 170},
+        {"compact symbols", 1, 1, 41, u"`", u"\u25B6", 165},
+        {"any other page is symbols", 1, 2, 41, u"`", u"\u25B6", 165},
     };
     for (const Case& c : cases) {
         resetProgramState();
         useLayout(c.compact, c.page);
         buildKeyTable();
         EXPECT_EQ(mainKeyCount(), c.mainKeys) << c.name;
-        EXPECT_EQ(keyTable.keyCount, c.mainKeys + 61) << c.name; // no pin bar yet
+        EXPECT_EQ(keyTable.keyCount, c.mainKeys + 121) << c.name; // no pin bar yet
         EXPECT_EQ(label(0), c.first) << c.name;
         EXPECT_EQ(label(c.mainKeys - 1), c.last) << c.name;
         // Main keys come first, row by row, never interleaved with panel keys.
@@ -273,17 +273,32 @@ TEST_F(LayoutsTest, PanelKeysFollowInOrderWithTheirRowsAndCodes) {
         {SettingsAction, 17, 15, 1.5f, u"Forget"}, {SettingsAction, 20, 15, 1.5f, u"Capitals"},
         {SettingsAction, 22, 15, 1.5f, u"Mixed"},
         {SettingsAction, 23, 15, 1.5f, u"Glide"},
+        {SettingsAction, 24, 15, 1.5f, u"Emoji"},
         {SettingsAction, 5, 15, 1.5f, u"Done"},
+        // The emoji panel and the suggestion row's emoji slot.
+        {EmojiSuggestion, 0, 12, 1.0f, u""},
     };
-    ASSERT_EQ(keyTable.keyCount, p + int(std::size(expected)));
-    for (int i = 0; i < int(std::size(expected)); ++i) {
+    std::vector<Expect> all(std::begin(expected), std::end(expected));
+    for (int tab = 0; tab < 12; ++tab) all.push_back({EmojiTabKey, tab, 40, 1.0f, u""});
+    all.push_back({PanelCommand, 11, 40, 1.0f, u"\U0001F50D"});
+    for (int slot = 0; slot < 30; ++slot) all.push_back({EmojiKey, slot, 41 + slot / 10, 1.0f, u""});
+    for (Expect e : {Expect{PanelCommand, 9, 44, 1.2f, u"\u25B2"}, Expect{PanelCommand, 10, 44, 1.2f, u"\u25BC"},
+                     Expect{PanelCommand, 13, 44, 1.5f, u"Tone"}, Expect{PanelCommand, 14, 44, 1.5f, u"Keys"}})
+        all.push_back(e);
+    for (int tone = 0; tone < 6; ++tone) all.push_back({EmojiToneKey, tone, 45, 1.0f, u""});
+    for (Expect e : {Expect{EmojiField, 0, 46, 6.0f, u""}, Expect{PanelCommand, 9, 46, 1.2f, u"\u25B2"},
+                     Expect{PanelCommand, 10, 46, 1.2f, u"\u25BC"}, Expect{PanelCommand, 12, 46, 1.2f, u"\u232B"},
+                     Expect{PanelCommand, 11, 46, 1.5f, u"Done"}})
+        all.push_back(e);
+    ASSERT_EQ(keyTable.keyCount, p + int(all.size()));
+    for (int i = 0; i < int(all.size()); ++i) {
         const KeyRecord& k = keyTable.keys[p + i];
         SCOPED_TRACE(i);
-        EXPECT_EQ(k.kind, expected[i].kind);
-        EXPECT_EQ(k.value, expected[i].value);
-        EXPECT_EQ(k.rowClass, expected[i].rowClass);
-        EXPECT_EQ(k.width, expected[i].width);
-        EXPECT_EQ(label(p + i), expected[i].label);
+        EXPECT_EQ(k.kind, all[i].kind);
+        EXPECT_EQ(k.value, all[i].value);
+        EXPECT_EQ(k.rowClass, all[i].rowClass);
+        EXPECT_EQ(k.width, all[i].width);
+        EXPECT_EQ(label(p + i), all[i].label);
         EXPECT_EQ(k.aux, 0);
         EXPECT_TRUE(plat::rectEmpty(k.rect));
     }

@@ -246,7 +246,7 @@ TEST_F(ScanWindowTest, TheToolbarThenEachRowAndAClickAnywhereSelects) {
     // Toolbar, suggestions, then the six rows of the full layout.
     ASSERT_EQ(rows.rowCount, 8);
     EXPECT_EQ(rows.target(0, 0), PRESSED_TOOLBAR + 5); // the gear, alone at the left
-    EXPECT_EQ(rows.itemCounts[1], 3);
+    EXPECT_EQ(rows.itemCounts[1], 4); // three words and the emoji's slot
     EXPECT_EQ(rows.itemCounts[2], 15);
 
     // "a": the fourth row of keys, its second key.
@@ -299,7 +299,7 @@ TEST_F(ScanWindowTest, ARowOpenedByMistakeGoesBackUpAndAViewChangeRestartsAtTheT
     start();
     steps(1); // the suggestions
     onSwitchKey(0x7B);
-    steps(6); // twice through the three
+    steps(8); // twice through the four
     EXPECT_FALSE(modes.scan.inRow);
     EXPECT_EQ(modes.scan.row, 1);
 

@@ -705,12 +705,12 @@ TEST_F(RenderTest, FontHeightsByScaleAndCompactMode) {
     struct Case {
         float scale;
         int compact;
-        int label, small, toolbar;
+        int label, small, toolbar, emoji;
     } cases[] = {
-        {1.0f, 0, -16, -10, -13},
-        {1.0f, 1, -14, -9, -13}, // 10 x 0.9 is 9 in float arithmetic
-        {1.5f, 0, -24, -15, -19},
-        {0.75f, 1, -10, -6, -9},
+        {1.0f, 0, -16, -10, -13, -26},
+        {1.0f, 1, -14, -9, -13, -23}, // 10 x 0.9 is 9 in float arithmetic
+        {1.5f, 0, -24, -15, -19, -39},
+        {0.75f, 1, -10, -6, -9, -17},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
@@ -720,7 +720,8 @@ TEST_F(RenderTest, FontHeightsByScaleAndCompactMode) {
         EXPECT_EQ(fake::fontHeights[fonts.labelFont], c.label);
         EXPECT_EQ(fake::fontHeights[fonts.smallFont], c.small);
         EXPECT_EQ(fake::fontHeights[fonts.toolbarFont], c.toolbar);
-        EXPECT_EQ(fake::gdiLive.size(), 3u); // the old fonts are gone
+        EXPECT_EQ(fake::fontHeights[fonts.emojiFont], c.emoji); // the emoji grow with the keys
+        EXPECT_EQ(fake::gdiLive.size(), 4u); // the old fonts are gone
     }
     resetFonts();
     EXPECT_TRUE(fake::gdiLive.empty());

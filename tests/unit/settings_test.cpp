@@ -192,7 +192,7 @@ TEST_F(SettingsTest, SaveWritesTheWholeSetInOrderAndLoadsBackTheSame) {
 
     std::vector<std::u16string> order = {u"Scale", u"Opacity", u"Compact", u"ShowFn", u"Lang",
                                          u"Predict", u"Autocorrect", u"Highlight", u"Bigram", u"PinBar",
-                                         u"Learn", u"AutoCaps", u"Mixed", u"HoverMs", u"ScanMs", u"ScanKey", u"Glide"};
+                                         u"Learn", u"AutoCaps", u"Mixed", u"EmojiSuggest", u"HoverMs", u"ScanMs", u"ScanKey", u"Glide"};
     // A slot's key is cleared first and, when the slot is filled, written again last.
     for (int n = 0; n < SHORTCUT_SLOT_COUNT; ++n) {
         for (char16_t s : {u'V', u'M', u'N', u'S'})
@@ -245,7 +245,7 @@ TEST_F(SettingsTest, SaveWithoutAWindowLeavesThePositionOut) {
     saveSettings();
     EXPECT_EQ(fake::registry.count(u"X"), 0u);
     EXPECT_EQ(fake::registry.count(u"Y"), 0u);
-    EXPECT_EQ(fake::regWriteOrder.size(), 61u);
+    EXPECT_EQ(fake::regWriteOrder.size(), 62u);
 
     resetProgramState();
     fake::regCreateFails = true;

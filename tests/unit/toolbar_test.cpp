@@ -23,7 +23,7 @@ TEST_F(ToolbarTest, ResetRestoresTheInitialTable) {
     struct Expect { int id; std::u16string label; int width, visible, leftEnd; };
     const Expect expected[] = {
         {1, u"Fn", 40, 1, 0},      {2, u"\u2605", 36, 1, 0}, {7, u"SC", 36, 1, 0},
-        {6, u"Clip", 40, 1, 0},    {3, u"Compact", 58, 1, 0}, {8, u"\u25BE", 36, 1, 0},
+        {6, u"Clip", 40, 1, 0},    {9, u"\u263A", 36, 1, 0}, {3, u"Compact", 58, 1, 0}, {8, u"\u25BE", 36, 1, 0},
         {4, u"\u2715", 40, 1, 0}, {5, u"\u2699", 36, 1, 1},    {10, u"\u25A0 Stop", 60, 0, 1},
     };
     for (int i = 0; i < TOOLBAR_BUTTON_COUNT; ++i) {
@@ -79,12 +79,12 @@ TEST_F(ToolbarTest, InvalidateRepaintsOnlyThatButtonWithoutErase) {
     ASSERT_EQ(fake::invalidations.size(), 1u);
     EXPECT_FALSE(fake::invalidations[0].whole);
     EXPECT_FALSE(fake::invalidations[0].erase);
-    EXPECT_EQ(fake::invalidations[0].rect.left, 531);
-    EXPECT_EQ(fake::invalidations[0].rect.right, 571);
+    EXPECT_EQ(fake::invalidations[0].rect.left, 492);
+    EXPECT_EQ(fake::invalidations[0].rect.right, 532);
 
     fake::invalidations.clear();
     invalidateToolbarButton(0);
-    invalidateToolbarButton(9);
+    invalidateToolbarButton(11);
     EXPECT_TRUE(fake::invalidations.empty());
 }
 
