@@ -2,7 +2,10 @@
 """Makes a set of typing slips of a language's words, "slip TAB word" a line.
 
     tools/evaluate/slips.py data/words_id.txt > data/dev/slips_id.tsv
+    tools/evaluate/slips.py WORDS [COUNT [SEED [OTHER_LIST]]]
 
+A slip that is a word of OTHER_LIST (the other language's list, for the
+words of one language typed within the other's text) is dropped too.
 The words are drawn from the list (letters only, three or more), without
 repeats, with a chance that grows with the square root of their count, so that
 the frequent words typed every day come first yet the rarer and the derived
@@ -69,6 +72,9 @@ def main():
             words.append(w)
             weights.append(int(n) ** 0.5)
     known = set(words)
+    if len(sys.argv) > 4:
+        with open(sys.argv[4], encoding="utf-8") as f:
+            known |= {line.split()[0] for line in f if line.strip()}
     rng = random.Random(seed)
     # Without repeats: each word a key u^(1/weight), the largest taken.
     keyed = sorted(((rng.random() ** (1.0 / wt), w) for w, wt in zip(words, weights)
