@@ -26,6 +26,7 @@
 #include "app/state.h"
 #include "base/text.h"
 #include "bench/bench_data.h"
+#include "predict/langweight.h"
 #include "predict/autocorrect.h"
 #include "predict/dictionary.h"
 #include "predict/settings.h"
@@ -91,6 +92,7 @@ void startUp() {
     loadBigramTable(1);
     loadKnownSet(0);
     loadKnownSet(1);
+    prepareLanguageWeights(); // the letter models, as start-up counts them
 }
 
 void setTyped(const char16_t* s) {
