@@ -1,13 +1,15 @@
 // Showing and hiding the keyboard: the notification-area icon and its menu,
-// the hotkey, and the bar docked along the bottom of the screen.
+// the hotkey, the bar docked along the bottom of the screen, and auto-show.
 //
 // Sections:
 //   [settings]  the values in the settings key
-//   [shown]     hiding to the icon and showing again
+//   [shown]     hiding to the icon and showing again, docking
+//   [auto]      showing by itself for a field that takes the focus
 //   [tray]      the icon, its tooltip and its menu
 //   [hotkey]    the system-wide hotkey
 #include "app/presence.h"
 
+#include "app/autoshow.h"
 #include "app/metrics.h"
 #include "app/settings.h"
 #include "app/state.h"
@@ -71,6 +73,7 @@ static void applyDock() {
 }
 
 void hideKeyboard() {
+    presence.shownByItself = false;
     if (presence.hidden || !app.mainWindow) return;
     presence.hidden = true;
     if (windowSteps.hidden) windowSteps.hidden();
@@ -79,6 +82,7 @@ void hideKeyboard() {
 }
 
 void showKeyboard() {
+    presence.shownByItself = false; // shown by the user: it stays until the user hides it
     if (!presence.hidden || !app.mainWindow) return;
     presence.hidden = false;
     if (app.dockedScale <= 0.0f) keepWindowOnScreen(); // the screens may have changed while it was away
@@ -98,9 +102,75 @@ void toggleDocked() {
     saveSettings();
 }
 
+// --------------------------------------------------------------- [auto]
+
+// The watch runs only while auto-show is on and the window exists.
+static void followAutoShow() {
+    const bool want = presence.autoShow && app.mainWindow;
+    if (want && !presence.watching) presence.watching = plat::startAutoShowWatch(app.mainWindow);
+    else if (!want && presence.watching) {
+        plat::stopAutoShowWatch();
+        presence.watching = false;
+    }
+}
+
 void toggleAutoShow() {
     presence.autoShow = !presence.autoShow;
+    followAutoShow();
     saveSettings();
+}
+
+static AutoShowFacts currentFacts() {
+    AutoShowFacts f;
+    f.autoShow = presence.autoShow != 0;
+    f.anyPointer = presence.autoShowInput != 0;
+    f.hidden = presence.hidden;
+    f.shownByItself = presence.shownByItself;
+    uint32_t at = 0;
+    f.lastPress = plat::lastPointerPress(&at);
+    if (f.lastPress != plat::PointerKind::None) f.pressAgeMs = plat::tickCount() - at;
+    return f;
+}
+
+// On the field's monitor, clear of its caret (or, without one, of the field).
+static void placeForField(const plat::FocusFacts& facts) {
+    if (app.dockedScale > 0.0f) return; // the bar has its place
+    plat::Rect now{}, work{}, here{};
+    const plat::Rect avoid = facts.caretKnown ? facts.caret : facts.field;
+    if (!plat::windowRect(app.mainWindow, &now) || !plat::nearestWorkArea(avoid, &work)) return;
+    plat::Rect keyboard = now;
+    // Kept where it is on the field's own monitor; brought to that monitor's bottom from another.
+    if (!plat::nearestWorkArea(now, &here) || here.left != work.left || here.top != work.top ||
+        here.right != work.right || here.bottom != work.bottom) {
+        const int32_t w = now.right - now.left, h = now.bottom - now.top;
+        const int32_t x = work.left + (work.right - work.left - w) / 2;
+        keyboard = plat::Rect{x, work.bottom - h, x + w, work.bottom};
+    }
+    const plat::Rect placed = placeClearOf(keyboard, avoid, work);
+    if (placed.left != now.left || placed.top != now.top) plat::moveWindowTo(app.mainWindow, placed.left, placed.top);
+}
+
+void onFocusEvent(const plat::FocusFacts& facts) {
+    if (!app.mainWindow) return;
+    AutoShowFacts f = currentFacts();
+    f.focusChanged = true;
+    f.focus = facts.editable ? FocusKind::Editable : FocusKind::NotEditable;
+    switch (decideAutoShow(f)) {
+    case AutoShowAction::Show:
+        placeForField(facts);
+        showKeyboard();
+        presence.shownByItself = true;
+        break;
+    case AutoShowAction::Hide: hideKeyboard(); break;
+    case AutoShowAction::Nothing: break;
+    }
+}
+
+void onHardwareKey() {
+    if (!app.mainWindow) return;
+    AutoShowFacts f = currentFacts();
+    f.hardwareKey = true;
+    if (decideAutoShow(f) == AutoShowAction::Hide) hideKeyboard();
 }
 
 // ----------------------------------------------------------------- [tray]
@@ -174,9 +244,12 @@ void startPresence(const PresenceSteps& steps) {
     registerHotKey();
     addIcon();
     applyDock();
+    followAutoShow();
 }
 
 void stopPresence() {
+    if (presence.watching) plat::stopAutoShowWatch();
+    presence.watching = false;
     if (presence.hotKey != 0 && !presence.hotKeyFailed) plat::unregisterHotKey(app.mainWindow);
     if (presence.trayShown) plat::removeTrayIcon(app.mainWindow);
     presence.trayShown = false;

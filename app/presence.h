@@ -32,5 +32,8 @@ void toggleAutoShow();
 void onTrayEvent(TrayEvent e);
 void onTaskbarCreated();
 void onHotKey();
+// Auto-show's notices: the focus moved in another program, a hardware key was pressed.
+void onFocusEvent(const plat::FocusFacts& facts);
+void onHardwareKey();
 
 void resetPresenceState();

@@ -21,6 +21,8 @@ struct PresenceState {
     bool hidden = false;      // the window is hidden to the icon
     bool trayShown = false;   // the icon is in the notification area
     bool hotKeyFailed = false; // the hotkey is held by another program: the tooltip says so
+    bool shownByItself = false; // auto-show showed it: the focus leaving or a hardware key hides it
+    bool watching = false;     // auto-show's watch of the desktop runs
 };
 extern PresenceState presence;
 

@@ -241,6 +241,21 @@ void unregisterHotKey(Window w);
 bool appBarStrip(Window w, Rect* strip);
 bool reserveAppBar(Window w, const Rect& want, Rect* granted);
 void removeAppBar(Window w);
+// Auto-show's watch of the desktop, while it is on: each move of the focus in
+// other programs reaches onFocusEvent with what is known of the element, and
+// each press of a key of the hardware keyboard reaches onHardwareKey, which
+// is told nothing of the key. lastPointerPress says which pointer pressed
+// last, anywhere, and when (tick count).
+enum class PointerKind { None, Mouse, Touch, Pen };
+struct FocusFacts {
+    bool editable = false;   // takes text: an edit role (MSAA) that is not read-only
+    bool caretKnown = false;
+    Rect caret{};            // the caret or selection on the screen, when known
+    Rect field{};            // the element on the screen
+};
+bool startAutoShowWatch(Window w);
+void stopAutoShowWatch();
+PointerKind lastPointerPress(uint32_t* tick);
 
 // ------------------------------------------------------------- [registry]
 

@@ -118,10 +118,10 @@ bool appBarStrip(Window w, Rect* strip) {
     data.rc = info.rcMonitor;
     SHAppBarMessage(ABM_QUERYPOS, &data);
     // ...and never beyond the work area, with this bar's own space counted
-    // free: a shell that leaves the rectangle as it was still keeps the taskbar.
+    // free where the shell took it from the work area: a shell that leaves the
+    // rectangle as it was still keeps its taskbar clear.
     RECT work = info.rcWork;
-    if (barRect.bottom > work.bottom && barRect.left < work.right && barRect.right > work.left)
-        work.bottom = barRect.bottom;
+    if (barRect.top == work.bottom && barRect.bottom > work.bottom) work.bottom = barRect.bottom;
     *strip = Rect{data.rc.left > work.left ? data.rc.left : work.left, work.top,
                   data.rc.right < work.right ? data.rc.right : work.right,
                   data.rc.bottom < work.bottom ? data.rc.bottom : work.bottom};
@@ -141,6 +141,14 @@ bool reserveAppBar(Window w, const Rect& want, Rect* granted) {
     *granted = Rect{data.rc.left, data.rc.top, data.rc.right, data.rc.bottom};
     return true;
 }
+
+} // namespace plat
+
+void giveBackAppBar() {
+    if (plat::barWindow) plat::removeAppBar(plat::barWindow);
+}
+
+namespace plat {
 
 void removeAppBar(Window w) {
     if (barWindow != hwnd(w)) return;

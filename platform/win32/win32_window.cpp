@@ -78,6 +78,7 @@ LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LP
         return 1;
     case WM_ENDSESSION:
         onEndSession(wParam != 0, (lParam & ENDSESSION_CLOSEAPP) != 0);
+        if (wParam != 0) giveBackAppBar(); // the session ends: the process may end without WM_DESTROY
         return 0;
     case WM_CANCELMODE: // a menu, a dialog or another desktop takes the mouse
         onCaptureLost();
@@ -151,6 +152,9 @@ LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_HOTKEY:
         onHotKey();
         return 0;
+    case HARDWARE_KEY_MESSAGE:
+        takeHardwareKeyNotice();
+        return 0;
     case APPBAR_MESSAGE:
         if (wParam == ABN_POSCHANGED) onDisplayChange();
         return 0;
@@ -174,6 +178,9 @@ void CALLBACK foregroundHookProc(HWINEVENTHOOK hook, DWORD event, HWND window, L
 }
 
 } // namespace
+
+void onFocusEventFromWatch(const plat::FocusFacts& facts) { onFocusEvent(facts); }
+void onHardwareKeyFromWatch() { onHardwareKey(); }
 
 namespace plat {
 
@@ -321,6 +328,7 @@ static LONG WINAPI crashFilter(EXCEPTION_POINTERS*) {
     void (*run)() = crashCallback;
     crashCallback = nullptr; // a fault inside the callback must not loop here
     if (run) run();
+    giveBackAppBar(); // a docked bar's space must not stay reserved for a process that is gone
     return EXCEPTION_CONTINUE_SEARCH;
 }
 

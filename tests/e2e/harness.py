@@ -669,7 +669,7 @@ class Session:
         r = self._run(["wine", os.path.join(self.tools, "probe.exe"), "list"], check=False)
         return r.stdout.decode("utf-8", "replace")
 
-    def start_target(self, title=None, x=40, y=40, w=460, h=250, password=False, timeout=30):
+    def start_target(self, title=None, x=40, y=40, w=460, h=250, password=False, timeout=30, fields=False):
         """Starts target.exe, waits until it is in front and logging, and
         returns it. The default place leaves the keyboard's corner free."""
         self._names += 1
@@ -680,6 +680,8 @@ class Session:
         args = ["--log", winpath(log), "--title", title, "--x", x, "--y", y, "--w", w, "--h", h]
         if password:
             args.append("--password")
+        if fields:
+            args.append("--fields")
         proc = self.start(os.path.join(self.tools, "target.exe"), args, name="target")
         t = Target(self, proc.popen, proc.name, proc.out_path, log, title)
         self.procs[-1] = t

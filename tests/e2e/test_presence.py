@@ -1,9 +1,16 @@
 """How the keyboard comes and goes under Wine: its notification-area icon
 hides and shows it, the toolbar's ▾ hides it with nothing held down at the
-target, and the hotkey (Ctrl+Win+K by default) shows and hides it."""
+target, the hotkey (Ctrl+Win+K by default) shows and hides it, and docked it
+is a bar along the bottom of the screen that maximised windows keep out of."""
 
-from harness import APP_KEY, E2ETest, wait_until
+import os
+import subprocess
+import time
+
+from harness import APP_KEY, REPO, E2ETest, wait_until
 from layout import Layout
+
+SHOTS = os.path.join(REPO, "docs", "screenshots")
 
 HOOK = 0x8100
 TYPED_LENGTH = 5
@@ -99,6 +106,87 @@ class Presence(E2ETest):
         # Shown in full: the icon's next click hides it, not shows it again.
         self.click_root(*self.tray_icon_point())
         self.wait_shown(False, "the keyboard hidden by the icon")
+        self.assertTrue(proc.running())
+
+    def menu_choose(self, downs):
+        """Opens the icon's menu and picks its item number downs (1 first) with the keys."""
+        x, y = self.tray_icon_point()
+        self.h.xdotool("mousemove", x, y, "mousedown", 3, "mouseup", 3)
+        wait_until(lambda: self.h.find_window("#32768"), 20, what="the icon's menu")
+        self.h.key(*(["Down"] * downs + ["Return"]))
+        wait_until(lambda: self.h.find_window("#32768") is None, 20, what="the menu closed")
+
+    def test_docked_a_maximised_window_ends_above_the_keyboard(self):
+        t, proc, win = self.open({"Dock": 1})
+        floating = Layout()
+        # The whole width of the screen, on the taskbar.
+        bar = wait_until(lambda: (lambda w: w if w and w["left"] == 0 and w["right"] == 1280 else None)(
+            self.h.find_window("Quillpane", "Quillpane")), 20, what="the docked bar")
+        self.assertEqual(bar["bottom"], self.h.find_window("Shell_TrayWnd")["top"])
+        self.assertEqual(bar["clientw"], 1280)
+        shot = self.h.screenshot(os.path.join(self.h.workdir, "docked-full.png"))
+        subprocess.run(["convert", shot, "-crop", "1280x%d+0+%d" % (bar["bottom"] - bar["top"], bar["top"]),
+                        "+repage", "-strip", os.path.join(SHOTS, "docked.png")], check=True)
+        # A maximised window keeps out of it.
+        target = self.h.probe("maximize", "QPTarget", t.title)
+        self.assertLessEqual(target["bottom"], bar["top"], "a maximised window reaches under the docked keyboard")
+        # It types there as before.
+        m = t.mark()
+        self.h.clicks(bar, Layout(scale=1280 / 720).text_points("q"))
+        t.wait_log(r"^CHAR ch=0x0071", start=m)
+
+        # Float: its own place and size again, and the space back.
+        self.menu_choose(2)
+        win = wait_until(lambda: (lambda w: w if w and w["clientw"] == floating.width else None)(
+            self.h.find_window("Quillpane", "Quillpane")), 20, what="the floating keyboard")
+        self.h.probe("maximize", "QPTarget", t.title, "restore")
+        target = self.h.probe("maximize", "QPTarget", t.title)
+        self.assertGreater(target["bottom"], bar["top"], "the docked bar's space was not given back")
+        self.assertEqual(self.h.reg_export(APP_KEY).get("Dock"), ("REG_DWORD", 0))
+
+    def test_auto_show_comes_for_a_clicked_field_and_goes_for_a_button(self):
+        # The edit control where the keyboard's floating place would cover it.
+        t = self.h.start_target(fields=True, x=300, y=420, w=500, h=200)
+        self.h.reg_delete_key(APP_KEY)
+        # A click of Xvfb's mouse stands in for a touch: any pointer counts.
+        self.h.reg_set(APP_KEY, {"AutoShow": ("REG_DWORD", 1), "AutoShowInput": ("REG_DWORD", 1)})
+        proc, win = self.h.start_quillpane()
+        self.h.key("ctrl+super+k")  # hidden by the hotkey: no pointer press of its own
+        self.wait_shown(False, "the keyboard hidden by the hotkey")
+        edit = (t.win["clientx"] + 60, t.win["clienty"] + 24)
+        button = (t.win["clientx"] + 60, t.win["clienty"] + 75)
+
+        # The program moves the focus to its field itself: the keyboard stays hidden.
+        m = t.mark()
+        self.h.probe("send", "QPTarget", 0x8003, 0, 0)
+        t.wait_log(r"^FOCUS edit", start=m)
+        time.sleep(1.2)  # longer than a press may precede the focus; nothing to wait on but time
+        self.assertFalse(self.visible(), "a focus change without input showed the keyboard")
+        self.click_root(*button)  # off the field first, so the next click moves the focus
+
+        # A click into the field shows it within 500 ms, clear of the caret.
+        t0 = time.monotonic()
+        self.click_root(*edit)
+        wait_until(self.visible, 20, 0.01, "the keyboard shown for the field")
+        took = time.monotonic() - t0
+        self.assertLess(took, 0.5 + 0.1, "shown %.0f ms after the click" % (took * 1000))  # xdotool's own call
+        kb = self.h.find_window("Quillpane", "Quillpane")
+        field = (t.win["clientx"] + 10, t.win["clienty"] + 10, t.win["clientx"] + 470, t.win["clienty"] + 38)
+        overlaps = kb["left"] < field[2] and field[0] < kb["right"] and kb["top"] < field[3] and field[1] < kb["bottom"]
+        self.assertFalse(overlaps, "the keyboard %r covers the field %r" % (kb, field))
+        # It types into the field, and never took the focus.
+        m = t.mark()
+        self.h.clicks(kb, self.lay.text_points("q"))
+        t.wait_log(r"^CHAR ch=0x0071", start=m)
+
+        # The focus moves to a button: hidden again.
+        self.click_root(*button)
+        self.wait_shown(False, "the keyboard hidden for the button")
+        # Back into the field, then a key of the hardware keyboard: hidden again.
+        self.click_root(*edit)
+        self.wait_shown(True, "the keyboard shown for the field again")
+        self.h.key("a")
+        self.wait_shown(False, "the keyboard hidden by a hardware key")
         self.assertTrue(proc.running())
 
     def test_close_still_ends_the_program(self):

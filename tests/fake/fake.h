@@ -120,6 +120,9 @@ extern int hotKeyMods, hotKeyVk;       // the registered hotkey, 0 0 without one
 extern bool hotKeyTaken;               // another program holds every combination
 extern bool appBar;                    // the keyboard holds an app bar
 extern plat::Rect appBarRect;          // the space it holds; the monitor's work area ends above it
+extern bool autoShowWatch;             // auto-show's watch of the desktop runs
+extern plat::PointerKind lastPress;    // what lastPointerPress answers
+extern uint32_t lastPressTick;
 
 // -------------------------------------------------------------- [registry]
 

@@ -63,6 +63,9 @@ int32_t trayMenuChoice = 0;
 int hotKeyMods = 0, hotKeyVk = 0;
 bool hotKeyTaken = false;
 bool appBar = false;
+bool autoShowWatch = false;
+plat::PointerKind lastPress = plat::PointerKind::None;
+uint32_t lastPressTick = 0;
 plat::Rect appBarRect{};
 static int appBarMonitor = -1; // its monitor, whose work area it took the bottom of
 static int32_t appBarWorkBottom = 0; // that work area's bottom before
@@ -320,6 +323,9 @@ void reset() {
     hotKeyMods = hotKeyVk = 0;
     hotKeyTaken = false;
     appBar = false;
+    autoShowWatch = false;
+    lastPress = plat::PointerKind::None;
+    lastPressTick = 0;
     appBarRect = {};
     appBarMonitor = -1;
     monitors = {FakeMonitor{plat::Rect{0, 0, 1280, 800}, plat::Rect{0, 0, 1280, 800}, 96}};
@@ -637,6 +643,15 @@ bool reserveAppBar(Window w, const Rect& want, Rect* granted) {
     monitors[size_t(appBarMonitor)].work.bottom = want.top;
     *granted = want;
     return true;
+}
+bool startAutoShowWatch(Window) {
+    autoShowWatch = true;
+    return true;
+}
+void stopAutoShowWatch() { autoShowWatch = false; }
+PointerKind lastPointerPress(uint32_t* tick) {
+    *tick = lastPressTick;
+    return lastPress;
 }
 void removeAppBar(Window) {
     if (!appBar) return;

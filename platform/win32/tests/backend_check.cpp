@@ -93,6 +93,8 @@ void onTrayEvent(TrayEvent e) { record("tray", int(e)); }
 void onTaskbarCreated() { record("taskbarcreated"); }
 void onHotKey() { record("hotkey"); }
 void showKeyboard() {}
+void onFocusEvent(const plat::FocusFacts&) {}
+void onHardwareKey() {}
 void stopPresence() {}
 void onSystemColorsChanged() { record("syscolors"); }
 void onAccessTree(AccessTree* out) { out->count = 0; }

@@ -583,6 +583,28 @@ static int cmdMove(int argc, wchar_t **argv)
     return 1;
 }
 
+/* maximize CLASS [TITLE] [restore]: maximises the window (or restores it),
+ * without activating it, and prints its fields once its size has settled. */
+static int cmdMaximize(int argc, wchar_t **argv)
+{
+    if (argc < 1) return 2;
+    HWND h = findWindow(anyOrNull(argv[0]), argc > 1 ? anyOrNull(argv[1]) : NULL);
+    if (!h) return 1;
+    int restore = argc > 2 && wcscmp(argv[2], L"restore") == 0;
+    ShowWindowAsync(h, restore ? SW_RESTORE : SW_MAXIMIZE);
+    RECT last = {0}, r;
+    int steady = 0;
+    for (int i = 0; i < 250 && steady < 5; i++) {
+        Sleep(20);
+        if (!GetWindowRect(h, &r)) return 1;
+        if ((IsZoomed(h) != 0) != restore && EqualRect(&r, &last)) steady++;
+        else steady = 0;
+        last = r;
+    }
+    printWindow(h);
+    return 0;
+}
+
 /* watch CLASS [TITLE] [--timeout MS] [--poll MS]: prints "polling=1" once
  * it is looking, then "via=create" or "via=poll" and the window's fields as
  * soon as a matching top-level window is visible. A caller starts a program
@@ -853,6 +875,7 @@ static const struct {
     {L"list", cmdList, "list"},
     {L"workarea", cmdWorkArea, "workarea"},
     {L"children", cmdChildren, "children CLASS [TITLE]"},
+    {L"maximize", cmdMaximize, "maximize CLASS [TITLE] [restore]"},
     {L"settext", cmdSetText, "settext TEXT"},
     {L"gettext", cmdGetText, "gettext"},
     {L"formats", cmdFormats, "formats"},

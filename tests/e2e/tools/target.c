@@ -2,14 +2,17 @@
  * every keyboard message it receives, one line each, flushed at once so the
  * harness can wait on the file while the program runs.
  *
- *   target.exe --log FILE [--title T] [--x X --y Y --w W --h H] [--password]
+ *   target.exe --log FILE [--title T] [--x X --y Y --w W --h H] [--password | --fields]
  *
  * Lines: READY hwnd=0x..., KEYDOWN/KEYUP/SYSKEYDOWN/SYSKEYUP vk=0x.. ext=N,
  * CHAR/SYSCHAR ch=0x...., CLIPBOARD. With --password the keys go to a child
  * ES_PASSWORD edit control, which logs the same lines; the message
  * WM_APP + 1 (wParam 1: the password field, 0: the plain window) moves the
  * focus between the two and logs FOCUS password=N. WM_APP + 2 makes the
- * window hang for wParam milliseconds (HANG, then AWAKE). */
+ * window hang for wParam milliseconds (HANG, then AWAKE). With --fields the
+ * window holds a plain edit control (its keys logged the same way) and a
+ * button below it, and the focus starts on the window itself; WM_APP + 3
+ * moves the focus to the edit control by the program itself (FOCUS edit). */
 #define WIN32_LEAN_AND_MEAN
 #ifndef UNICODE
 #define UNICODE
@@ -24,7 +27,7 @@
 #include <wchar.h>
 
 static FILE *logFile;
-static HWND mainWnd, editWnd;
+static HWND mainWnd, editWnd, buttonWnd;
 static WNDPROC editProcOrig;
 static int plainFocus; /* the focus stays on the window, not its password field */
 
@@ -83,6 +86,10 @@ static LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         SetFocus(plainFocus ? hwnd : editWnd);
         logLine("FOCUS password=%d", !plainFocus);
         return 1;
+    case WM_APP + 3:
+        if (editWnd) SetFocus(editWnd);
+        logLine("FOCUS edit");
+        return 1;
     case WM_APP + 2: /* hangs for wParam ms, as a busy program would */
         logLine("HANG ms=%u", (unsigned)wp);
         Sleep((DWORD)wp);
@@ -136,6 +143,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE prev, PWSTR cmd, int show)
     int x = argInt(argc, argv, L"--x", 40), y = argInt(argc, argv, L"--y", 40);
     int w = argInt(argc, argv, L"--w", 500), h = argInt(argc, argv, L"--h", 300);
     int password = hasFlag(argc, argv, L"--password");
+    int fields = hasFlag(argc, argv, L"--fields");
 
     if (logPath) logFile = _wfopen(logPath, L"ab");
 
@@ -156,12 +164,19 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE prev, PWSTR cmd, int show)
                                   WS_CHILD | WS_VISIBLE | ES_PASSWORD | ES_AUTOHSCROLL,
                                   10, 10, w - 40, 28, mainWnd, (HMENU)1, inst, NULL);
         editProcOrig = (WNDPROC)SetWindowLongPtrW(editWnd, GWLP_WNDPROC, (LONG_PTR)editProc);
+    } else if (fields) {
+        editWnd = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL,
+                                  10, 10, w - 40, 28, mainWnd, (HMENU)1, inst, NULL);
+        editProcOrig = (WNDPROC)SetWindowLongPtrW(editWnd, GWLP_WNDPROC, (LONG_PTR)editProc);
+        buttonWnd = CreateWindowExW(0, L"BUTTON", L"Button", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                                    10, 60, 120, 30, mainWnd, (HMENU)2, inst, NULL);
+        plainFocus = 1;
     }
     ShowWindow(mainWnd, SW_SHOW);
     UpdateWindow(mainWnd);
     SetForegroundWindow(mainWnd);
     SetActiveWindow(mainWnd);
-    SetFocus(editWnd ? editWnd : mainWnd);
+    SetFocus(editWnd && !plainFocus ? editWnd : mainWnd);
 
     /* READY only once the window really is in front, so a test that starts
      * typing on READY does not race the activation. */
