@@ -11,6 +11,36 @@ from harness import APP_KEY, REPO, E2ETest, wait_until
 from layout import Layout
 
 SHOTS = os.path.join(REPO, "docs", "screenshots")
+MEMORY_MARGIN = (0.20, 8 * 1024)  # the soak's bound: 20 %, or 8 MB in kB, whichever is larger
+QUIET_S = 3.0                     # hidden and left alone this long
+
+
+def process_of(pid):
+    """The /proc entry of the Linux process running Quillpane.exe (the wine
+    launcher becomes it in place, so the started pid is looked at first)."""
+    for p in [str(pid)] + [p for p in os.listdir("/proc") if p.isdigit()]:
+        try:
+            with open("/proc/%s/cmdline" % p, "rb") as f:
+                if b"Quillpane.exe" in f.read():
+                    return p
+        except OSError:
+            continue
+    return None
+
+
+def cpu_ticks(p):
+    """User and system time of the process, in clock ticks."""
+    with open("/proc/%s/stat" % p) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def resident_kb(p):
+    with open("/proc/%s/status" % p) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return None
 
 HOOK = 0x8100
 TYPED_LENGTH = 5
@@ -188,6 +218,32 @@ class Presence(E2ETest):
         self.h.key("a")
         self.wait_shown(False, "the keyboard hidden by a hardware key")
         self.assertTrue(proc.running())
+
+    def test_hidden_it_uses_no_cpu_and_its_memory_stays_within_the_soaks_bound(self):
+        t, proc, win = self.open({"AutoShow": 1})  # the desktop's watch runs as well
+        p = process_of(proc.pid)
+        self.assertIsNotNone(p, "the Wine process of Quillpane.exe was not found")
+        x, y = self.tray_icon_point()
+        self.click_root(x, y)
+        self.wait_shown(False, "hidden")
+        self.click_root(x, y)
+        self.wait_shown(True, "shown")
+        warm = resident_kb(p)
+        for _ in range(20):
+            self.click_root(x, y)
+            self.wait_shown(False, "hidden")
+            self.click_root(x, y)
+            self.wait_shown(True, "shown")
+        self.click_root(x, y)
+        self.wait_shown(False, "hidden")
+        before = cpu_ticks(p)
+        time.sleep(QUIET_S)  # what is measured is that nothing happens: only time can show it
+        used = cpu_ticks(p) - before
+        end = resident_kb(p)
+        print("presence: hidden %.0f s: %d clock ticks of CPU; resident %d kB warm, %d kB after 20 hides"
+              % (QUIET_S, used, warm, end), flush=True)
+        self.assertLessEqual(used, 2, "hidden and idle, it used %d clock ticks in %.0f s" % (used, QUIET_S))
+        self.assertLessEqual(end - warm, max(warm * MEMORY_MARGIN[0], MEMORY_MARGIN[1]))
 
     def test_close_still_ends_the_program(self):
         t, proc, win = self.open()
