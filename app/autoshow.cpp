@@ -15,6 +15,17 @@ AutoShowAction decideAutoShow(const AutoShowFacts& f) {
     return f.hidden || f.shownByItself ? AutoShowAction::Show : AutoShowAction::Nothing;
 }
 
+plat::Rect fieldToKeepInSight(const plat::FocusFacts& facts) {
+    if (!facts.caretKnown) return facts.field;
+    plat::Rect avoid = facts.caret;
+    const int32_t line = avoid.bottom - avoid.top > 0 ? avoid.bottom - avoid.top : 1;
+    if (!plat::rectEmpty(facts.field) && facts.field.bottom - facts.field.top <= 3 * line) {
+        avoid.left = facts.field.left;
+        avoid.right = facts.field.right;
+    }
+    return avoid;
+}
+
 static bool overlaps(const plat::Rect& a, const plat::Rect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }

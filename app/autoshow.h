@@ -40,3 +40,7 @@ AutoShowAction decideAutoShow(const AutoShowFacts& f);
 // its place as it is when that is on the work area and clear of them, else
 // the work area's bottom, else its top, else the side with the more room.
 plat::Rect placeClearOf(const plat::Rect& keyboard, const plat::Rect& avoid, const plat::Rect& work);
+// What the keyboard must not cover of a field: its caret, across the whole
+// field when the field is one line (the text before and after the caret is
+// read too), the field itself when no caret is known.
+plat::Rect fieldToKeepInSight(const plat::FocusFacts& facts);

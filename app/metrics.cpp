@@ -15,7 +15,10 @@
 
 // -------------------------------------------------------------- [metrics]
 
-int32_t windowWidth() { return int32_t((app.compactMode ? 460.0f : 720.0f) * sizeScale()); }
+int32_t windowWidth() {
+    if (app.dockedWidth > 0) return app.dockedWidth; // the keys widen to fill the bar; their height stays
+    return int32_t((app.compactMode ? 460.0f : 720.0f) * sizeScale());
+}
 
 int32_t windowHeight() {
     const int32_t rows = visibleRows(currentViewFacts()).count;
@@ -54,7 +57,7 @@ static bool applySize() {
 }
 
 void resizeWindow() {
-    if (app.dockedScale > 0.0f) {
+    if (app.dockedWidth > 0) {
         placeDocked();
         return;
     }
@@ -94,7 +97,6 @@ void keepWindowOnScreen() {
 
 // ---------------------------------------------------------------- [docked]
 
-static float baseWidth() { return app.compactMode ? 460.0f : 720.0f; }
 static bool placingDocked = false; // our own reservation changes the work area, which calls back here
 
 // As wide as the strip along the bottom with the keys scaled to fit, on it.
@@ -105,10 +107,14 @@ void placeDocked() {
     if (!plat::appBarStrip(app.mainWindow, &strip) || plat::rectEmpty(strip)) return;
     placingDocked = true;
     const int32_t width = strip.right - strip.left;
-    app.dockedScale = float(width) / (baseWidth() * displayScale());
+    app.dockedWidth = width;
     const int32_t height = windowHeight();
     const plat::Rect want{strip.left, strip.bottom - height, strip.left + width, strip.bottom};
     if (!plat::reserveAppBar(app.mainWindow, want, &granted) || plat::rectEmpty(granted)) granted = want;
+    // Never past the free strip, whatever the shell grants: a shell that does not count
+    // its own taskbar as a bar would put the keyboard over it.
+    if (granted.bottom > strip.bottom) granted.bottom = strip.bottom;
+    if (granted.left < strip.left) granted.left = strip.left;
     plat::setWindowBounds(app.mainWindow, plat::Rect{granted.left, granted.bottom - height,
                                                      granted.left + windowWidth(), granted.bottom});
     createFonts();
@@ -119,20 +125,20 @@ void placeDocked() {
 
 void dockWindow() {
     if (!app.mainWindow) return;
-    if (app.dockedScale <= 0.0f) {
+    if (app.dockedWidth <= 0) {
         plat::Rect r{};
         if (!plat::windowRect(app.mainWindow, &r)) return;
         app.floatingX = r.left;
         app.floatingY = r.top;
-        app.dockedScale = app.scale; // docked from here on, whatever the strip gives
+        app.dockedWidth = windowWidth(); // docked from here on, whatever the strip gives
     }
     placeDocked();
 }
 
 void undockWindow() {
-    if (app.dockedScale <= 0.0f || !app.mainWindow) return;
+    if (app.dockedWidth <= 0 || !app.mainWindow) return;
     plat::removeAppBar(app.mainWindow);
-    app.dockedScale = 0.0f;
+    app.dockedWidth = 0;
     plat::setWindowBounds(app.mainWindow, plat::Rect{app.floatingX, app.floatingY, app.floatingX + windowWidth(),
                                                      app.floatingY + windowHeight()});
     createFonts();
@@ -171,11 +177,11 @@ void onDpiChanged(int dpi, const plat::Rect& suggested) {
     layoutClientArea();
     plat::invalidateRect(app.mainWindow, nullptr, true);
     // Pulled inside mid-drag, the window would jump away from the pointer.
-    if (app.dockedScale > 0.0f) placeDocked();
+    if (app.dockedWidth > 0) placeDocked();
     else if (!dragging) keepWindowOnScreen();
 }
 
 void onDisplayChange() {
-    if (app.dockedScale > 0.0f) placeDocked();
+    if (app.dockedWidth > 0) placeDocked();
     else keepWindowOnScreen();
 }

@@ -63,7 +63,7 @@ void savePresenceSettings(plat::RegKey key) {
 // A docked bar gives its space back while hidden.
 static void applyDock() {
     if (presence.dock && !presence.hidden) dockWindow();
-    else if (app.dockedScale > 0.0f) {
+    else if (app.dockedWidth > 0) {
         if (presence.hidden) {
             plat::removeAppBar(app.mainWindow);
         } else {
@@ -85,9 +85,9 @@ void showKeyboard() {
     presence.shownByItself = false; // shown by the user: it stays until the user hides it
     if (!presence.hidden || !app.mainWindow) return;
     presence.hidden = false;
-    if (app.dockedScale <= 0.0f) keepWindowOnScreen(); // the screens may have changed while it was away
+    if (app.dockedWidth <= 0) keepWindowOnScreen(); // the screens may have changed while it was away
     plat::showNoActivate(app.mainWindow);
-    if (app.dockedScale > 0.0f) placeDocked(); // a bar only while shown: its space comes back now
+    if (app.dockedWidth > 0) placeDocked(); // a bar only while shown: its space comes back now
     if (windowSteps.shown) windowSteps.shown();
 }
 
@@ -134,9 +134,9 @@ static AutoShowFacts currentFacts() {
 
 // On the field's monitor, clear of its caret (or, without one, of the field).
 static void placeForField(const plat::FocusFacts& facts) {
-    if (app.dockedScale > 0.0f) return; // the bar has its place
+    if (app.dockedWidth > 0) return; // the bar has its place
     plat::Rect now{}, work{}, here{};
-    const plat::Rect avoid = facts.caretKnown ? facts.caret : facts.field;
+    const plat::Rect avoid = fieldToKeepInSight(facts);
     if (!plat::windowRect(app.mainWindow, &now) || !plat::nearestWorkArea(avoid, &work)) return;
     plat::Rect keyboard = now;
     // Kept where it is on the field's own monitor; brought to that monitor's bottom from another.
@@ -253,7 +253,7 @@ void stopPresence() {
     if (presence.hotKey != 0 && !presence.hotKeyFailed) plat::unregisterHotKey(app.mainWindow);
     if (presence.trayShown) plat::removeTrayIcon(app.mainWindow);
     presence.trayShown = false;
-    if (app.dockedScale > 0.0f) plat::removeAppBar(app.mainWindow); // the space goes back to the others
+    if (app.dockedWidth > 0) plat::removeAppBar(app.mainWindow); // the space goes back to the others
 }
 
 void resetPresenceState() {

@@ -241,7 +241,7 @@ void saveSettings() {
     // The position only while there is a window to take it from.
     plat::Rect r{};
     if (app.mainWindow && plat::isWindow(app.mainWindow) && plat::windowRect(app.mainWindow, &r)) {
-        if (app.dockedScale > 0.0f) r = plat::Rect{app.floatingX, app.floatingY, 0, 0}; // the floating place
+        if (app.dockedWidth > 0) r = plat::Rect{app.floatingX, app.floatingY, 0, 0}; // the floating place
         writeDword(key, u"X", r.left);
         writeDword(key, u"Y", r.top);
     }

@@ -19,7 +19,7 @@ namespace {
 constexpr int32_t BUTTON_INSET = 3;    // toolbar buttons sit 3 px inside the band
 constexpr int32_t BUTTON_GAP = 3;
 
-int32_t scaled(int32_t pixels) { return int32_t(float(pixels) * shownScale()); }
+int32_t scaled(int32_t pixels) { return int32_t(float(pixels) * app.scale); }
 
 void placeToolbar(int32_t width, int32_t band) {
     // Right to left in reverse table order, so the group reads left to right
@@ -67,7 +67,7 @@ void placeRow(int32_t rowClass, int32_t width, int32_t y, int32_t height, int32_
 }
 
 // The band at 96 DPI, where the layout is worked out.
-int32_t layoutBandHeight() { return int32_t(BAND_HEIGHT * shownScale()); }
+int32_t layoutBandHeight() { return int32_t(BAND_HEIGHT * app.scale); }
 
 int32_t toDisplay(int32_t v) { return int32_t(float(v) * displayScale()); }
 
@@ -85,9 +85,7 @@ int32_t fromDisplay(int32_t v) { return int32_t(float(v) / displayScale() + 0.5f
 float displayScale() { return float(app.dpi > 0 ? app.dpi : 96) / 96.0f; }
 
 // At 96 DPI this is the own scale itself, bit for bit.
-float shownScale() { return app.dockedScale > 0.0f ? app.dockedScale : app.scale; }
-
-float sizeScale() { return shownScale() * displayScale(); }
+float sizeScale() { return app.scale * displayScale(); }
 
 int32_t displayPixels(int32_t pixels) { return toDisplay(pixels); }
 

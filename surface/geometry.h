@@ -22,8 +22,6 @@ static_assert(ROW_PITCH == 54 && FRAME_HEIGHT == 38);
 float displayScale();
 // What a scaled size is multiplied by: the own scale times the display's.
 float sizeScale();
-// The own scale the window is shown at: the setting's, or docked, the one that fits the bar.
-float shownScale();
 // A size that ignores the own scale (margins, gaps, insets) on this display.
 int32_t displayPixels(int32_t pixels);
 

@@ -77,7 +77,7 @@ struct KeyboardApp {
     int32_t learnNotice = 0;     // learned words cannot be saved: 1 the banner says so, 2 tapped away
     int32_t capsLockShown = -1;  // Caps Lock state last painted (timer 1)
     int32_t dpi = 96;            // the window's display, asked of the system; not the own scale
-    float dockedScale = 0.0f;    // docked (app/metrics): the own scale that fits the bar's width; 0 floating
+    int32_t dockedWidth = 0;     // docked (app/metrics): the bar's width, the keys widened to fill it; 0 floating
     int32_t floatingX = 0;       // the floating place, kept while docked
     int32_t floatingY = 0;
 

@@ -54,12 +54,12 @@ class Presence(E2ETest):
         if Presence.lay is None:
             Presence.lay = Layout()
 
-    def open(self, registry=None):
+    def open(self, registry=None, auto_caps=False):
         t = self.h.start_target()
         self.h.reg_delete_key(APP_KEY)
         if registry:
             self.h.reg_set(APP_KEY, {k: ("REG_DWORD", v) for k, v in registry.items()})
-        proc, win = self.h.start_quillpane()
+        proc, win = self.h.start_quillpane(auto_caps=auto_caps)
         return t, proc, win
 
     def visible(self):
@@ -142,36 +142,50 @@ class Presence(E2ETest):
         """Opens the icon's menu and picks its item number downs (1 first) with the keys."""
         x, y = self.tray_icon_point()
         self.h.xdotool("mousemove", x, y, "mousedown", 3, "mouseup", 3)
-        wait_until(lambda: self.h.find_window("#32768"), 20, what="the icon's menu")
+        # Wine keeps the menu's window once made, hidden between menus.
+        shown = lambda: (self.h.find_window("#32768") or {}).get("visible") == 1
+        wait_until(shown, 20, what="the icon's menu")
         self.h.key(*(["Down"] * downs + ["Return"]))
-        wait_until(lambda: self.h.find_window("#32768") is None, 20, what="the menu closed")
+        wait_until(lambda: not shown(), 20, what="the menu closed")
 
     def test_docked_a_maximised_window_ends_above_the_keyboard(self):
-        t, proc, win = self.open({"Dock": 1})
+        # Docked from the icon's menu, once Wine's taskbar (which comes with the icon) is there.
+        t, proc, before = self.open(auto_caps=True)  # the README's picture, with the defaults
         floating = Layout()
+        self.menu_choose(2)
         # The whole width of the screen, on the taskbar.
         bar = wait_until(lambda: (lambda w: w if w and w["left"] == 0 and w["right"] == 1280 else None)(
             self.h.find_window("Quillpane", "Quillpane")), 20, what="the docked bar")
         self.assertEqual(bar["bottom"], self.h.find_window("Shell_TrayWnd")["top"])
-        self.assertEqual(bar["clientw"], 1280)
+        self.assertEqual((bar["clientw"], bar["clienth"]), (1280, floating.height))
         shot = self.h.screenshot(os.path.join(self.h.workdir, "docked-full.png"))
         subprocess.run(["convert", shot, "-crop", "1280x%d+0+%d" % (bar["bottom"] - bar["top"], bar["top"]),
                         "+repage", "-strip", os.path.join(SHOTS, "docked.png")], check=True)
-        # A maximised window keeps out of it.
-        target = self.h.probe("maximize", "QPTarget", t.title)
-        self.assertLessEqual(target["bottom"], bar["top"], "a maximised window reaches under the docked keyboard")
-        # It types there as before.
+        # A maximised window keeps out of it where the shell reserves a bar's space: Wine 8 keeps its
+        # work area as it was (SHAppBarMessage grants the place and reserves nothing), so there the
+        # unit tests through the seam stand in (tests/unit/presence_test.cpp).
+        reserves = self.h.probe("workarea")["bottom"] <= bar["top"]
+        if reserves:
+            target = self.h.probe("maximize", "QPTarget", t.title)
+            self.assertLessEqual(target["bottom"], bar["top"], "a maximised window reaches under the docked keyboard")
+        else:
+            print("presence: this shell reserves no space for an app bar; the maximised window is not checked",
+                  flush=True)
+        # It types there as before: the keys widened across the bar (6-pixel margins), as high as before.
         m = t.mark()
-        self.h.clicks(bar, Layout(scale=1280 / 720).text_points("q"))
-        t.wait_log(r"^CHAR ch=0x0071", start=m)
+        qx, qy = floating.center("Q")
+        self.h.clicks(bar, [(6 + (qx - 6) * (1280 - 12) // (floating.width - 12), qy)])
+        t.wait_log(r"^CHAR ch=0x0051", start=m)  # a field's first letter, in capital
 
         # Float: its own place and size again, and the space back.
         self.menu_choose(2)
         win = wait_until(lambda: (lambda w: w if w and w["clientw"] == floating.width else None)(
             self.h.find_window("Quillpane", "Quillpane")), 20, what="the floating keyboard")
-        self.h.probe("maximize", "QPTarget", t.title, "restore")
-        target = self.h.probe("maximize", "QPTarget", t.title)
-        self.assertGreater(target["bottom"], bar["top"], "the docked bar's space was not given back")
+        if reserves:
+            self.h.probe("maximize", "QPTarget", t.title, "restore")
+            target = self.h.probe("maximize", "QPTarget", t.title)
+            self.assertGreater(target["bottom"], bar["top"], "the docked bar's space was not given back")
+        self.assertEqual((win["left"], win["top"]), (before["left"], before["top"]), "not back at its floating place")
         self.assertEqual(self.h.reg_export(APP_KEY).get("Dock"), ("REG_DWORD", 0))
 
     def test_auto_show_comes_for_a_clicked_field_and_goes_for_a_button(self):

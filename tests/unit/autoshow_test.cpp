@@ -63,6 +63,20 @@ TEST(AutoShowDecision, ShowsOnlyForAFieldTheUserTouchedAndHidesOnlyWhatItShowed)
     }
 }
 
+TEST(AutoShowPlacement, WhatOfTheFieldStaysInSight) {
+    plat::FocusFacts one;
+    one.caretKnown = true;
+    one.caret = Rect{317, 456, 318, 472};
+    one.field = Rect{316, 455, 784, 479};
+    EXPECT_EQ(show(fieldToKeepInSight(one)), show(Rect{316, 456, 784, 472})) << "one line: the line across the field";
+    plat::FocusFacts page = one;
+    page.field = Rect{0, 0, 1000, 700};
+    EXPECT_EQ(show(fieldToKeepInSight(page)), show(one.caret)) << "a page: the caret";
+    plat::FocusFacts noCaret = one;
+    noCaret.caretKnown = false;
+    EXPECT_EQ(show(fieldToKeepInSight(noCaret)), show(one.field)) << "no caret: the field";
+}
+
 TEST(AutoShowPlacement, TheKeyboardLeavesTheCaretInSight) {
     const Rect work{0, 0, 1280, 760};
     struct Case {

@@ -207,7 +207,8 @@ TEST_F(PresenceTest, DockedTheKeyboardIsABarAlongTheBottomOfItsWorkArea) {
     ASSERT_TRUE(fake::appBar);
     const plat::Rect& r = fake::ownRect;
     EXPECT_EQ(r.left, 0);
-    EXPECT_EQ(r.right, 1280); // the keys scaled to fit: 720 x 1280/720
+    EXPECT_EQ(r.right, 1280); // the keys widened to fill it
+    EXPECT_EQ(r.bottom - r.top, floating.bottom - floating.top); // and as high as they were
     EXPECT_EQ(r.bottom, 760);
     EXPECT_EQ(fake::monitors[0].work.bottom, r.top); // maximised windows end above it
     EXPECT_EQ(r.right - r.left, windowWidth());
