@@ -244,6 +244,7 @@ void updateNotice() {
 
 void syncLearnedFiles(bool all, uint32_t waitMs) {
     learnStore.lastTryTick = learnStore.lastSaveTick = plat::tickCount();
+    if (all) learnStore.lastReadTick = learnStore.lastTryTick;
     learning.saveSoon = false;
     learnStore.retry = false;
     bool any = false;
@@ -257,7 +258,9 @@ void syncLearnedFiles(bool all, uint32_t waitMs) {
         return;
     }
     const uint64_t stamp = readForgetStamp(held);
-    if (all && learnStore.forgetTime == 0) learnStore.forgetTime = stamp; // the start knows every Forget before it
+    // What was forgotten before this keyboard first read the files is in them already.
+    if (!learnStore.stampRead && stamp > learnStore.forgetTime) learnStore.forgetTime = stamp;
+    learnStore.stampRead = true;
     const bool forgottenElsewhere = stamp > learnStore.forgetTime;
     bool forgetting = false;
     for (bool f : learnStore.forgetPending) forgetting = forgetting || f;
@@ -309,7 +312,15 @@ void saveLearnedWordsIfDue() {
 }
 
 void learnedFilesTick() {
-    if (learnStore.retry && plat::tickCount() - learnStore.lastTryTick >= LEARNED_RETRY_MS) {
+    const uint32_t now = plat::tickCount();
+    // Another keyboard's words and Forget reach this one within a minute, not
+    // only at its next save.
+    if (now - learnStore.lastReadTick >= LEARNED_REREAD_MS) {
+        noteClocks();
+        syncLearnedFiles(true, LEARNED_LOCK_WAIT_MS);
+        return;
+    }
+    if (learnStore.retry && now - learnStore.lastTryTick >= LEARNED_RETRY_MS) {
         noteClocks();
         saveLearnedWords();
         return;

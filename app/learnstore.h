@@ -25,6 +25,7 @@ constexpr int LEARN_PATH_UNITS = 260;
 constexpr int LEARNED_ASIDE_NAMES = 9; // learned_en.aside1.qpl .. aside9
 constexpr uint32_t LEARNED_SAVE_PERIOD_MS = 60000; // counts are saved at most once a minute
 constexpr uint32_t LEARNED_RETRY_MS = 5000;        // a read or save that failed is tried again
+constexpr uint32_t LEARNED_REREAD_MS = 60000;      // the files are read again: another keyboard's words and Forget
 constexpr uint32_t LEARNED_LOCK_WAIT_MS = 100;     // a save waits for another keyboard's save...
 constexpr uint32_t LEARNED_FINAL_LOCK_WAIT_MS = 2000; // ...and the start and the last save longer
 constexpr int LEARNED_CLOCK_SAMPLES = 32;
@@ -44,10 +45,12 @@ struct LearnStore {
     bool retry = false;                      // a read or save to try again in the background
     std::vector<uint8_t> base[LANGUAGE_CAPACITY]; // the file as this keyboard last read or wrote it
     uint64_t forgetTime = 0; // the latest Forget known, this keyboard's or another's (system time)
+    bool stampRead = false;  // learned.lock has been read once: a Forget before the start is no news
     LearnedClockSample samples[LANGUAGE_CAPACITY][LEARNED_CLOCK_SAMPLES] = {};
     int32_t sampleCount[LANGUAGE_CAPACITY] = {};
     uint32_t lastSaveTick = 0;
     uint32_t lastTryTick = 0;
+    uint32_t lastReadTick = 0; // every file last read again
     // Test builds pause or stop a save here, between the write and the rename.
     void (*betweenWriteAndRename)() = nullptr;
 };

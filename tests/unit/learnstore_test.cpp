@@ -439,3 +439,32 @@ TEST_F(LearnStoreTest, TheLearnSwitchStopsLearningAndKeepsWhatWasLearned) {
 }
 
 } // namespace
+
+namespace {
+
+// A keyboard that types nothing learns of the other's words and Forget
+// within a minute, not only at its own next save.
+TEST_F(LearnStoreTest, AnIdleKeyboardTakesTheOthersWordsAndForgetWithinAMinute) {
+    OtherKeyboard b;
+    b.swap();
+    start();
+    b.swap();
+    typeWord(u"zorb");
+    typeWord(u"zorb");
+    saveLearnedWords();
+    b.swap();
+    EXPECT_FALSE(isLearnedWord(1, u"zorb"));
+    fake::tick += LEARNED_REREAD_MS;
+    learnedFilesTick();
+    EXPECT_TRUE(isLearnedWord(1, u"zorb"));
+    b.swap();
+    runCommand(Command::ForgetLearned);
+    runCommand(Command::ForgetLearned);
+    b.swap();
+    fake::tick += LEARNED_REREAD_MS;
+    learnedFilesTick();
+    EXPECT_FALSE(isLearnedWord(1, u"zorb"));
+    b.swap();
+}
+
+} // namespace
