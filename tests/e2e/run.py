@@ -176,6 +176,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("modules", nargs="*", help="test module names (default: every test_*.py)")
     ap.add_argument("-k", dest="pattern", help="run only tests whose name contains this")
+    ap.add_argument("--pictures", action="store_true",
+                    help="run the modules that take the README's pictures (docs/screenshots), to re-take them")
     ap.add_argument("--timeout", type=int, default=int(os.environ.get("QP_E2E_TIMEOUT", "600")),
                     help="seconds per module")
     ap.add_argument("--child", help=argparse.SUPPRESS)
@@ -186,6 +188,8 @@ def main():
 
     modules = [m[:-3] if m.endswith(".py") else m for m in args.modules] or sorted(
         os.path.basename(p)[:-3] for p in glob.glob(os.path.join(HERE, "test_*.py")))
+    if args.pictures:  # a module that writes a picture names the folder as SHOTS
+        modules = [m for m in modules if "SHOTS" in open(os.path.join(HERE, m + ".py"), encoding="utf-8").read()]
     counts = {"PASS": 0, "FAIL": 0, "SKIP": 0}
     t0 = time.monotonic()
     for name in modules:
