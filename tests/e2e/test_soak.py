@@ -22,6 +22,7 @@ import unittest
 
 from harness import APP_KEY, E2ETest, wait_until
 from layout import Layout
+from test_access import AccessClient
 
 HOOK = 0x8100
 TYPED_LENGTH, TEST_VIEW, TEST_MOUSE_UPS = 5, 10, 12
@@ -52,6 +53,7 @@ MODE_SWITCHES = ("Hover", "Scan", "Switch")
 # the window (where a click would hand the foreground to the desktop).
 PAGE_SWITCH, SETTINGS_ACTION, PANEL_COMMAND, SLOT_KEY, VIRTUAL_KEY = 5, 7, 10, 12, 1
 CLOSE_BUTTON = 4
+QUICK_BUTTON = 2
 HIDE_BUTTON = 8  # hidden, the window takes no more presses: kept off as close is
 
 
@@ -216,12 +218,16 @@ class Soak(E2ETest):
         edge moves it back on: the caller reads its place before each batch."""
         lay, recording, toolbar = self.layout()
         if lay is None:
-            # A view the layout tool cannot draw (the pin bar): a toolbar
-            # button other than close takes the keyboard to one it can.
-            choices = [b for b in toolbar.buttons if b["id"] not in (CLOSE_BUTTON, HIDE_BUTTON)]
-            l, t, r, btm = rng.choice(choices)["rect"]
-            self.h.click(win, (l + r) // 2, (t + btm) // 2)
-            self.settle(1)
+            # The pin bar, which the layout tool does not draw: the quick row's
+            # "Pin bar" key turns it off (pressed by its accessible name), and
+            # the toolbar's quick-row button opens that row.
+            if (self.hook(TEST_VIEW) or 0) & VIEW_QUICK:
+                AccessClient(self.h).invoke("Pin bar")
+                wait_until(lambda: not (self.hook(TEST_VIEW) or 0) & VIEW_PIN_BAR, 30, what="the pin bar to go")
+            else:
+                l, t, r, btm = [b["rect"] for b in toolbar.buttons if b["id"] == QUICK_BUTTON][0]
+                self.h.click(win, (l + r) // 2, (t + btm) // 2)
+                self.settle(1)
             self.fallbacks += 1
             return 1
         # Only the part of the window on the screen can be pressed.
@@ -316,7 +322,7 @@ class Soak(E2ETest):
         self.assertEqual(problems, [], "saved settings")
 
         anon = lambda m: m and m.get("RssAnon")
-        print("soak: %d presses (%d holds) in %d batches (%d toolbar-only) in %.0f s, %d key messages at the "
+        print("soak: %d presses (%d holds) in %d batches (%d to leave the pin bar) in %.0f s, %d key messages at the "
               "target, %d views; resident memory %s kB after %d presses, %s kB at the end; own anonymous memory "
               "(RssAnon) %s kB after %d presses, %s kB at the end"
               % (done, self.holds, batches, self.fallbacks, took, len(t.events()), len(self.layouts), rss_warm,
