@@ -198,10 +198,15 @@ int32_t decodeStroke(GlideCandidate* out, int32_t capacity) {
     currentLanguageWeights(context.languageWeights);
     const bool secret = typingIsPrivate();
     context.useLearned = app.learnEnabled && !secret;
+    // The word before: the one being typed, which the glide ends, or the last one ended.
     const char16_t* previous = nullptr;
-    if (!secret && typedWord.typedLength == 0 && typedWord.sentencePlace != SentenceStart &&
-        typedWord.previousWordIndex >= 0 && isWordListUsable(app.language))
+    if (secret) {
+    } else if (typedWord.typedLength > 0) {
+        previous = typedWord.typedChars;
+    } else if (typedWord.sentencePlace != SentenceStart && typedWord.previousWordIndex >= 0 &&
+               isWordListUsable(app.language)) {
         previous = wordLists[app.language].word(typedWord.previousWordIndex);
+    }
     context.previousWord = previous;
     return decodeGlide(layout, path, glideStroke.count, context, out, capacity);
 }

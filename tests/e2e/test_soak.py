@@ -1,5 +1,6 @@
-"""Soak: thousands of random presses, holds and releases on the real keyboard
-under Wine, with the test target in front. Random points inside the window
+"""Soak: thousands of random presses, holds, releases and glides (a stroke
+across a few letters) on the real keyboard under Wine, with the test target
+in front. Random points inside the window
 reach every view (the toolbar and settings keys switch them as the presses
 land). The test build tells the view before each batch, so the presses keep
 off the close and hide buttons and the drag band, and a batch ends at a press that may
@@ -9,7 +10,7 @@ Afterwards the keyboard is closed, and: it never crashed or hung (the window
 answered after every batch, the process exits 0); the target never got a key
 down without its key up; the settings key holds valid values; the pinned
 target was let go; the resident memory of the Wine process came back to a
-steady level.
+steady level, and its own memory (RssAnon) stays within PRIVATE_LIMIT_KB.
 
 QP_SOAK_PRESSES (default 3000) and QP_SOAK_SEED (default 1) change the run;
 the seed is printed so a failure can be replayed."""
@@ -34,6 +35,8 @@ WARM_UP = 500               # presses before the first memory sample
 MEMORY_MARGIN = (0.20, 8 * 1024)  # 20 %, or 8 MB in kB, whichever is larger
 SCREEN = (1280, 800)
 WS_EX_TOPMOST = 0x8
+GLIDE_SHARE = 0.05          # presses that are a glide where the view shows letters
+PRIVATE_LIMIT_KB = 16 * 1024
 TEXTS = ["soak", "copy me", "soak", "x", "a longer copied line of text", "42"]
 
 
@@ -235,7 +238,20 @@ class Soak(E2ETest):
         h = min(lay.height, SCREEN[1] - win["clienty"])
         steps = []
         done = 0
+        letters = [k for k in lay.keys if k["kind"] == 0 and len(k["label"]) == 1 and k["label"].isalpha()]
         while done < count:
+            if letters and rng.random() < GLIDE_SHARE:
+                # A stroke from one letter through two to five others, released on the last.
+                keys = [rng.choice(letters) for _ in range(rng.randrange(3, 7))]
+                pts = [((k["rect"][0] + k["rect"][2]) // 2, (k["rect"][1] + k["rect"][3]) // 2) for k in keys]
+                steps += [("move", *pts[0]), ("down",)]
+                for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+                    for i in range(1, 4):
+                        steps += [("sleep", rng.randrange(4, 12)), ("move", x0 + (x1 - x0) * i // 3, y0 + (y1 - y0) * i // 3)]
+                steps += [("up",), ("sleep", rng.randrange(1, 12))]
+                self.glides += 1
+                done += 1
+                continue
             x, y = rng.randrange(1, w - 1), rng.randrange(1, h - 1)
             hit = self.hit(lay, x, y)
             if hit and hit[0] == "button" and hit[1]["id"] in (CLOSE_BUTTON, HIDE_BUTTON):
@@ -273,7 +289,7 @@ class Soak(E2ETest):
     def test_random_presses_over_every_view(self):
         rng = random.Random(SEED)
         self.layouts = {}
-        self.holds = self.fallbacks = batches = self.ups_sent = 0
+        self.holds = self.fallbacks = self.glides = batches = self.ups_sent = 0
         t = self.h.start_target()
         proc, win = self.h.start_quillpane(clean_registry=True)
         print("soak: seed %d, %d presses" % (SEED, PRESSES), flush=True)
@@ -322,13 +338,15 @@ class Soak(E2ETest):
         self.assertEqual(problems, [], "saved settings")
 
         anon = lambda m: m and m.get("RssAnon")
-        print("soak: %d presses (%d holds) in %d batches (%d to leave the pin bar) in %.0f s, %d key messages at the "
+        print("soak: %d presses (%d holds, %d glides) in %d batches (%d to leave the pin bar) in %.0f s, %d key messages at the "
               "target, %d views; resident memory %s kB after %d presses, %s kB at the end; own anonymous memory "
               "(RssAnon) %s kB after %d presses, %s kB at the end"
-              % (done, self.holds, batches, self.fallbacks, took, len(t.events()), len(self.layouts), rss_warm,
+              % (done, self.holds, self.glides, batches, self.fallbacks, took, len(t.events()), len(self.layouts), rss_warm,
                  WARM_UP, rss_end, anon(mem_warm), WARM_UP, anon(mem_end)), flush=True)
         self.assertIsNotNone(rss_warm, "the Wine process of Quillpane.exe was not found")
         self.assertIsNotNone(rss_end)
+        if anon(mem_end):
+            self.assertLessEqual(anon(mem_end), PRIVATE_LIMIT_KB, "own memory at the end: %d kB" % anon(mem_end))
         allowed = max(rss_warm * MEMORY_MARGIN[0], MEMORY_MARGIN[1])
         self.assertLessEqual(rss_end - rss_warm, allowed,
                              "resident memory grew from %d kB to %d kB" % (rss_warm, rss_end))
