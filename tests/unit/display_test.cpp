@@ -2,6 +2,7 @@
 // grows with the DPI on top of the own scale, a DPI change mid-run lands on
 // the same window a start at that DPI gives, and the window is kept wholly
 // inside the work area of its nearest monitor.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,35 @@ TEST_F(DisplayTest, TheScanOutlineFollowsTheDisplay) {
         // The outer ring's top edge, outline - 1 thick.
         EXPECT_EQ(show(fake::drawOps[0].rect), show(Rect{100 - outline, 100 - outline, 160 + outline, 99}));
     }
+}
+
+// A glide's trail: dots in the mark colour on an edge, as wide as the display
+// grows them, every GDI object it makes let go.
+TEST_F(DisplayTest, TheGlideTrailGrowsWithTheDisplayInTheMarkColour) {
+    int widths[2] = {};
+    for (int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        startAt(dpi);
+        PaintInput in;
+        const TrailPoint trail[] = {{100, 100, displayPixels(4)}, {160, 100, displayPixels(4)}};
+        in.trail = trail;
+        in.trailCount = 2;
+        fake::drawOps.clear();
+        const int created = fake::gdiCreated, deleted = fake::gdiDeleted;
+        paintGlideTrail(nullptr, in);
+        EXPECT_EQ(fake::gdiCreated - created, fake::gdiDeleted - deleted);
+        int marks = 0, edges = 0, widest = 0;
+        for (const auto& op : fake::drawOps) {
+            if (op.op != "round") continue;
+            marks += op.color == in.colors.mark;
+            edges += op.color == in.colors.markEdge;
+            if (op.color == in.colors.mark) widest = std::max(widest, int(op.rect.right - op.rect.left));
+        }
+        EXPECT_GT(marks, 2); // the stroke between the points is filled in
+        EXPECT_EQ(edges, marks);
+        widths[dpi == 192] = widest;
+    }
+    EXPECT_GE(widths[1], 2 * widths[0] - 2);
 }
 
 // -------------------------------------------------------------- placement

@@ -321,6 +321,15 @@ TEST_F(GlideKeysTest, OneStrokeAtATime) {
     EXPECT_EQ(applicationText(), u"w hello "); // the word being typed ends first
 }
 
+TEST_F(GlideKeysTest, AGlidedWordIsLearnedAsATypedOneAndTakenBackWithIt) {
+    app.learnEnabled = 1;
+    glide(u"hello");
+    EXPECT_GT(learnedWordWeight(1, u"hello"), 0u);
+    fake::tick += 500;
+    pressKey(backspace()); // deleted whole: not written after all
+    EXPECT_EQ(learnedWordWeight(1, u"hello"), 0u);
+}
+
 TEST_F(GlideKeysTest, NothingOfAPasswordFieldIsShownOrLearned) {
     const plat::Window target = fake::addWindow(u"QPTarget");
     const plat::Window field = fake::addWindow(u"Edit");
