@@ -238,7 +238,9 @@ class Soak(E2ETest):
         h = min(lay.height, SCREEN[1] - win["clienty"])
         steps = []
         done = 0
-        letters = [k for k in lay.keys if k["kind"] == 0 and len(k["label"]) == 1 and k["label"].isalpha()]
+        # Letters wholly on the screen: a stroke's press off it would land on the desktop.
+        letters = [k for k in lay.keys if k["kind"] == 0 and len(k["label"]) == 1 and k["label"].isalpha()
+                   and k["rect"][2] < w and k["rect"][3] < h]
         while done < count:
             if letters and rng.random() < GLIDE_SHARE:
                 # A stroke from one letter through two to five others, released on the last.
