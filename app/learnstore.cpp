@@ -3,6 +3,10 @@
 // The folder is the one the system names for the user's local application
 // data; every other part of a path is a constant of this file, so nothing
 // from outside decides where a file goes.
+//
+// Sections: [paths], [the lock] learned.lock and its Forget time, [the
+// clocks] what this keyboard learned when, [syncing] the read, merge and
+// write under the lock, then the module's verbs.
 #include "app/learnstore.h"
 
 #include <cstdlib>
@@ -17,6 +21,7 @@ LearnStore learnStore;
 
 namespace {
 
+// ------------------------------------------------------------- [paths]
 
 // A drive (C:\...) or a share (\\server\...), without parent steps or
 // characters a file name cannot carry.
