@@ -213,6 +213,8 @@ class Presence(E2ETest):
         self.click_root(*edit)
         wait_until(self.visible, 20, 0.01, "the keyboard shown for the field")
         took = time.monotonic() - t0
+        print("presence: shown %.0f ms after the click into the field (xdotool's call included)" % (took * 1000),
+              flush=True)
         self.assertLess(took, 0.5 + 0.1, "shown %.0f ms after the click" % (took * 1000))  # xdotool's own call
         kb = self.h.find_window("Quillpane", "Quillpane")
         field = (t.win["clientx"] + 10, t.win["clienty"] + 10, t.win["clientx"] + 470, t.win["clienty"] + 38)
