@@ -263,7 +263,9 @@ static void applyPress(const PressAction& action, PressState& s) {
         case PressEffect::ReleaseCapture:
             if (mouse) plat::releaseCapture();
             break;
-        case PressEffect::MoveWindow: plat::moveWindowTo(app.mainWindow, step.a, step.b); break;
+        case PressEffect::MoveWindow: // a docked bar keeps its edge
+            if (app.dockedWidth == 0) plat::moveWindowTo(app.mainWindow, step.a, step.b);
+            break;
         case PressEffect::RepaintToolbarButton: invalidateToolbarButton(step.a); break;
         case PressEffect::RunToolbarButton: onToolbarButton(step.a); break;
         case PressEffect::DispatchKey: runKeyPress(step.a, s); break;

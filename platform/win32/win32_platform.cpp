@@ -11,6 +11,7 @@
 #include <new>
 
 #include "platform/win32/win32.h"
+#include "platform/win32/win32_presence.h"
 
 #include <shlobj.h>
 
@@ -27,6 +28,11 @@ static_assert(plat::REGTYPE_DWORD == REG_DWORD);
 static_assert(plat::CLIPFMT_BITMAP == CF_BITMAP);
 static_assert(plat::CLIPFMT_DIB == CF_DIB);
 static_assert(plat::CLIPFMT_UNICODETEXT == CF_UNICODETEXT);
+
+// When the keyboard last sent a key of its own (win32_presence.h).
+static DWORD lastInjectionTick = 0;
+
+bool injectedJustNow() { return GetTickCount() - lastInjectionTick < INJECTION_HOTKEY_MS; }
 
 namespace plat {
 
@@ -57,6 +63,7 @@ void sendKeyEvent(const KeyEvent& e) {
     in.ki.time = 0;
     in.ki.dwExtraInfo = 0;
     SendInput(1, &in, sizeof(INPUT));
+    lastInjectionTick = GetTickCount();
 }
 
 bool capsLockOn() { return (GetKeyState(VK_CAPITAL) & 1) != 0; }

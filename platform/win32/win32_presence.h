@@ -19,6 +19,12 @@ void takeHardwareKeyNotice();
 void onFocusEventFromWatch(const plat::FocusFacts& facts);
 void onHardwareKeyFromWatch();
 
+// The hotkey's combination sent by the keyboard itself (its keys, a shortcut
+// slot) is no press of the hotkey: Windows reports injected keys as hotkeys
+// too, so a hotkey within this long of the keyboard's own last key is its own.
+constexpr DWORD INJECTION_HOTKEY_MS = 500;
+bool injectedJustNow();
+
 // A docked bar's space back to the shell, from any exit that can still run
 // code (a crash, the end of the session); nothing when none is held.
 void giveBackAppBar();

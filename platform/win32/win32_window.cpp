@@ -149,8 +149,8 @@ LRESULT CALLBACK keyboardWindowProc(HWND window, UINT message, WPARAM wParam, LP
         if (LOWORD(lParam) == WM_LBUTTONUP) onTrayEvent(TrayEvent::Click);
         else if (LOWORD(lParam) == WM_RBUTTONUP) onTrayEvent(TrayEvent::Menu);
         return 0;
-    case WM_HOTKEY:
-        onHotKey();
+    case WM_HOTKEY: // the one hotkey the window holds; a posted copy of another id is no press of it
+        if (wParam == 1 && !injectedJustNow()) onHotKey();
         return 0;
     case HARDWARE_KEY_MESSAGE:
         takeHardwareKeyNotice();

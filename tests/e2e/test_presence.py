@@ -118,6 +118,11 @@ class Presence(E2ETest):
         self.wait_shown(False, "the keyboard hidden by Ctrl+Win+K")
         self.h.key("ctrl+super+k")
         self.wait_shown(True, "the keyboard shown by Ctrl+Win+K")
+        # The same combination typed on the keyboard's own keys is the user's to send, not the hotkey.
+        win = self.h.find_window("Quillpane", "Quillpane")
+        self.h.clicks(win, self.lay.points("Ctrl", "Win", "k"))
+        time.sleep(1.0)  # what is checked is that nothing happens
+        self.assertTrue(self.visible(), "the keyboard's own Ctrl+Win+K hid it")
         # Another combination from the settings key, in the slots' format (mask << 8 | key).
         self.h.reset()
         t, proc, win = self.open({"HotKey": (0x2 | 0x4) << 8 | 0x51})  # Ctrl+Alt+Q

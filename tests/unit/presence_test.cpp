@@ -218,6 +218,19 @@ TEST_F(PresenceTest, DockedTheKeyboardIsABarAlongTheBottomOfItsWorkArea) {
     ASSERT_TRUE(fake::regDword(u"X", &stored));
     EXPECT_EQ(stored, 100u); // the floating place is what is kept
 
+    // Dragging the band leaves the bar where it is.
+    {
+        const plat::Rect at = fake::ownRect;
+        fake::cursorX = 300;
+        fake::cursorY = at.top + 10;
+        onMouseDown(300, 10);
+        fake::cursorX = 100;
+        fake::cursorY = at.top - 200;
+        onMouseMove(100, -190);
+        onMouseUp(100, -190);
+        EXPECT_EQ(fake::ownRect.left, at.left);
+        EXPECT_EQ(fake::ownRect.top, at.top);
+    }
     // A view that adds a row keeps it on the bottom edge.
     runCommand(Command::ToggleSettingsRow);
     EXPECT_EQ(fake::ownRect.bottom, 760);
