@@ -58,6 +58,7 @@ PAGE_SWITCH, SETTINGS_ACTION, PANEL_COMMAND, SLOT_KEY, VIRTUAL_KEY = 5, 7, 10, 1
 CLOSE_BUTTON = 4
 QUICK_BUTTON = 2
 HIDE_BUTTON = 8  # hidden, the window takes no more presses: kept off as close is
+EMOJI_BUTTON = 9  # the emoji panel, which the layout tool does not draw: kept off too
 
 
 def view_layout_args(answer):
@@ -256,7 +257,7 @@ class Soak(E2ETest):
                 continue
             x, y = rng.randrange(1, w - 1), rng.randrange(1, h - 1)
             hit = self.hit(lay, x, y)
-            if hit and hit[0] == "button" and hit[1]["id"] in (CLOSE_BUTTON, HIDE_BUTTON):
+            if hit and hit[0] == "button" and hit[1]["id"] in (CLOSE_BUTTON, HIDE_BUTTON, EMOJI_BUTTON):
                 continue
             if hit and hit[0] == "key" and hit[1].get("label") in MODE_SWITCHES:
                 continue
