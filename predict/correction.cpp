@@ -115,12 +115,13 @@ bool looksLikeAbbreviation(int language, const char16_t* w, int n) {
 
 // Indonesian is written with English mixed in (keep, fine, mall, charger): a
 // word among the English list's frequent ones that the Indonesian list lacks
-// is meant as typed. Few Indonesian slips make one (ada as ads).
+// is meant as typed, and with both languages at once any word of the English
+// list (repost, univ, branding). Few Indonesian slips make one (ada as ads).
 bool isFrequentEnglishWord(const char16_t* folded) {
     const int mixedIn = languageByCode(languageRules(engineSettings.language).mixedIn);
     if (mixedIn < 0 || !isWordListUsable(mixedIn)) return false;
     const int32_t found = findExactWord(mixedIn, folded);
-    return found >= 0 && found < FREQUENT_ENGLISH_WORDS;
+    return found >= 0 && (found < FREQUENT_ENGLISH_WORDS || engineSettings.mixed);
 }
 
 // A correction two edits away in Indonesian must be two likely slips: the

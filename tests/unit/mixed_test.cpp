@@ -185,6 +185,7 @@ TEST_F(MixedTest, IndonesianChatWithEnglishAndItsOwnFormsArrivesAsTyped) {
         u"yaaa bangeeet ",            // letters held for emphasis
         u"wkwkwk ",                   // laughter
         u"anak2 ",                    // the chat 2
+        u"mau repost ",               // a rare word of the English list
     };
     for (const char16_t* text : texts) {
         SCOPED_TRACE(std::string(text, text + u16len(text)));
