@@ -9,6 +9,7 @@
 #include "app/learnstore.h"
 #include "app/state.h"
 #include "clipboard/history.h"
+#include "emoji/panel.h"
 #include "input/inject.h"
 #include "input/privacy.h"
 #include "input/target.h"
@@ -39,6 +40,10 @@ static intptr_t testView() {
         {app.pinBarEnabled && pinnedSlotCount() > 0, VIEW_PIN_BAR},
         {app.view == View::SettingsRow && app.settingsPage != 0, VIEW_MORE_SETTINGS},
         {app.choosingSwitch != 0, VIEW_CHOOSING_SWITCH},
+        {app.view == View::EmojiPanel,     VIEW_EMOJI_PANEL},
+        {app.view == View::EmojiPanel && emojiPanel.searching, VIEW_EMOJI_SEARCH},
+        {app.view == View::EmojiPanel && emojiPanel.toneFor != -1, VIEW_EMOJI_TONES},
+        {app.learnNotice == 1, VIEW_NOTICE},
     };
     for (const auto& x : flags)
         if (x.on) f |= x.bit;

@@ -43,6 +43,10 @@ enum TestViewFlag : uint32_t {
     VIEW_RECORDING_SHIFT = 13,    // 4 bits: recordingSlot + 1
     VIEW_MORE_SETTINGS = 1u << 17, // the settings row shows its second page
     VIEW_CHOOSING_SWITCH = 1u << 18, // the next physical key becomes the scan's switch
+    VIEW_EMOJI_PANEL = 1u << 19,   // the emoji panel in place of the keys
+    VIEW_EMOJI_SEARCH = 1u << 20,  // ...showing its search
+    VIEW_EMOJI_TONES = 1u << 21,   // ...offering the skin tones
+    VIEW_NOTICE = 1u << 22,        // the banner saying learned words cannot be saved
 };
 
 // The message the window procedure of a test build hands to onTestHook (WM_APP + 0x100).

@@ -28,6 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 
 SCREEN_W, SCREEN_H = 1280, 800
+PARK = (SCREEN_W - 1, 0)  # where the pointer waits between tests
 APP_KEY = r"HKCU\Software\Quillpane"
 # Where Wine 8 reads the display's DPI, once for each program as it starts
 # (the machine-wide Hardware Profiles\Current\Software\Fonts value works too).
@@ -727,8 +728,9 @@ class Session:
 
     def reset(self):
         """Between tests: ends the programs of the previous test, forgets what
-        the keyboard learned and turns Caps Lock off (its state outlives the
-        programs)."""
+        the keyboard learned, turns Caps Lock off (its state outlives the
+        programs) and parks the pointer where no window opens (a keyboard with
+        hover typing would type the key the previous test left it on)."""
         for p in reversed(self.procs):
             p.kill()
         self.procs = []
@@ -738,6 +740,19 @@ class Session:
                 p.kill()
         self.helpers = []
         self.probe("capsoff", check=False)
+        self.park_pointer()
+
+    def pointer_at(self):
+        """The pointer's (x, y) on the X root."""
+        out = self.xdotool("getmouselocation", "--shell").stdout.decode()
+        at = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(at["X"]), int(at["Y"])
+
+    def park_pointer(self):
+        """Moves the pointer to the screen's top right corner, away from the
+        target's and the keyboard's places, and waits until X reports it there."""
+        self.xdotool("mousemove", PARK[0], PARK[1])
+        wait_until(lambda: self.pointer_at() == PARK, 10, 0.05, "the pointer parked")
 
     # ---- pointer and keys (xdotool, X root coordinates)
 

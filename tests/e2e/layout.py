@@ -24,7 +24,8 @@ def tool_path():
 
 class Layout:
     def __init__(self, lang=0, compact=False, page=0, fn=True, scale=1.0, view=None, recording=None,
-                 predict=True, highlight=True, dpi=96, scan=False, notice=False):
+                 predict=True, highlight=True, dpi=96, scan=False, notice=False, emoji_search=False,
+                 emoji_tones=False):
         args = [tool_path(), "--data", os.path.join(REPO, "data"), "--lang", str(lang), "--scale", str(scale),
                 "--page", str(page), "--dpi", str(dpi)]
         if compact:
@@ -32,7 +33,7 @@ class Layout:
         if not fn:
             args.append("--no-fn")
         if view:
-            args.append("--" + view)  # settings, quick, clip, shortcuts
+            args.append("--" + view)  # settings, settings2, quick, clip, shortcuts, emoji
         if recording is not None:
             args += ["--recording", str(recording)]
         if not predict:
@@ -43,6 +44,10 @@ class Layout:
             args.append("--scan")
         if notice:
             args.append("--notice")  # the banner saying learned words cannot be saved
+        if emoji_search:
+            args.append("--emoji-search")  # the emoji panel's field, its results and the letter rows
+        if emoji_tones:
+            args.append("--emoji-tones")  # the skin tones in the emoji grid's first row
         out = subprocess.run(args, check=True, capture_output=True, text=True).stdout
         self.keys, self.buttons = [], []
         for line in out.splitlines():

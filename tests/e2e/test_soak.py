@@ -44,6 +44,7 @@ TEXTS = ["soak", "copy me", "soak", "x", "a longer copied line of text", "42"]
 VIEW_COMPACT, VIEW_SHOW_FN, VIEW_SETTINGS, VIEW_QUICK, VIEW_CLIP, VIEW_SHORTCUTS = 1, 2, 4, 8, 16, 32
 VIEW_PREDICT, VIEW_HIGHLIGHT, VIEW_ENGLISH, VIEW_PIN_BAR = 64, 128, 256, 512
 VIEW_MORE_SETTINGS = 1 << 17
+VIEW_EMOJI, VIEW_EMOJI_SEARCH, VIEW_EMOJI_TONES, VIEW_NOTICE = 1 << 19, 1 << 20, 1 << 21, 1 << 22
 
 # Switches of the second settings page that change what a press is (hover
 # typing presses without a click, scanning makes every click the switch, and
@@ -55,10 +56,12 @@ MODE_SWITCHES = ("Hover", "Scan", "Switch")
 # size, after which the rest of a batch would land on other keys or outside
 # the window (where a click would hand the foreground to the desktop).
 PAGE_SWITCH, SETTINGS_ACTION, PANEL_COMMAND, SLOT_KEY, VIRTUAL_KEY = 5, 7, 10, 12, 1
+# Panel commands that change the rows (surface/layouts.h): the panels' "Keys",
+# the emoji search's start and end, the emoji panel's default tone.
+PANEL_VIEW_COMMANDS = (4, 7, 11, 13, 14)
 CLOSE_BUTTON = 4
 QUICK_BUTTON = 2
 HIDE_BUTTON = 8  # hidden, the window takes no more presses: kept off as close is
-EMOJI_BUTTON = 9  # the emoji panel, which the layout tool does not draw: kept off too
 
 
 def view_layout_args(answer):
@@ -68,7 +71,7 @@ def view_layout_args(answer):
     scale = struct.unpack("<f", struct.pack("<I", (answer >> 32) & 0xFFFFFFFF))[0]
     view = None
     for bit, name in ((VIEW_SETTINGS, "settings"), (VIEW_QUICK, "quick"), (VIEW_CLIP, "clip"),
-                      (VIEW_SHORTCUTS, "shortcuts")):
+                      (VIEW_SHORTCUTS, "shortcuts"), (VIEW_EMOJI, "emoji")):
         if flags & bit:
             view = name
     if view == "settings" and flags & VIEW_MORE_SETTINGS:
@@ -77,7 +80,8 @@ def view_layout_args(answer):
     return dict(lang=1 if flags & VIEW_ENGLISH else 0, compact=bool(flags & VIEW_COMPACT),
                 page=(flags >> 10) & 7, fn=bool(flags & VIEW_SHOW_FN), scale="%.9g" % scale, view=view,
                 recording=recording if recording >= 0 else None, predict=bool(flags & VIEW_PREDICT),
-                highlight=bool(flags & VIEW_HIGHLIGHT))
+                highlight=bool(flags & VIEW_HIGHLIGHT), notice=bool(flags & VIEW_NOTICE),
+                emoji_search=bool(flags & VIEW_EMOJI_SEARCH), emoji_tones=bool(flags & VIEW_EMOJI_TONES))
 
 
 def changes_view(hit, recording):
@@ -88,7 +92,7 @@ def changes_view(hit, recording):
     k = item["kind"]
     if k in (PAGE_SWITCH, SETTINGS_ACTION, SLOT_KEY):
         return True
-    if k == PANEL_COMMAND and item["value"] in (4, 7):  # the panels' "Keys"
+    if k == PANEL_COMMAND and item["value"] in PANEL_VIEW_COMMANDS:
         return True
     # Enter and Escape end the naming of a recorded shortcut.
     return recording and k == VIRTUAL_KEY
@@ -198,6 +202,8 @@ class Soak(E2ETest):
         self.assertIsNotNone(answer, "the keyboard does not answer")
         args = view_layout_args(answer)
         toolbar = self.cached(compact=args["compact"], scale=args["scale"])
+        name = (args["view"] or "keys") + (" search" if args["emoji_search"] else "")
+        self.seen[name] = self.seen.get(name, 0) + 1
         if answer & VIEW_PIN_BAR:
             return None, False, toolbar
         return self.cached(**args), args["recording"] is not None, toolbar
@@ -257,7 +263,7 @@ class Soak(E2ETest):
                 continue
             x, y = rng.randrange(1, w - 1), rng.randrange(1, h - 1)
             hit = self.hit(lay, x, y)
-            if hit and hit[0] == "button" and hit[1]["id"] in (CLOSE_BUTTON, HIDE_BUTTON, EMOJI_BUTTON):
+            if hit and hit[0] == "button" and hit[1]["id"] in (CLOSE_BUTTON, HIDE_BUTTON):
                 continue
             if hit and hit[0] == "key" and hit[1].get("label") in MODE_SWITCHES:
                 continue
@@ -292,6 +298,7 @@ class Soak(E2ETest):
     def test_random_presses_over_every_view(self):
         rng = random.Random(SEED)
         self.layouts = {}
+        self.seen = {}  # times each view was read, for the summary
         self.holds = self.fallbacks = self.glides = batches = self.ups_sent = 0
         t = self.h.start_target()
         proc, win = self.h.start_quillpane(clean_registry=True)
@@ -342,9 +349,10 @@ class Soak(E2ETest):
 
         anon = lambda m: m and m.get("RssAnon")
         print("soak: %d presses (%d holds, %d glides) in %d batches (%d to leave the pin bar) in %.0f s, %d key messages at the "
-              "target, %d views; resident memory %s kB after %d presses, %s kB at the end; own anonymous memory "
+              "target, %d layouts (%s); resident memory %s kB after %d presses, %s kB at the end; own anonymous memory "
               "(RssAnon) %s kB after %d presses, %s kB at the end"
-              % (done, self.holds, self.glides, batches, self.fallbacks, took, len(t.events()), len(self.layouts), rss_warm,
+              % (done, self.holds, self.glides, batches, self.fallbacks, took, len(t.events()), len(self.layouts),
+                 ", ".join("%s %d" % kv for kv in sorted(self.seen.items())), rss_warm,
                  WARM_UP, rss_end, anon(mem_warm), WARM_UP, anon(mem_end)), flush=True)
         self.assertIsNotNone(rss_warm, "the Wine process of Quillpane.exe was not found")
         self.assertIsNotNone(rss_end)

@@ -2,6 +2,7 @@
 #include "app/state.h"
 #include "app/testhooks.h"
 #include "app/window.h"
+#include "emoji/panel.h"
 #include "input/inject.h"
 #include "platform/keys.h"
 #include "tests/fake/fixture.h"
@@ -203,4 +204,25 @@ TEST_F(InjectTest, TestHookDecodesItsCommands) {
     EXPECT_TRUE(fake::trace.empty());
     EXPECT_EQ(onTestHook(TEST_TAP_KEY, vk::INSERT), 1);
     EXPECT_EQ(fake::traceText(), "down 2D ext, up 2D ext");
+}
+
+// The suite lays out what the view answer says: each panel state it cannot see
+// would put its presses where nothing is (the emoji panel is shorter than the keys).
+TEST_F(InjectTest, TestViewAnswersTheEmojiPanelAndTheNotice) {
+    const auto flags = [] { return uint32_t(onTestHook(TEST_VIEW, 0)) & ~(VIEW_SHOW_FN | VIEW_PREDICT | VIEW_HIGHLIGHT); };
+    const uint32_t keys = flags();
+    EXPECT_EQ(keys & (VIEW_EMOJI_PANEL | VIEW_EMOJI_SEARCH | VIEW_EMOJI_TONES | VIEW_NOTICE), 0u);
+    app.view = View::EmojiPanel;
+    EXPECT_EQ(flags(), keys | VIEW_EMOJI_PANEL);
+    emojiPanel.searching = true;
+    EXPECT_EQ(flags(), keys | VIEW_EMOJI_PANEL | VIEW_EMOJI_SEARCH);
+    emojiPanel.searching = false;
+    emojiPanel.toneFor = TONE_FOR_DEFAULT;
+    EXPECT_EQ(flags(), keys | VIEW_EMOJI_PANEL | VIEW_EMOJI_TONES);
+    app.view = View::Keys; // the panel's state alone is no view
+    EXPECT_EQ(flags(), keys);
+    app.learnNotice = 1;
+    EXPECT_EQ(flags(), keys | VIEW_NOTICE);
+    app.learnNotice = 2; // tapped away
+    EXPECT_EQ(flags(), keys);
 }

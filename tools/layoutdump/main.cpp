@@ -3,7 +3,8 @@
 // it to press keys of the real keyboard where they are drawn.
 //
 //   qp_layout [--data DIR] [--lang 0|1] [--compact] [--page N] [--no-fn]
-//             [--scale S] [--settings|--settings2|--quick|--clip|--shortcuts]
+//             [--scale S] [--settings|--settings2|--quick|--clip|--shortcuts|--emoji]
+//             [--emoji-search] [--emoji-tones]
 //             [--recording SLOT] [--notice] [--no-predict] [--no-highlight] [--dpi N]
 //
 // Output, one line each: "button ID LEFT TOP RIGHT BOTTOM LABEL" and
@@ -19,6 +20,7 @@
 
 #include "app/metrics.h"
 #include "app/state.h"
+#include "emoji/panel.h"
 #include "predict/dictionary.h"
 #include "surface/geometry.h"
 #include "surface/keytable.h"
@@ -30,9 +32,15 @@ static std::string utf8(const char16_t* s) {
     std::string out;
     for (; *s; ++s) {
         char32_t c = *s;
+        // A surrogate pair is one character (the emoji panel's search key).
+        if (c >= 0xD800 && c < 0xDC00 && s[1] >= 0xDC00 && s[1] < 0xE000) c = 0x10000 + ((c - 0xD800) << 10) + (*++s - 0xDC00);
         if (c < 0x80) out += char(c);
         else if (c < 0x800) { out += char(0xC0 | (c >> 6)); out += char(0x80 | (c & 0x3F)); }
-        else { out += char(0xE0 | (c >> 12)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
+        else if (c < 0x10000) { out += char(0xE0 | (c >> 12)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
+        else {
+            out += char(0xF0 | (c >> 18)); out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F));
+        }
     }
     return out.empty() ? "-" : out;
 }
@@ -61,6 +69,9 @@ int main(int argc, char** argv) {
         else if (a == "--quick") app.view = View::QuickRow;
         else if (a == "--clip") app.view = View::ClipboardPanel;
         else if (a == "--shortcuts") app.view = View::ShortcutPanel;
+        else if (a == "--emoji") app.view = View::EmojiPanel;
+        else if (a == "--emoji-search") emojiPanel.searching = true; // the field, a row of results, the letters
+        else if (a == "--emoji-tones") emojiPanel.toneFor = TONE_FOR_DEFAULT; // the tones in the first grid row
         else if (a == "--recording") app.recordingSlot = std::atoi(next());
         else if (a == "--notice") app.learnNotice = 1; // learned words cannot be saved: the banner
         else if (a == "--no-predict") app.predictEnabled = 0;
