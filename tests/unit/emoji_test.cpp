@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/access.h"
+#include "app/appearance.h"
 #include "app/commands.h"
 #include "app/settings.h"
 #include "emoji/cmap.h"
@@ -16,6 +18,8 @@
 #include "input/dispatch.h"
 #include "input/emojisuggest.h"
 #include "input/press.h"
+#include "input/scan.h"
+#include "surface/access.h"
 #include "surface/geometry.h"
 #include "surface/layouts.h"
 #include "tests/fake/fixture.h"
@@ -402,6 +406,52 @@ TEST_F(EmojiPanelTest, SenyumOffersItsEmojiInASlotOfItsOwnAndTakingItKeepsTheWor
     runCommand(Command::ToggleEmojiSuggest);
     EXPECT_EQ(suggestedEmoji, -1);
     EXPECT_EQ(fake::registry.at(u"EmojiSuggest").data[0], 0);
+}
+
+// Every emoji, tab and page key is a named button; the scan steps through the
+// tab row, the emoji rows and the page keys; high contrast paints the panel in
+// the system's colours, the emoji in its text colour.
+TEST_F(EmojiPanelTest, ThePanelsKeysAreNamedScannedAndPaintedInTheSystemsColours) {
+    openPanel();
+    chooseEmojiTab(TabSmileys);
+    AccessTree t;
+    onAccessTree(&t);
+    std::vector<std::u16string> names;
+    for (int32_t i = 0; i < t.count; ++i) names.push_back(t.elements[i].name);
+    for (const char16_t* n : {u"Emoji", u"Recently used", u"Smileys and emotion", u"Flags", u"Kaomoji",
+                              u"Text symbols", u"Search", u"Previous page", u"Next page", u"Tone", u"Keys",
+                              u"face with tears of joy", u"grinning face"})
+        EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << std::string(n, n + 1).size();
+    // Every key shown is named: the whole page of emoji among them.
+    int32_t emojiButtons = 0;
+    for (int32_t i = 0; i < t.count; ++i) {
+        EXPECT_NE(t.elements[i].name[0], 0) << i;
+        if (t.elements[i].key >= 0 && keyTable.keys[t.elements[i].key].kind == EmojiKey) ++emojiButtons;
+    }
+    EXPECT_EQ(emojiButtons, EMOJI_PAGE_SLOTS);
+
+    // The toolbar, then the tab row, the three rows of emoji and the page keys.
+    const ScanRows rows = currentScanRows();
+    ASSERT_EQ(rows.rowCount, 6);
+    EXPECT_EQ(rows.itemCounts[1], EMOJI_TAB_COUNT + 1); // the tabs and the search key
+    EXPECT_EQ(keyTable.keys[rows.target(1, 0)].kind, EmojiTabKey);
+    for (int32_t r = 2; r < 5; ++r) EXPECT_EQ(rows.itemCounts[r], EMOJI_COLUMNS) << r;
+    EXPECT_EQ(keyTable.keys[rows.target(5, 0)].command, Command::PreviousEmojiPage);
+
+    // High contrast: the emoji in the theme's text colour on its faces.
+    fake::highContrast = true;
+    fake::systemColors = plat::SystemColors{0x000000, 0xFFFFFF, 0xFFEB1A, 0x000000, 0x000000, 0xFFFFFF,
+                                            0x3FF23F, 0x00FFFF};
+    onSystemColorsChanged();
+    fake::drawOps.clear();
+    onPaint();
+    int32_t shaped = 0;
+    for (const auto& op : fake::drawOps)
+        if (op.op == "shaped") {
+            ++shaped;
+            EXPECT_TRUE(op.color == 0xFFFFFF || op.color == 0x000000) << std::hex << op.color;
+        }
+    EXPECT_GE(shaped, EMOJI_PAGE_SLOTS);
 }
 
 } // namespace
