@@ -49,6 +49,11 @@ constexpr float LANGUAGE_COST = 2.0f;       // per log step of a language's weig
 constexpr float LIKELY_CORRECTION = 8.0f;
 constexpr float LIKELY_PER_LETTER = 1.2f;   // per letter past four
 constexpr float LIKELY_PER_LETTER_STEP = 0.2f; // per log step the correction's letters are likelier
+// A language whose poor spellers' words are often far from the word meant
+// (without likelySlipsOnly: English) lets a correction among its frequent
+// words replace within a wider bound; a rarer one keeps the bound above.
+constexpr float FREQUENT_CORRECTION = 9.5f;
+constexpr float FREQUENT_PER_LETTER = 2.5f;  // per letter past four
 constexpr float KEEP_NAME = 3.0f;           // what keeping a name under the keyboard's capital costs
 
 namespace {
@@ -342,7 +347,13 @@ float likelyCorrectionCost(const char16_t* w, int n, int language, int32_t found
         }
     const WordList& list = wordLists[language];
     const float gap = letterLogLikelihood(language, list.word(found), list.length(found), true) - typedLetters;
-    return LIKELY_CORRECTION + LIKELY_PER_LETTER * float(n > 4 ? n - 4 : 0) + LIKELY_PER_LETTER_STEP * gap;
+    const float past = float(n > 4 ? n - 4 : 0);
+    const float bound = LIKELY_CORRECTION + LIKELY_PER_LETTER * past + LIKELY_PER_LETTER_STEP * gap;
+    if (language != engineSettings.language || languageRules(language).likelySlipsOnly ||
+        found >= FREQUENT_ENGLISH_WORDS)
+        return bound;
+    const float frequent = FREQUENT_CORRECTION + FREQUENT_PER_LETTER * past;
+    return frequent > bound ? frequent : bound;
 }
 
 } // namespace

@@ -233,7 +233,9 @@ TEST_F(MixedTest, OnlyALikelyCorrectionReplacesTheRestAreOffered) {
     const Case cases[] = {
         {u"borwn", CorrectionDecision::Replace, u"brown"},
         {u"recieve", CorrectionDecision::Replace, u"receive"},
-        {u"nolege", CorrectionDecision::Offer, u"knowledge"}, // by its sound, far in letters
+        {u"nolege", CorrectionDecision::Replace, u"knowledge"}, // by its sound, a frequent word
+        {u"mamuth", CorrectionDecision::Offer, u"mammoth"},      // by its sound, a rare word
+        {u"wiew", CorrectionDecision::Offer, u"view"},           // an unlikely slip in four letters
         {u"brown", CorrectionDecision::None, u""},
     };
     for (const Case& c : cases) {

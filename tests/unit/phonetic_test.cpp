@@ -120,10 +120,12 @@ TEST_F(PhoneticTest, AutocorrectTakesSpellingsByEarOnTheBuiltInList) {
         // Beyond two edits, found by their sound.
         {u"stashun", u"station"},
         {u"akomodashun", u"accommodation"},
-        // ...or offered where the sounds are far from the letters too.
-        {u"fotograf", u"offered photograph"},
-        {u"cubbard", u"offered cupboard"},
-        {u"nolege", u"offered knowledge"},
+        // ...where the sounds are far from the letters too, a frequent word
+        // is still a likely correction; a rare one is offered.
+        {u"fotograf", u"photograph"},
+        {u"cubbard", u"cupboard"},
+        {u"nolege", u"knowledge"},
+        {u"mamuth", u"offered mammoth"},
         {u"Fotografs", u"Photographs"},   // the capital kept
         // Within reach, where the sound picks the word the letters miss.
         {u"pashent", u"patient"},
