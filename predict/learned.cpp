@@ -53,8 +53,16 @@ bool foldedEqual(const char16_t* a, const char16_t* b) {
     return foldAscii(*a) == foldAscii(*b);
 }
 
+// The quotient through a double and put right by one step where it rounded:
+// exact (both sides are well under 2^53), and a full table weighs every
+// entry on each new word, where a 64-bit division is many times slower.
 uint64_t weight(uint32_t count, uint32_t lastUse, uint32_t clock, uint64_t age) {
-    return (uint64_t(count) << 24) / (age + (clock - lastUse));
+    const uint64_t a = uint64_t(count) << 24, b = age + (clock - lastUse);
+    uint64_t q = uint64_t(double(a) / double(b));
+    const int64_t r = int64_t(a) - int64_t(q * b);
+    if (r < 0) --q;
+    else if (uint64_t(r) >= b) ++q;
+    return q;
 }
 
 uint64_t wordWeight(const LearnedTables& t, int32_t i, uint64_t age) {
