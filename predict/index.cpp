@@ -89,6 +89,7 @@ struct LanguageIndex {
     std::vector<uint32_t> seen;
     uint32_t searchNumber = 0;
     std::vector<uint16_t> found;     // the words a search measures, kept for reuse
+    std::vector<uint16_t> sorting;   // the sort's other half, kept for reuse
 };
 
 LanguageIndex indexes[LANGUAGE_CAPACITY];
@@ -290,6 +291,7 @@ void releaseDeletions(LanguageIndex& x) {
     }
     std::vector<uint32_t>().swap(x.seen);
     std::vector<uint16_t>().swap(x.found);
+    std::vector<uint16_t>().swap(x.sorting);
 }
 
 // The index of a usable list, built or rebuilt as needed; null otherwise.
@@ -488,8 +490,22 @@ bool gatherFiled(int language, const char16_t* word, int32_t maxDistance, Langua
             found.push_back(w);
         }
     });
-    // In index order, as a scan of the list meets them.
-    std::sort(found.begin(), found.end());
+    // In index order, as a scan of the list meets them: by the low byte,
+    // then the high (the gathered words of a short word run to thousands,
+    // where a comparison sort is the search's slowest part).
+    if (found.size() <= 64) {
+        std::sort(found.begin(), found.end());
+    } else {
+        std::vector<uint16_t>& other = x->sorting;
+        other.resize(found.size());
+        for (int shift = 0; shift < 16; shift += 8) {
+            uint32_t at[257] = {};
+            for (uint16_t w : found) ++at[((w >> shift) & 0xFF) + 1];
+            for (int b = 0; b < 256; ++b) at[b + 1] += at[b];
+            for (uint16_t w : found) other[at[(w >> shift) & 0xFF]++] = w;
+            found.swap(other);
+        }
+    }
     *index = x;
     return true;
 }
