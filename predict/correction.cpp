@@ -51,7 +51,8 @@ constexpr float LIKELY_PER_LETTER = 1.2f;   // per letter past four
 constexpr float LIKELY_PER_LETTER_STEP = 0.2f; // per log step the correction's letters are likelier
 // A language whose poor spellers' words are often far from the word meant
 // (without likelySlipsOnly: English) lets a correction among its frequent
-// words replace within a wider bound; a rarer one keeps the bound above.
+// words replace within a wider bound; a rarer one, or a typed word of three
+// letters (too few to tell a slip from another word), keeps the bound above.
 constexpr float FREQUENT_CORRECTION = 9.5f;
 constexpr float FREQUENT_PER_LETTER = 2.5f;  // per letter past four
 constexpr float KEEP_NAME = 3.0f;           // what keeping a name under the keyboard's capital costs
@@ -350,7 +351,7 @@ float likelyCorrectionCost(const char16_t* w, int n, int language, int32_t found
     const float past = float(n > 4 ? n - 4 : 0);
     const float bound = LIKELY_CORRECTION + LIKELY_PER_LETTER * past + LIKELY_PER_LETTER_STEP * gap;
     if (language != engineSettings.language || languageRules(language).likelySlipsOnly ||
-        found >= FREQUENT_ENGLISH_WORDS)
+        found >= FREQUENT_ENGLISH_WORDS || n < 4)
         return bound;
     const float frequent = FREQUENT_CORRECTION + FREQUENT_PER_LETTER * past;
     return frequent > bound ? frequent : bound;
