@@ -252,6 +252,22 @@ static void closeKeyboard() {
     plat::destroyWindow(app.mainWindow);
 }
 
+// Hidden, the keyboard comes back only by the tray icon, the hotkey or a
+// field's touch, none of which a user who only hovers or scans can reach:
+// under either mode the hide button asks once more too.
+static void hideFromToolbar() {
+    if ((app.hoverEnabled || app.scanEnabled) && !app.hideArmed) {
+        app.hideArmed = 1;
+        refreshToolbar();
+        return;
+    }
+    if (app.hideArmed) {
+        app.hideArmed = 0;
+        updateToolbarButtons(); // shown again with its own label
+    }
+    hideKeyboard();
+}
+
 static void toggleScan() {
     app.scanEnabled = !app.scanEnabled;
     app.stopScanArmed = 0;
@@ -279,6 +295,7 @@ static void takeBackQuestions(Command command) {
     if (app.forgetDone) app.forgetDone = 0, changed = true;
     bool toolbar = false;
     if (app.closeArmed && command != Command::CloseKeyboard) app.closeArmed = 0, toolbar = true;
+    if (app.hideArmed && command != Command::HideKeyboard) app.hideArmed = 0, toolbar = true;
     if (app.stopScanArmed && command != Command::StopScan) app.stopScanArmed = 0, toolbar = true;
     if (toolbar) refreshToolbar();
     else if (changed) relayoutWindow();
@@ -337,7 +354,7 @@ void runCommand(Command command, int32_t value, int32_t aux) {
     case Command::ToggleQuickRow: toggleView(View::QuickRow); after = After::ResizeAndSave; break;
     case Command::ToggleCompact: toggleCompact(); after = After::ResizeAndSave; break;
     case Command::CloseKeyboard: closeKeyboard(); break;
-    case Command::HideKeyboard: hideKeyboard(); after = After::Nothing; break;
+    case Command::HideKeyboard: hideFromToolbar(); after = After::Nothing; break;
     case Command::ToggleSettingsRow: toggleView(View::SettingsRow); after = After::ResizeAndSave; break;
     case Command::ToggleClipboardPanel: toggleClipboardPanel(); after = After::ResizeAndSave; break;
     case Command::ToggleShortcutPanel: toggleShortcutPanel(); after = After::ResizeAndSave; break;

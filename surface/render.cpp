@@ -673,6 +673,7 @@ void paintToolbar(Surface dc) {
         if (!b.visible) continue;
         bool pressed = paintIn->pressedButton == b.id;
         const bool asking = (b.command == Command::CloseKeyboard && app.closeArmed) ||
+                            (b.command == Command::HideKeyboard && app.hideArmed) ||
                             (b.command == Command::StopScan && app.stopScanArmed);
         Look look = {pal().funcFace, pal().text};
         if (asking) look = {pal().confirmFace, pal().confirmText};

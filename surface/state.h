@@ -70,6 +70,7 @@ struct KeyboardApp {
     int32_t forgetArmed = 0;     // "Forget" pressed once: the next press clears what was learned
     int32_t forgetDone = 0;      // "Forget" cleared what was learned: it says so until the next press
     int32_t closeArmed = 0;      // the close button pressed once under hover or scanning: "Sure?"
+    int32_t hideArmed = 0;       // the hide button likewise: hidden, only the tray or the hotkey bring it back
     int32_t stopScanArmed = 0;   // "Stop" clicked once: the next click on it ends scanning
     int32_t settingsPage = 0;    // the settings row's page: 0 first, 1 more settings
     int32_t choosingSwitch = 0;  // "Switch" pressed: the next physical key becomes the scan's switch

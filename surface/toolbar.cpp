@@ -11,6 +11,7 @@ constexpr int32_t FN_BUTTON = 1;
 constexpr int32_t COMPACT_BUTTON = 3;
 constexpr int32_t CLOSE_BUTTON = 4;
 constexpr int32_t STOP_SCAN_BUTTON = 10;
+constexpr int32_t HIDE_BUTTON = 8;
 constexpr char16_t SURE[TOOLBAR_LABEL_UNITS] = u"Sure?"; // the question a button asks on itself
 
 // Hit testing and painting follow this order. The right group is packed
@@ -60,6 +61,7 @@ void updateToolbarButtons() {
         if (b.id == FN_BUTTON) b.visible = app.compactMode ? 0 : 1;
         // A question on the button itself, before the program ends or scanning stops.
         if (b.id == CLOSE_BUTTON) u16copy(b.label, TOOLBAR_LABEL_UNITS, app.closeArmed ? SURE : initialLabel(CLOSE_BUTTON));
+        if (b.id == HIDE_BUTTON) u16copy(b.label, TOOLBAR_LABEL_UNITS, app.hideArmed ? SURE : initialLabel(HIDE_BUTTON));
         if (b.id == STOP_SCAN_BUTTON) {
             b.visible = app.scanEnabled ? 1 : 0;
             u16copy(b.label, TOOLBAR_LABEL_UNITS, app.stopScanArmed ? SURE : initialLabel(STOP_SCAN_BUTTON));

@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/metrics.h"
 #include "app/modes.h"
+#include "app/presencestate.h"
 #include "surface/geometry.h"
 #include "surface/layouts.h"
 #include "surface/render.h"
@@ -134,6 +135,28 @@ TEST_F(HoverWindowTest, ADwellOnCloseAloneDoesNotEndTheKeyboard) {
     EXPECT_EQ(app.closeArmed, 1);
     wait(1000);
     EXPECT_EQ(fake::ownWindow, nullptr);
+}
+
+// Hidden, only the tray or the hotkey bring the keyboard back: the hide
+// button asks once more as close does.
+TEST_F(HoverWindowTest, ADwellOnHideAloneDoesNotHideTheKeyboard) {
+    buildKeyTable();
+    updateToolbarButtons();
+    layoutSurface(720, 416);
+    const ToolbarButton* hide = buttonOf(Command::HideKeyboard);
+    ASSERT_NE(hide, nullptr);
+    const int x = (hide->rect.left + hide->rect.right) / 2, y = (hide->rect.top + hide->rect.bottom) / 2;
+    restAt(x, y);
+    wait(1000);
+    EXPECT_FALSE(presence.hidden);
+    EXPECT_EQ(app.hideArmed, 1);
+    EXPECT_EQ(std::u16string(hide->label), u"Sure?");
+    restAt(x + 200, y + 200); // off and back on: a second dwell
+    restAt(x, y);
+    wait(1000);
+    EXPECT_TRUE(presence.hidden);
+    EXPECT_EQ(app.hideArmed, 0);
+    EXPECT_EQ(std::u16string(hide->label), u"\u25BE");
 }
 
 TEST_F(HoverWindowTest, TheFirstDwellShowsTheAlternateAndTheSecondPicks) {

@@ -38,6 +38,8 @@ TEST_F(PresenceTest, HiddenTheKeyboardHoldsNothingAndRunsNoTimer) {
     ASSERT_EQ(fake::switchHookKey, 0x77);
     fake::trace.clear();
 
+    runCommand(Command::HideKeyboard); // scanning: the button asks once more
+    EXPECT_FALSE(presence.hidden);
     runCommand(Command::HideKeyboard);
     EXPECT_TRUE(presence.hidden);
     EXPECT_TRUE(fake::ownHidden);
