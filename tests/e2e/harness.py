@@ -751,8 +751,14 @@ class Session:
     def park_pointer(self):
         """Moves the pointer to the screen's top right corner, away from the
         target's and the keyboard's places, and waits until X reports it there."""
+        def parked():
+            if self.pointer_at() == PARK:
+                return True
+            # A move sent while a new display settles can be lost: send it again.
+            self.xdotool("mousemove", PARK[0], PARK[1])
+            return False
         self.xdotool("mousemove", PARK[0], PARK[1])
-        wait_until(lambda: self.pointer_at() == PARK, 10, 0.05, "the pointer parked")
+        wait_until(parked, 10, 0.05, "the pointer parked")
 
     # ---- pointer and keys (xdotool, X root coordinates)
 
