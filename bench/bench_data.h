@@ -14,7 +14,32 @@
 #include "predict/settings.h"
 #include "tests/fake/fake.h"
 
+#include <benchmark/benchmark.h>
+#if defined(__linux__)
+#include <unistd.h>
+#endif
+
 namespace bench {
+
+// The benchmark's own executable, which first-use timings start afresh for
+// each sample (argv0 where the system does not say).
+inline std::string ownPath(const char* argv0) {
+    std::string path = argv0;
+#if defined(__linux__)
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) path.assign(buf, size_t(n));
+#endif
+    return path;
+}
+
+// Runs the registered benchmarks as a benchmark program's main does.
+inline int runBenchmarks(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 inline std::string dataPath(const std::string& name) { return std::string(QP_SOURCE_DIR) + "/data/" + name; }
 

@@ -206,14 +206,6 @@ BENCHMARK(BM_StartupDictionaries)->Apply(freshSamples)->Unit(benchmark::kMillise
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strncmp(argv[1], "--child=", 8) == 0) return runChild(argv[1] + 8);
-    selfPath = argv[0];
-#if defined(__linux__)
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n > 0) selfPath.assign(buf, size_t(n));
-#endif
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    selfPath = bench::ownPath(argv[0]);
+    return bench::runBenchmarks(argc, argv);
 }
