@@ -89,7 +89,7 @@ struct LanguageIndex {
     std::vector<uint32_t> seen;
     uint32_t searchNumber = 0;
     std::vector<uint16_t> found;     // the words a search measures, kept for reuse
-    std::vector<uint16_t> sorting;   // the sort's other half, kept for reuse
+    std::vector<uint16_t> sorting;   // the sort's other half, then the words at distance 2; kept for reuse
 };
 
 LanguageIndex indexes[LANGUAGE_CAPACITY];
@@ -193,38 +193,72 @@ bool isDistanceOne(const char16_t* a, int n, const char16_t* b, int m) {
     return false;
 }
 
-// The optimal-string-alignment distance of a (n units) and b (m units) when
-// it is 2 or less, else 3 (a and b need not end in NUL). Only cells within two of the diagonal can be that
-// small, so only they are worked out; those beside them stand for "above 2".
-int distanceUpToTwo(const char16_t* a, int n, const char16_t* b, int m) {
-    constexpr int32_t ABOVE = 3;
-    if (n - m > 2 || m - n > 2) return ABOVE;
-    // A common beginning and end never need an edit; what lies between is
-    // mostly a few units.
-    while (n > 0 && m > 0 && a[0] == b[0]) ++a, ++b, --n, --m;
-    while (n > 0 && m > 0 && a[n - 1] == b[m - 1]) --n, --m;
-    int32_t d[WORD_SLOT_UNITS + 1][WORD_SLOT_UNITS + 2];
-    for (int j = 0; j <= m; ++j) d[0][j] = j < ABOVE ? j : ABOVE;
-    for (int i = 1; i <= n; ++i) {
-        const int lo = std::max(0, i - 2), hi = std::min(m, i + 2);
-        if (lo > 0) d[i][lo - 1] = ABOVE;
-        if (hi < m) d[i][hi + 1] = ABOVE;
-        bool within = false;
-        for (int j = lo; j <= hi; ++j) {
-            int32_t v = i;
-            if (j > 0) {
-                v = d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
-                if (d[i - 1][j] + 1 < v) v = d[i - 1][j] + 1;
-                if (d[i][j - 1] + 1 < v) v = d[i][j - 1] + 1;
-                if (i >= 2 && j >= 2 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1] && d[i - 2][j - 2] + 1 < v)
-                    v = d[i - 2][j - 2] + 1;
+// The typed word's units as bit masks (bit i set where unit i is that one),
+// made once per search so that the distance below is a few word operations
+// per unit of each word measured.
+class PatternMasks {
+public:
+    PatternMasks(const char16_t* a, int n) : n_(n) {
+        std::memset(low_, 0, sizeof low_);
+        for (int i = 0; i < n; ++i) {
+            if (a[i] < 256) {
+                low_[a[i]] |= 1u << i;
+                continue;
             }
-            d[i][j] = v;
-            if (v < ABOVE) within = true;
+            int k = 0;
+            while (k < otherCount_ && other_[k] != a[i]) ++k;
+            if (k == otherCount_) {
+                other_[k] = a[i];
+                otherMask_[k] = 0;
+                ++otherCount_;
+            }
+            otherMask_[k] |= 1u << i;
         }
-        if (!within) return ABOVE;
     }
-    return d[n][m] < ABOVE ? d[n][m] : ABOVE;
+    int length() const { return n_; }
+    uint32_t of(char16_t c) const {
+        if (c < 256) return low_[c];
+        for (int k = 0; k < otherCount_; ++k)
+            if (other_[k] == c) return otherMask_[k];
+        return 0;
+    }
+
+private:
+    int n_;
+    uint32_t low_[256];
+    char16_t other_[WORD_SLOT_UNITS];
+    uint32_t otherMask_[WORD_SLOT_UNITS];
+    int otherCount_ = 0;
+};
+
+// The optimal-string-alignment distance (adjacent transpositions count 1) of
+// the pattern's word and b (m units, no NUL needed) when it is 2 or less,
+// else 3. Bit-parallel after Hyyro's extension of Myers' algorithm: each unit
+// of b moves one column of the table forward as bit vectors over the
+// pattern's units, and the last row's value is kept as a count.
+int distanceUpToTwo(const PatternMasks& p, const char16_t* b, int m) {
+    constexpr int ABOVE = 3;
+    const int n = p.length();
+    if (n - m > 2 || m - n > 2) return ABOVE;
+    const uint32_t last = 1u << (n - 1);
+    uint32_t vp = ~0u, vn = 0, d0 = 0, previous = 0;
+    int score = n;
+    for (int j = 0; j < m; ++j) {
+        const uint32_t pm = p.of(b[j]);
+        d0 = ((~d0 & pm) << 1 & previous) | (((pm & vp) + vp) ^ vp) | pm | vn;
+        uint32_t hp = vn | ~(d0 | vp);
+        uint32_t hn = vp & d0;
+        if (hp & last) ++score;
+        if (hn & last) --score;
+        // The last row can fall by one a column at most.
+        if (score - (m - 1 - j) > 2) return ABOVE;
+        hp = hp << 1 | 1;
+        hn <<= 1;
+        vp = hn | ~(d0 | hp);
+        vn = hp & d0;
+        previous = pm;
+    }
+    return score < ABOVE ? score : ABOVE;
 }
 
 // ------------------------------------------------------------------- build
@@ -526,8 +560,9 @@ int32_t findNearestWord(int language, const char16_t* word, int32_t maxDistance)
         if (len - n <= 1 && n - len <= 1 && isDistanceOne(word, n, text + starts[w], len)) return w;
     }
     if (maxDistance < 2) return -1;
+    const PatternMasks pattern(word, n);
     for (uint16_t w : x->found)
-        if (distanceUpToTwo(word, n, text + starts[w], int(starts[w + 1] - starts[w]) - 1) == 2) return w;
+        if (distanceUpToTwo(pattern, text + starts[w], int(starts[w + 1] - starts[w]) - 1) == 2) return w;
     return -1;
 }
 
@@ -539,19 +574,34 @@ int32_t findCorrectionCandidates(int language, const char16_t* word, int32_t max
     const char16_t* text = wordLists[language].text;
     const uint32_t* starts = wordLists[language].starts;
     int32_t count = 0;
+    if (maxDistance < 2) {
+        for (uint16_t w : x->found) {
+            const int len = int(starts[w + 1] - starts[w]) - 1;
+            if (len - n <= 1 && n - len <= 1 && isDistanceOne(word, n, text + starts[w], len)) {
+                out[count++] = CorrectionCandidate{w, 1};
+                if (count == capacity) return count;
+            }
+        }
+        return count;
+    }
+    // One pass measures each word once; those at distance 2 wait in the
+    // sort's spare vector until those at 1 are out.
+    const PatternMasks pattern(word, n);
+    std::vector<uint16_t>& farther = x->sorting;
+    farther.clear();
     for (uint16_t w : x->found) {
-        const int len = int(starts[w + 1] - starts[w]) - 1;
-        if (len - n <= 1 && n - len <= 1 && isDistanceOne(word, n, text + starts[w], len)) {
+        const int d = distanceUpToTwo(pattern, text + starts[w], int(starts[w + 1] - starts[w]) - 1);
+        if (d == 1) {
             out[count++] = CorrectionCandidate{w, 1};
             if (count == capacity) return count;
+        } else if (d == 2) {
+            farther.push_back(w);
         }
     }
-    if (maxDistance < 2) return count;
-    for (uint16_t w : x->found)
-        if (distanceUpToTwo(word, n, text + starts[w], int(starts[w + 1] - starts[w]) - 1) == 2) {
-            out[count++] = CorrectionCandidate{w, 2};
-            if (count == capacity) return count;
-        }
+    for (uint16_t w : farther) {
+        out[count++] = CorrectionCandidate{w, 2};
+        if (count == capacity) break;
+    }
     return count;
 }
 

@@ -80,11 +80,29 @@ bool soundAlike(char16_t a, char16_t b) {
     return false;
 }
 
-float substituted(char16_t typed, char16_t meant) {
+float substitutedByRule(char16_t typed, char16_t meant) {
     if (areNeighbourKeys(typed, meant)) return SUB_NEIGHBOUR;
     if (isVowel(typed) && isVowel(meant)) return SUB_VOWEL;
     if (soundAlike(typed, meant)) return SUB_SOUND;
     return SUB_OTHER;
+}
+
+// The rule's answers for letters a-z, looked up: a correction weighs dozens
+// of words, each cell of each table asking once.
+struct SubstitutionTable {
+    float cost[26][26];
+    SubstitutionTable() {
+        for (int a = 0; a < 26; ++a)
+            for (int b = 0; b < 26; ++b) cost[a][b] = substitutedByRule(char16_t(u'a' + a), char16_t(u'a' + b));
+    }
+};
+
+const SubstitutionTable substitutionTable;
+
+float substituted(char16_t typed, char16_t meant) {
+    if (typed >= u'a' && typed <= u'z' && meant >= u'a' && meant <= u'z')
+        return substitutionTable.cost[typed - u'a'][meant - u'a'];
+    return substitutedByRule(typed, meant);
 }
 
 // The typed word lacks meant[j].
@@ -123,6 +141,17 @@ float typoCost(const char16_t* typed, int n, const char16_t* meant, int m) {
     while (s < n - p && s < m - p && typed[n - 1 - s] == meant[m - 1 - s]) ++s;
     const int rows = n - p - s, cols = m - p - s;
     constexpr float FAR = TYPO_COST_UNREACHABLE;
+    // What leaving out or adding each letter of the middle costs depends on
+    // that letter alone.
+    float extraCost[32], leftOutCost[33];
+    for (int i = 1; i <= rows; ++i) {
+        const int ti = p + i - 1;
+        extraCost[i] = extra(typed, n, ti) + (ti == 0 ? AT_FIRST_LETTER : 0.0f);
+    }
+    for (int j = 1; j <= cols; ++j) {
+        const int mj = p + j - 1;
+        leftOutCost[j] = leftOut(meant, m, mj) + (mj == 0 ? AT_FIRST_LETTER : 0.0f);
+    }
     float d[32][33];
     for (int i = 0; i <= rows; ++i)
         for (int j = 0; j <= cols; ++j) {
@@ -141,14 +170,8 @@ float typoCost(const char16_t* typed, int n, const char16_t* meant, int m) {
                 if (c > 0 && mj == 0) c += AT_FIRST_LETTER;
                 v = d[i - 1][j - 1] + c;
             }
-            if (i > 0) {
-                float c = extra(typed, n, ti) + (ti == 0 ? AT_FIRST_LETTER : 0.0f);
-                if (d[i - 1][j] + c < v) v = d[i - 1][j] + c;
-            }
-            if (j > 0) {
-                float c = leftOut(meant, m, mj) + (mj == 0 ? AT_FIRST_LETTER : 0.0f);
-                if (d[i][j - 1] + c < v) v = d[i][j - 1] + c;
-            }
+            if (i > 0 && d[i - 1][j] + extraCost[i] < v) v = d[i - 1][j] + extraCost[i];
+            if (j > 0 && d[i][j - 1] + leftOutCost[j] < v) v = d[i][j - 1] + leftOutCost[j];
             if (i >= 2 && j >= 2 && typed[ti] == meant[mj - 1] && typed[ti - 1] == meant[mj]) {
                 float c = SWAPPED + (mj - 1 == 0 ? AT_FIRST_LETTER : 0.0f);
                 if (d[i - 2][j - 2] + c < v) v = d[i - 2][j - 2] + c;

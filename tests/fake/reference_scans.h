@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "base/text.h"
 #include "predict/dictionary.h"
@@ -56,4 +58,19 @@ inline int linearNearest(int language, const char16_t* w, int maxDistance) {
         }
     }
     return best <= maxDistance ? kept : -1;
+}
+
+// Every word within maxDistance of w as a scan of the list finds them: those
+// at distance 1 first, each group in index order, as (word, distance) pairs.
+inline std::vector<std::pair<int32_t, int32_t>> linearCandidates(int language, const char16_t* w, int maxDistance) {
+    const WordList& l = wordLists[language];
+    const int n = u16len(w);
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (int distance = 1; distance <= maxDistance; ++distance)
+        for (int i = 0; i < l.wordCount; ++i) {
+            const int len = u16len(l.word(i));
+            if (len - n > maxDistance || n - len > maxDistance) continue;
+            if (editDistance(w, l.word(i), maxDistance) == distance) out.emplace_back(i, distance);
+        }
+    return out;
 }

@@ -115,6 +115,43 @@ TEST_F(WordIndexTest, LoaderTakesTheBuiltInIndexAndItAnswersAsABuiltOne) {
     }
 }
 
+// The candidates a correction weighs are exactly those a scan of the list
+// finds: every word within reach, by distance, then in index order.
+TEST_F(WordIndexTest, CorrectionCandidatesAreThoseOfAPlainScan) {
+    auto check = [](int language, const std::u16string& w, const char* what) {
+        if (w.size() < 3 || w.size() > 31 || findExactWord(language, w.c_str()) >= 0) return;
+        const int d = w.size() <= 5 ? 1 : 2;
+        CorrectionCandidate found[512];
+        const int32_t count = findCorrectionCandidates(language, w.c_str(), d, found, 512);
+        std::vector<std::pair<int32_t, int32_t>> got;
+        for (int32_t k = 0; k < count; ++k) got.emplace_back(found[k].word, found[k].distance);
+        EXPECT_EQ(got, linearCandidates(language, w.c_str(), d)) << what << " " << std::string(w.begin(), w.end());
+    };
+    // Letters past Latin-1 and repeated ones, swaps, a word at the longest.
+    parse(1, "r\u00e9sum\u00e9\nresume\nna\u00efve\nsa\u0161a\u0161a\nsasasa\nbookkeeper\nbokeeper\n"
+             "abcdefghijklmnopqrstuvwxyzabcde\nbetween\nbetwene\ntweeb\nmississippi\nmisisipi\n");
+    for (const char16_t* w : {u"resumee", u"r\u00e9sume", u"naiv\u00e9", u"sa\u0161asa", u"\u0161asasa",
+                              u"bookeeper", u"bokkeeper", u"abcdefghijklmnopqrstuvwxyzabced",
+                              u"abcdefghijklmnopqrstuvwxyzabc", u"betwen", u"bewteen", u"ebtween", u"mississipi",
+                              u"missisippi", u"misssissippi", u"xyzxyz"})
+        check(1, w, "small list");
+    resetDictionaries();
+    dropWordIndexes();
+    const char* names[] = {"words_id.txt", "words_en.txt"};
+    for (int language = 0; language < languageCount; ++language) {
+        std::vector<uint8_t> words = readData(names[language]);
+        ASSERT_GT(parseWordList(language, words.data(), words.size()), 0);
+        const WordList& l = wordLists[language];
+        for (int i = 0; i < l.wordCount; i += 2999) {
+            const std::u16string w = l.word(i);
+            const size_t k = w.size() / 2;
+            check(language, w.substr(0, k) + w.substr(k + 1), names[language]);
+            if (k + 2 < w.size()) check(language, w.substr(0, k) + w[k + 1] + w[k] + w.substr(k + 2), names[language]);
+            check(language, w.substr(0, k) + u"q" + w.substr(k + 1) + u"x", names[language]);
+        }
+    }
+}
+
 TEST_F(WordIndexTest, CarriedIndexIsRefusedForAnotherListOrAMalformedBlock) {
     const std::string list = "then\nthat\nthe\nthere\nthey\nother\nhello\nhelp\n";
     const std::vector<uint8_t> good = carriedIndexOf(list);
