@@ -152,13 +152,14 @@ float typoCost(const char16_t* typed, int n, const char16_t* meant, int m) {
         const int mj = p + j - 1;
         leftOutCost[j] = leftOut(meant, m, mj) + (mj == 0 ? AT_FIRST_LETTER : 0.0f);
     }
+    // Only cells within the band are worked out; the one beside it on each
+    // side stands for "out of reach" to the cells that look at it.
     float d[32][33];
-    for (int i = 0; i <= rows; ++i)
-        for (int j = 0; j <= cols; ++j) {
-            if (i - j > BAND || j - i > BAND) {
-                d[i][j] = FAR;
-                continue;
-            }
+    for (int i = 0; i <= rows; ++i) {
+        const int lo = i > BAND ? i - BAND : 0, hi = i + BAND < cols ? i + BAND : cols;
+        if (lo > 0) d[i][lo - 1] = FAR;
+        if (hi < cols) d[i][hi + 1] = FAR;
+        for (int j = lo; j <= hi; ++j) {
             if (i == 0 && j == 0) {
                 d[i][j] = 0;
                 continue;
@@ -178,5 +179,6 @@ float typoCost(const char16_t* typed, int n, const char16_t* meant, int m) {
             }
             d[i][j] = v;
         }
+    }
     return d[rows][cols];
 }
