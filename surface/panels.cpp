@@ -48,10 +48,11 @@ constexpr PanelKey SETTINGS_PAGE_KEY[] = {
 };
 
 // "Dwell" and "Step" show their time under the label, "Switch" the scan's
-// switch (surface/render.cpp).
+// switch (surface/render.cpp). "Capitals", the longest label, takes the room
+// the page arrow does not need.
 constexpr PanelKey MORE_SETTINGS_ROW[] = {
 //   label       value              aux  command                      width
-    {u"\u25C0",  ActionSettingsPage, 0,  Command::FlipSettingsPage,   1.5f},
+    {u"\u25C0",  ActionSettingsPage, 0,  Command::FlipSettingsPage,   1.0f},
     {u"Hover",   ActionHover,       0,   Command::ToggleHover,        1.5f},
     {u"Dwell",   ActionDwell,       0,   Command::CycleHoverDwell,    1.5f},
     {u"Scan",    ActionScan,        0,   Command::ToggleScan,         1.5f},
@@ -59,7 +60,7 @@ constexpr PanelKey MORE_SETTINGS_ROW[] = {
     {u"Switch",  ActionScanSwitch,  0,   Command::ChooseScanSwitch,   1.5f},
     {u"Learn",   ActionLearn,       0,   Command::ToggleLearning,     1.5f},
     {nullptr,    ActionForget,      0,   Command::ForgetLearned,      1.5f},
-    {u"Capitals", ActionAutoCaps,   0,   Command::ToggleAutoCaps,     1.5f},
+    {u"Capitals", ActionAutoCaps,   0,   Command::ToggleAutoCaps,     2.0f},
     {u"Mixed",   ActionMixed,       0,   Command::ToggleMixed,        1.5f},
     {u"Glide",   ActionGlide,       0,   Command::ToggleGlide,        1.5f},
     {u"Emoji",   ActionEmojiSuggest, 0,  Command::ToggleEmojiSuggest, 1.5f},

@@ -266,11 +266,11 @@ TEST_F(LayoutsTest, PanelKeysFollowInOrderWithTheirRowsAndCodes) {
         {Banner, 0, 13, 10.0f, u""},
         // The settings row's page key and its second page, behind the rest.
         {SettingsAction, 13, 10, 1.5f, u"More"},
-        {SettingsAction, 13, 15, 1.5f, u"\u25C0"}, {SettingsAction, 14, 15, 1.5f, u"Hover"},
+        {SettingsAction, 13, 15, 1.0f, u"\u25C0"}, {SettingsAction, 14, 15, 1.5f, u"Hover"},
         {SettingsAction, 18, 15, 1.5f, u"Dwell"}, {SettingsAction, 15, 15, 1.5f, u"Scan"},
         {SettingsAction, 19, 15, 1.5f, u"Step"}, {SettingsAction, 21, 15, 1.5f, u"Switch"},
         {SettingsAction, 16, 15, 1.5f, u"Learn"},
-        {SettingsAction, 17, 15, 1.5f, u"Forget"}, {SettingsAction, 20, 15, 1.5f, u"Capitals"},
+        {SettingsAction, 17, 15, 1.5f, u"Forget"}, {SettingsAction, 20, 15, 2.0f, u"Capitals"},
         {SettingsAction, 22, 15, 1.5f, u"Mixed"},
         {SettingsAction, 23, 15, 1.5f, u"Glide"},
         {SettingsAction, 24, 15, 1.5f, u"Emoji"},
