@@ -216,6 +216,7 @@ void onPaint() {
     in.popupBaseChar = shown->popupBaseChar;
     in.popupAltChar = shown->popupAltChar;
     in.colors = appearance.colors;
+    in.highContrast = appearance.highContrast;
     fillModeMarks(in);
     fillGlideTrail(in);
     paintSurface(in);

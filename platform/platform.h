@@ -371,8 +371,10 @@ bool fontFaceName(Gdi font, char16_t* buf, int cap);
 // buf only the size; otherwise at most size bytes are copied.
 uint32_t fontTable(Gdi font, uint32_t tag, void* buf, uint32_t size);
 // Text shaped as the selected font joins it (surrogate pairs, joiners, skin
-// tones, flags), centred in r on one line.
-void drawShapedText(Surface s, const char16_t* text, int length, const Rect& r);
+// tones, flags), centred in r on one line. With inColor, in the font's own
+// colours where the system can paint them; otherwise, and wherever it
+// cannot, in the text colour.
+void drawShapedText(Surface s, const char16_t* text, int length, const Rect& r, bool inColor);
 
 // Windows' high-contrast mode and the system colours it paints in.
 struct SystemColors {

@@ -545,7 +545,9 @@ void drawBanner(Surface dc, const KeyRecord& k) {
     drawIn(dc, fonts.labelFont, color, prompt, u16len(prompt), padded(k.rect), FORMAT_FITTED);
 }
 
-// An emoji in the emoji font, shaped; a text-style entry in the keyboard's.
+// An emoji in the emoji font, shaped, in its own colours where the system
+// paints them; a text-style entry in the keyboard's font. High contrast keeps
+// every emoji in the theme's text colour, as the rest of the keyboard is.
 void drawEmojiText(Surface dc, const char16_t* text, int n, bool textStyle, const Rect& r, plat::Color color) {
     if (n <= 0) return;
     if (textStyle) {
@@ -555,7 +557,7 @@ void drawEmojiText(Surface dc, const char16_t* text, int n, bool textStyle, cons
     if (!fonts.emojiFont) return; // no face: the panel has nothing to show either
     ScopedSelect use(dc, fonts.emojiFont);
     plat::setTextColor(dc, color);
-    plat::drawShapedText(dc, text, n, r);
+    plat::drawShapedText(dc, text, n, r, !paintIn->highContrast);
 }
 
 void drawEntry(Surface dc, int32_t entry, int32_t tone, const Rect& r, plat::Color color) {

@@ -68,6 +68,7 @@ struct PaintInput {
     const TrailPoint* trail = nullptr;   // a glide's trail, oldest first
     int32_t trailCount = 0;
     Palette colors = darkPalette(); // the system's own while high contrast is on
+    bool highContrast = false;      // emoji too are painted in the theme's text colour
 };
 
 int paintSurface(const PaintInput& input);

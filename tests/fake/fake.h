@@ -198,13 +198,14 @@ plat::Bitmap makeBitmap(int width, int height);
 // --------------------------------------------------------------- [drawing]
 
 struct DrawOp {
-    std::string op;       // "fill", "round", "text", "bitmap", "color"
+    std::string op;       // "fill", "round", "text", "shaped", "bitmap", "color"
     plat::Rect rect{};
     plat::Color color = 0; // brush colour of fills, text colour of texts
     std::u16string text;
     plat::Gdi font = nullptr;
     uint32_t format = 0;
     int corner = 0;
+    bool inColor = false;  // a shaped text asked for in the font's own colours
 };
 extern std::vector<DrawOp> drawOps;
 extern std::map<plat::Gdi, std::string> gdiLive; // live objects: "brush", "pen", "font"

@@ -1153,9 +1153,10 @@ uint32_t fontTable(Gdi font, uint32_t tag, void* buf, uint32_t size) {
     return uint32_t(t.size());
 }
 
-void drawShapedText(Surface, const char16_t* text, int length, const Rect& r) {
+void drawShapedText(Surface, const char16_t* text, int length, const Rect& r, bool inColor) {
     DrawOp op;
     op.op = "shaped";
+    op.inColor = inColor;
     op.rect = r;
     op.color = textColor;
     op.text = std::u16string(text, size_t(length));

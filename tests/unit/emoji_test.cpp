@@ -22,6 +22,7 @@
 #include "surface/access.h"
 #include "surface/geometry.h"
 #include "surface/layouts.h"
+#include "surface/render.h"
 #include "tests/fake/fixture.h"
 
 namespace {
@@ -438,7 +439,21 @@ TEST_F(EmojiPanelTest, ThePanelsKeysAreNamedScannedAndPaintedInTheSystemsColours
     for (int32_t r = 2; r < 5; ++r) EXPECT_EQ(rows.itemCounts[r], EMOJI_COLUMNS) << r;
     EXPECT_EQ(keyTable.keys[rows.target(5, 0)].command, Command::PreviousEmojiPage);
 
-    // High contrast: the emoji in the theme's text colour on its faces.
+    // The emoji are asked for in their own colours; the tabs of text in the keyboard's font.
+    fake::drawOps.clear();
+    onPaint();
+    int32_t coloured = 0, textTabs = 0;
+    for (const auto& op : fake::drawOps) {
+        if (op.op == "shaped") coloured += op.inColor;
+        if (op.op == "text" && (op.text == u"^_^" || op.text == u"\u00AB\u00BB")) {
+            ++textTabs;
+            EXPECT_EQ(op.font, fonts.labelFont);
+        }
+    }
+    EXPECT_GE(coloured, EMOJI_PAGE_SLOTS);
+    EXPECT_EQ(textTabs, 2);
+
+    // High contrast: the emoji in the theme's text colour on its faces, never their own.
     fake::highContrast = true;
     fake::systemColors = plat::SystemColors{0x000000, 0xFFFFFF, 0xFFEB1A, 0x000000, 0x000000, 0xFFFFFF,
                                             0x3FF23F, 0x00FFFF};
@@ -450,6 +465,7 @@ TEST_F(EmojiPanelTest, ThePanelsKeysAreNamedScannedAndPaintedInTheSystemsColours
         if (op.op == "shaped") {
             ++shaped;
             EXPECT_TRUE(op.color == 0xFFFFFF || op.color == 0x000000) << std::hex << op.color;
+            EXPECT_FALSE(op.inColor);
         }
     EXPECT_GE(shaped, EMOJI_PAGE_SLOTS);
 }
