@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/win32/win32.h"
+#include "platform/win32/win32_colortext.h"
 
 #include <usp10.h>
 
@@ -206,9 +207,12 @@ uint32_t fontTable(Gdi font, uint32_t tag, void* buf, uint32_t size) {
 }
 
 // Uniscribe shapes what DrawTextW draws unit by unit: a surrogate pair as one
-// glyph, and the font's joined forms of sequences.
-void drawShapedText(Surface s, const char16_t* text, int length, const Rect& r) {
+// glyph, and the font's joined forms of sequences. It paints in the text
+// colour alone; colour fonts go to DirectWrite first, and come back here
+// wherever it cannot paint them.
+void drawShapedText(Surface s, const char16_t* text, int length, const Rect& r, bool inColor) {
     if (length <= 0) return;
+    if (inColor && drawColorText(hdc(s), wide(text), length, toRECT(r))) return;
     SCRIPT_STRING_ANALYSIS ssa = nullptr;
     if (ScriptStringAnalyse(hdc(s), wide(text), length, length * 3 / 2 + 16, -1, SSA_GLYPHS, 0, nullptr, nullptr,
                             nullptr, nullptr, nullptr, &ssa) != S_OK)

@@ -14,11 +14,14 @@
 #include "surface/access.h"
 
 #include "platform/win32/win32.h"
+#include "platform/win32/win32_colortext.h"
 #include "platform/win32/win32_modes.h"
 
 #include <tpcshrd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <initializer_list>
@@ -604,6 +607,137 @@ static void checkDrawing() {
     DeleteDC(dc);
 }
 
+// The lit pixels of a paint over a plain background: their bounds, and
+// whether any of them has a hue of its own, which a blend of the text colour
+// over a grey background never has.
+struct Ink {
+    int count = 0;
+    RECT bounds = {1 << 20, 1 << 20, -1, -1};
+    bool hued = false;
+};
+
+static Ink inkOf(const uint32_t* pixels, int size, uint32_t background) {
+    Ink ink;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const uint32_t p = rgbOf(pixels[y * size + x]);
+            if (p == background) continue;
+            ++ink.count;
+            ink.bounds = RECT{std::min(ink.bounds.left, LONG(x)), std::min(ink.bounds.top, LONG(y)),
+                              std::max(ink.bounds.right, LONG(x + 1)), std::max(ink.bounds.bottom, LONG(y + 1))};
+            const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+            if (std::max({r, g, b}) - std::min({r, g, b}) > 0x40) ink.hued = true;
+        }
+    return ink;
+}
+
+static bool closeTo(const RECT& a, const RECT& b, int slack) {
+    return std::abs(a.left - b.left) <= slack && std::abs(a.top - b.top) <= slack &&
+           std::abs(a.right - b.right) <= slack && std::abs(a.bottom - b.bottom) <= slack;
+}
+
+// An emoji through DirectWrite lands where, and as large as, Uniscribe puts
+// it, over the face painted before it; a font without colour glyphs is left
+// to Uniscribe; a colour font, where the system has one, paints in colour.
+static void checkColorText() {
+    constexpr int SIZE = 64;
+    constexpr uint32_t FACE = 0x00332211; // COLORREF; the same grey-blue as a DIB pixel read back
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info = {};
+    info.bmiHeader = quadrants(true).header;
+    info.bmiHeader.biWidth = SIZE;
+    info.bmiHeader.biHeight = -SIZE;
+    void* bits = nullptr;
+    HBITMAP target = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, target);
+    const uint32_t* pixels = static_cast<const uint32_t*>(bits);
+    plat::Surface s = dc;
+    plat::Gdi face = plat::createSolidBrush(FACE);
+    const plat::Rect key{4, 4, 60, 60};
+    const RECT keyRect{4, 4, 60, 60};
+    const wchar_t GRIN[] = L"\U0001F600";
+    // A DIB pixel is 0x00RRGGBB: the face's COLORREF turned round.
+    const uint32_t facePixel = 0x00112233;
+    auto wipe = [&] {
+        plat::fillRect(s, plat::Rect{0, 0, SIZE, SIZE}, face);
+        GdiFlush();
+    };
+    plat::setTransparentBackground(s);
+    plat::setTextColor(s, 0x00FFFFFF);
+
+    // Whichever emoji face this system has; Wine's have no colour glyphs.
+    plat::Gdi font = nullptr;
+    for (const char16_t* name : {u"Segoe UI Emoji", u"Symbola", u"Noto Emoji"}) {
+        font = plat::createFaceFont(-26, name);
+        char16_t got[64] = {};
+        if (font && plat::fontFaceName(font, got, 64) && std::wcscmp(wide(got), wide(name)) == 0) break;
+        if (font) plat::deleteObject(font);
+        font = nullptr;
+    }
+    CHECK(font != nullptr);
+    if (font) {
+        plat::Gdi oldFont = plat::selectObject(s, font);
+        wipe();
+        plat::drawShapedText(s, u"\U0001F600", 2, key, false);
+        GdiFlush();
+        const Ink shaped = inkOf(pixels, SIZE, facePixel);
+        CHECK(shaped.count > 20 && !shaped.hued);
+
+        wipe();
+        const bool painted = drawColorText(dc, GRIN, 2, keyRect, true);
+        GdiFlush();
+        const Ink written = inkOf(pixels, SIZE, facePixel);
+        CHECK(painted);
+        // The face shows round the glyph; the box is the one Uniscribe's would be.
+        CHECK(painted && rgbOf(pixels[0]) == facePixel && rgbOf(pixels[SIZE * SIZE - 1]) == facePixel);
+        CHECK(painted && written.count > 20 && closeTo(written.bounds, shaped.bounds, 2));
+        std::printf("emoji face: Uniscribe %ld,%ld-%ld,%ld, DirectWrite %ld,%ld-%ld,%ld (%s)\n", shaped.bounds.left,
+                    shaped.bounds.top, shaped.bounds.right, shaped.bounds.bottom, written.bounds.left,
+                    written.bounds.top, written.bounds.right, written.bounds.bottom,
+                    written.hued ? "in colour" : "in the text colour");
+
+        // Nothing is painted for an empty text, and a font with no colour
+        // glyphs is declined unless asked for whatever the font.
+        wipe();
+        CHECK(!drawColorText(dc, GRIN, 0, keyRect, true));
+        GdiFlush();
+        CHECK(inkOf(pixels, SIZE, facePixel).count == 0);
+        if (!written.hued) {
+            CHECK(!drawColorText(dc, GRIN, 2, keyRect));
+            GdiFlush();
+            CHECK(inkOf(pixels, SIZE, facePixel).count == 0);
+            plat::drawShapedText(s, u"\U0001F600", 2, key, true); // Uniscribe's, then
+            GdiFlush();
+            const Ink fallback = inkOf(pixels, SIZE, facePixel);
+            CHECK(fallback.count == shaped.count && closeTo(fallback.bounds, shaped.bounds, 0));
+        }
+        plat::selectObject(s, oldFont);
+        plat::deleteObject(font);
+    }
+
+    // Where the system has a colour emoji font, the emoji comes out in colour.
+    plat::Gdi colorFont = plat::createFaceFont(-26, u"Segoe UI Emoji");
+    char16_t got[64] = {};
+    if (colorFont && plat::fontFaceName(colorFont, got, 64) && std::wcscmp(wide(got), L"Segoe UI Emoji") == 0) {
+        plat::Gdi oldFont = plat::selectObject(s, colorFont);
+        wipe();
+        plat::drawShapedText(s, u"\U0001F600", 2, key, true);
+        GdiFlush();
+        CHECK(inkOf(pixels, SIZE, facePixel).hued);
+        wipe();
+        plat::drawShapedText(s, u"\U0001F600", 2, key, false); // high contrast: the text colour alone
+        GdiFlush();
+        CHECK(!inkOf(pixels, SIZE, facePixel).hued);
+        plat::selectObject(s, oldFont);
+    }
+    if (colorFont) plat::deleteObject(colorFont);
+
+    plat::deleteObject(face);
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
+}
+
 // ------------------------------------------------------------ threads
 
 static HANDLE workThread = nullptr;
@@ -675,6 +809,7 @@ int main() {
     checkClipboard();
     checkPictures();
     checkDrawing();
+    checkColorText();
     checkThreads();
     checkSingleInstance();
 
