@@ -6,10 +6,12 @@
 // bitmap starts as a copy of what the paint DC shows there and is copied
 // back, so the key's face shows through as it does under GDI's text.
 //
-// dwrite.dll is loaded the first time it is needed, so the program starts
-// where it is missing. Where it is, where the font has no colour glyphs, or
-// where any call fails, drawColorText paints nothing and answers false, and
-// the caller paints in the text colour.
+// Whether a font has colour glyphs is asked of GDI (its COLR table), and
+// dwrite.dll is loaded only for a font that has them: the program starts
+// where it is missing, and a system whose emoji font is monochrome never
+// pays for it (about 50 ms under Wine). Where it is missing, where the font
+// has no colour glyphs, or where any call fails, drawColorText paints nothing
+// and answers false, and the caller paints in the text colour.
 //
 // Sections:
 //   [state]    DirectWrite's objects and the font last painted with
@@ -31,6 +33,8 @@ using CreateFactoryFn = HRESULT(WINAPI*)(DWRITE_FACTORY_TYPE, REFIID, IUnknown**
 
 constexpr UINT16 NO_PALETTE_ENTRY = 0xFFFF; // a layer drawn in the text's own colour
 constexpr int FAMILY_NAME_UNITS = 128;
+// GetFontData's tag: the table's four letters in file order, as a little-endian DWORD.
+constexpr DWORD COLOR_LAYERS_TABLE = 'C' | 'O' << 8 | 'L' << 16 | DWORD('R') << 24;
 
 template <typename T> void release(T*& object) {
     if (object) object->Release();
@@ -54,9 +58,10 @@ Writer writer;
 // The font last painted with; the panel paints in one emoji font, so one
 // is enough, and it changes only with the keyboard's scale.
 struct Face {
-    bool known = false;                  // logFont was looked up
+    bool known = false;                  // logFont's tables were read
     LOGFONTW logFont = {};
-    bool color = false;                  // the font has colour glyphs
+    bool color = false;                  // the font has colour glyphs (a COLR table)
+    bool written = false;                // DirectWrite was asked for the font
     IDWriteTextFormat* format = nullptr; // null: DirectWrite cannot paint this font
 };
 Face face;
@@ -129,18 +134,27 @@ bool familyName(IDWriteFont* font, wchar_t* out) {
     return ok;
 }
 
-// DirectWrite's view of the font selected into dc, looked up again only
-// when the font changes; false when it cannot paint it.
-bool lookUpFace(HDC dc) {
+// The font selected into dc becomes the face, read again only when it
+// changes; false when the selected font cannot be read.
+bool takeFace(HDC dc) {
     LOGFONTW lf = {};
     HGDIOBJ selected = GetCurrentObject(dc, OBJ_FONT);
     if (!selected || GetObjectW(selected, sizeof lf, &lf) == 0) return false;
-    if (face.known && std::memcmp(&lf, &face.logFont, sizeof lf) == 0) return face.format != nullptr;
+    if (face.known && std::memcmp(&lf, &face.logFont, sizeof lf) == 0) return true;
     release(face.format);
     face = Face{};
     face.known = true;
     face.logFont = lf;
+    face.color = GetFontData(dc, COLOR_LAYERS_TABLE, 0, nullptr, 0) != GDI_ERROR;
+    return true;
+}
 
+// DirectWrite's view of the face, asked once for each face; false when it
+// cannot paint it.
+bool lookUpFace() {
+    if (face.written) return face.format != nullptr;
+    face.written = true;
+    const LOGFONTW& lf = face.logFont;
     IDWriteFont* font = nullptr;
     IDWriteFont2* font2 = nullptr;
     wchar_t family[FAMILY_NAME_UNITS] = {};
@@ -149,8 +163,9 @@ bool lookUpFace(HDC dc) {
               familyName(font, family);
     if (ok) {
         font->GetMetrics(&metrics);
+        // DirectWrite's font may be another than GDI's of that name.
         if (SUCCEEDED(font->QueryInterface(__uuidof(IDWriteFont2), reinterpret_cast<void**>(&font2))))
-            face.color = font2->IsColorFont() != FALSE;
+            face.color = face.color && font2->IsColorFont() != FALSE;
         // A negative height is the em, as DirectWrite sizes fonts; a positive
         // one is GDI's cell, ascent and descent together.
         const float cell = float(metrics.ascent + metrics.descent);
@@ -253,7 +268,8 @@ private:
 // ---------------------------------------------------------------- [paint]
 
 bool drawColorText(HDC dc, const wchar_t* text, int length, const RECT& r, bool anyFont) {
-    if (length <= 0 || !loadWriter() || !lookUpFace(dc) || !(face.color || anyFont)) return false;
+    if (length <= 0 || !takeFace(dc) || !(face.color || anyFont)) return false;
+    if (!loadWriter() || !lookUpFace() || !(face.color || anyFont)) return false;
     TEXTMETRICW gdi = {};
     if (!GetTextMetricsW(dc, &gdi)) return false;
     IDWriteTextLayout* layout = nullptr;
