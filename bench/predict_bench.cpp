@@ -1,17 +1,20 @@
 // Per-keystroke cost of prediction on the built-in English list: completions
 // for a common, a rare and an unmatched prefix, the correction search for a
-// typical typo and for a long word with nothing in reach, and the edit
-// distance. Each indexed lookup runs beside the plain scan of the list it
-// replaces (the "Linear" rows), which gives the same answers. Where Hunspell
-// is available, its suggestions for the same typos (Debian's en_US) run too,
-// as the spelling reference a user would otherwise have.
+// typical typo and for a long word with nothing in reach, the engine's
+// decision at Space, and the edit distance. Each indexed lookup runs beside
+// the plain scan of the list it replaces, which gives the same answers.
+// Where Hunspell is available, its suggestions for the same typos (Debian's
+// en_US) run too, as the spelling reference a user would otherwise have.
+//
+// Every case is timed once per pass over the whole table (each typo of a set
+// once a pass), as a user meets it, and keeps its fastest pass:
+//
+//   predict_bench [--passes N]
 //
 // Key events go to the fake platform, which only records them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,7 +39,9 @@ namespace {
 
 // ------------------------------------------------------------------ set-up
 
+using bench::Clock;
 using bench::loadEnglish;
+using bench::nsSince;
 using bench::readData;
 
 void setTyped(const char16_t* s) {
@@ -88,47 +93,42 @@ int indexedCorrection(const char16_t* w) {
     return findNearestWord(1, w, n <= 5 ? 1 : 2);
 }
 
-// --------------------------------------------------------------- benchmarks
+// ------------------------------------------------------------------ cases
 
-const char16_t* const PREFIXES[] = {u"th", u"xyl", u"qzx"}; // common, rare, no match
+std::string narrow(const char16_t* w) { return std::string(w, w + u16len(w)); }
 
-void BM_Suggest(benchmark::State& state) {
-    loadEnglish();
-    const char16_t* p = PREFIXES[state.range(0)];
-    setTyped(p);
-    for (auto _ : state) {
+// The completions for p (after the word `after`, or none): their update alone.
+bench::TimedInput suggest(const char16_t* p, const char16_t* after = nullptr) {
+    return [=](size_t) {
+        setTyped(p);
+        if (after) typedWord.previousWordIndex = findExactWord(1, after);
+        const Clock::time_point t0 = Clock::now();
         updateSuggestions();
+        const double ns = nsSince(t0);
         benchmark::DoNotOptimize(suggestions.suggestionTexts[0][0]);
-    }
-    state.SetLabel(std::string(p, p + u16len(p)));
+        return ns;
+    };
 }
-BENCHMARK(BM_Suggest)->DenseRange(0, 2);
 
-// After "the", the word with the most followers: the completions look
-// through up to MAX_SUGGESTED_SUCCESSORS of them first.
-const char16_t* const AFTER_THE[] = {u"s", u"th", u"qzx"};
-
-void BM_SuggestAfterThe(benchmark::State& state) {
-    loadEnglish();
-    const char16_t* p = AFTER_THE[state.range(0)];
-    setTyped(p);
-    typedWord.previousWordIndex = findExactWord(1, u"the");
-    for (auto _ : state) {
-        updateSuggestions();
-        benchmark::DoNotOptimize(suggestions.suggestionTexts[0][0]);
-    }
-    state.SetLabel("the " + std::string(p, p + u16len(p)));
+bench::TimedInput suggestLinear(const char16_t* p) {
+    return [=](size_t) {
+        int32_t out[3];
+        const Clock::time_point t0 = Clock::now();
+        benchmark::DoNotOptimize(linearCompletions(p, u16len(p), out));
+        return nsSince(t0);
+    };
 }
-BENCHMARK(BM_SuggestAfterThe)->DenseRange(0, 2);
 
-void BM_SuggestLinear(benchmark::State& state) {
-    loadEnglish();
-    const char16_t* p = PREFIXES[state.range(0)];
-    int32_t out[3];
-    for (auto _ : state) benchmark::DoNotOptimize(linearCompletions(p, u16len(p), out));
-    state.SetLabel(std::string(p, p + u16len(p)));
+// A typo of the set (`typos`) or the one word w, corrected by `correct`.
+bench::TimedInput correction(int (*correct)(const char16_t*), const std::vector<std::u16string>* typos,
+                             const char16_t* w = nullptr) {
+    return [=](size_t i) {
+        const char16_t* word = typos ? (*typos)[i].c_str() : w;
+        const Clock::time_point t0 = Clock::now();
+        benchmark::DoNotOptimize(correct(word));
+        return nsSince(t0);
+    };
 }
-BENCHMARK(BM_SuggestLinear)->DenseRange(0, 2);
 
 // A typical typo, a long word that has no word within two edits, a
 // mid-length one with none (most of the list is of a length in its reach),
@@ -136,79 +136,67 @@ BENCHMARK(BM_SuggestLinear)->DenseRange(0, 2);
 // looks for the slowest words.
 const char16_t* const CORRECTIONS[] = {u"recieve", u"qwertyuiopasdf", u"sterentian", u"sheses"};
 
-void BM_Correction(benchmark::State& state) {
-    loadEnglish();
-    const char16_t* w = CORRECTIONS[state.range(0)];
-    int r = indexedCorrection(w);
-    for (auto _ : state) benchmark::DoNotOptimize(indexedCorrection(w));
-    state.SetLabel(std::string(w, w + u16len(w)) + " -> " +
-                   (r >= 0 ? std::string(wordLists[1].word(r), wordLists[1].word(r) + u16len(wordLists[1].word(r)))
-                           : std::string("none")));
-}
-BENCHMARK(BM_Correction)->DenseRange(0, 3);
-
-void BM_CorrectionLinear(benchmark::State& state) {
-    loadEnglish();
-    const char16_t* w = CORRECTIONS[state.range(0)];
-    for (auto _ : state) benchmark::DoNotOptimize(linearCorrection(w));
-    state.SetLabel(std::string(w, w + u16len(w)));
-}
-BENCHMARK(BM_CorrectionLinear)->DenseRange(0, 3);
-
-// The engine's whole decision at Space: guards, search, the new word and
-// its suggestions, the undo record.
-void BM_AutocorrectWord(benchmark::State& state) {
-    loadEnglish();
-    for (auto _ : state) {
-        setTyped(u"recieve");
-        TypingDecision d;
-        benchmark::DoNotOptimize(autocorrectWord(1, &d));
+std::vector<bench::PassRow> cases(const std::vector<std::u16string>& typos) {
+    std::vector<bench::PassRow> rows;
+    for (const char16_t* p : {u"th", u"xyl", u"qzx"}) // common, rare, no match
+        rows.push_back({"suggestions \"" + narrow(p) + "\"", {suggest(p), suggestLinear(p)}});
+    // After "the", the word with the most followers: the completions look
+    // through up to MAX_SUGGESTED_SUCCESSORS of them first.
+    for (const char16_t* p : {u"s", u"th", u"qzx"})
+        rows.push_back({"suggestions after \"the\", \"" + narrow(p) + "\"", {suggest(p, u"the")}});
+    for (const char16_t* w : CORRECTIONS) {
+        const int r = indexedCorrection(w);
+        rows.push_back({"correcting " + narrow(w) + " -> " + (r >= 0 ? narrow(wordLists[1].word(r)) : "none"),
+                        {correction(indexedCorrection, nullptr, w), correction(linearCorrection, nullptr, w)}});
     }
-}
-BENCHMARK(BM_AutocorrectWord);
-
-void BM_EditDistance(benchmark::State& state) {
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(editDistance(u"recieve", u"receive", 2));
-        benchmark::DoNotOptimize(editDistance(u"kitten", u"sitting", 2));
-    }
-}
-BENCHMARK(BM_EditDistance);
-
-// The same typo set through each way of correcting it; time per typo.
-void BM_TypoSet(benchmark::State& state) {
-    loadEnglish();
-    auto typos = typoSet();
-    for (auto _ : state)
-        for (const auto& t : typos) {
-            int r = state.range(0) == 0 ? indexedCorrection(t.c_str()) : linearCorrection(t.c_str());
-            benchmark::DoNotOptimize(r);
-        }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(typos.size()));
-    state.SetLabel(state.range(0) == 0 ? "index" : "linear");
-}
-BENCHMARK(BM_TypoSet)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
+    rows.push_back({std::to_string(typos.size()) + " typos, per typo",
+                    {correction(indexedCorrection, &typos), correction(linearCorrection, &typos)},
+                    typos.size()});
+    // The engine's whole decision at Space: guards, search, the new word in
+    // the record, the undo record. A set, because the engine keeps its last
+    // decision for the same word and context (the pause's preview made it).
+    rows.push_back({"the whole decision at Space, per typo", {[&typos](size_t i) {
+                        setTyped(typos[i].c_str());
+                        discardAutocorrectUndo();
+                        TypingDecision d;
+                        const Clock::time_point t0 = Clock::now();
+                        benchmark::DoNotOptimize(autocorrectWord(1, &d));
+                        return nsSince(t0);
+                    }},
+                    typos.size()});
+    rows.push_back({"edit distance, two pairs", {[](size_t) {
+                        const Clock::time_point t0 = Clock::now();
+                        benchmark::DoNotOptimize(editDistance(u"recieve", u"receive", 2));
+                        benchmark::DoNotOptimize(editDistance(u"kitten", u"sitting", 2));
+                        return nsSince(t0);
+                    }}});
 #if defined(QP_HAVE_HUNSPELL)
-void BM_TypoSetHunspell(benchmark::State& state) {
-    Hunhandle* h = Hunspell_create("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic");
-    auto typos = typoSet();
-    std::vector<std::string> narrow;
-    for (const auto& t : typos) narrow.emplace_back(t.begin(), t.end());
-    for (auto _ : state)
-        for (const auto& t : narrow) {
-            char** list = nullptr;
-            int n = Hunspell_suggest(h, &list, t.c_str());
-            benchmark::DoNotOptimize(n);
-            Hunspell_free_list(h, &list, n);
-        }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(narrow.size()));
-    state.SetLabel("hunspell suggest, en_US");
-    Hunspell_destroy(h);
-}
-BENCHMARK(BM_TypoSetHunspell)->Unit(benchmark::kMillisecond);
+    static Hunhandle* h = Hunspell_create("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic");
+    static std::vector<std::string> narrowed;
+    for (const auto& t : typos) narrowed.emplace_back(t.begin(), t.end());
+    rows.push_back({"the same typos through Hunspell's suggest (en_US), per typo", {[](size_t i) {
+                        char** list = nullptr;
+                        const Clock::time_point t0 = Clock::now();
+                        const int n = Hunspell_suggest(h, &list, narrowed[i].c_str());
+                        const double ns = nsSince(t0);
+                        Hunspell_free_list(h, &list, n);
+                        return ns;
+                    }},
+                    narrowed.size()});
 #endif
+    return rows;
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const int passes = bench::passesArgument(argc, argv, 21);
+    loadEnglish();
+    const std::vector<std::u16string> typos = typoSet();
+    // The decision at Space is timed where it corrects.
+    setTyped(u"recieve");
+    if (!bench::typedWordCorrected("predict_bench")) return 1;
+    const std::vector<bench::PassRow> rows = cases(typos);
+    bench::printPassTable(rows, bench::fastestOfPasses(rows, passes), passes, "Quillpane", "plain scan");
+    return 0;
+}
