@@ -6,10 +6,14 @@
 // tables are filled so that the keystrokes measured meet the most work: every
 // learned word shares the typed prefix's first letter and the previous word
 // has the most followers the completions look at.
+//
+// Every case is timed once per pass over the whole table, as a user meets it,
+// and keeps its fastest pass; each pass starts from the full file:
+//
+//   learned_bench [--passes N]
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,9 @@
 #include "tests/fake/fake.h"
 
 namespace {
+
+using bench::Clock;
+using bench::nsSince;
 
 // The English list with its word index and its deletion index both built.
 void loadEnglish() {
@@ -60,91 +67,100 @@ void fillLearned() {
     fullFile = serializeLearnedWords(1);
 }
 
+// What the user typed before the keystroke measured: "the" and a Space.
 void setUp(bool learned) {
-    static bool filled = false;
-    if (learned && !filled) {
-        fillLearned();
-        filled = true;
-    }
-    loadEnglish();
     engineSettings.learn = learned;
     resetTypedWord();
-    if (learned) readLearnedWords(1, fullFile.data(), fullFile.size());
     type(u"the");
 }
 
-const char* label(bool learned) { return learned ? "learned data full" : "no learned data"; }
-
-void BM_LetterSuggestions(benchmark::State& state) {
-    setUp(state.range(0) != 0);
-    for (auto _ : state) {
-        typedWord.typedLength = 0;
+// The keystroke: the letters after "the" shown at once, the update alone.
+bench::TimedInput letterSuggestions(bool learned) {
+    return [=](size_t) {
+        setUp(learned);
+        const Clock::time_point t0 = Clock::now();
         feedTypedText(u"th");
+        const double ns = nsSince(t0);
         benchmark::DoNotOptimize(suggestions.suggestionTexts[0][0]);
-    }
-    state.SetLabel(label(state.range(0) != 0));
+        return ns;
+    };
 }
-BENCHMARK(BM_LetterSuggestions)->Arg(0)->Arg(1);
 
-// Typo, correction, the word end's learning, the next word's suggestions.
-void BM_SpaceAfterATypo(benchmark::State& state) {
-    setUp(state.range(0) != 0);
-    for (auto _ : state) {
-        feedTypedText(u"recieve");
-        TypingDecision d;
-        benchmark::DoNotOptimize(autocorrectWord(1, &d));
-        feedTypedChar(u' ');
-        discardAutocorrectUndo();
-        benchmark::DoNotOptimize(suggestions.suggestionTexts[0][0]);
-    }
-    state.SetLabel(label(state.range(0) != 0));
+// The Space after w (typed before, untimed): the correction, the word end's
+// learning, the next word's suggestions.
+double spaceAfter(const char16_t* w) {
+    feedTypedText(w);
+    const Clock::time_point t0 = Clock::now();
+    TypingDecision d;
+    benchmark::DoNotOptimize(autocorrectWord(1, &d));
+    feedTypedChar(u' ');
+    const double ns = nsSince(t0);
+    benchmark::DoNotOptimize(suggestions.suggestionTexts[0][0]);
+    discardAutocorrectUndo();
+    return ns;
 }
-BENCHMARK(BM_SpaceAfterATypo)->Arg(0)->Arg(1);
+
+bench::TimedInput spaceAfterATypo(bool learned) {
+    return [=](size_t) {
+        setUp(learned);
+        return spaceAfter(u"recieve");
+    };
+}
 
 // A word the full tables do not hold: the weakest word and its pairs go.
-void BM_SpaceAfterANewWord(benchmark::State& state) {
-    setUp(state.range(0) != 0);
-    int i = 0;
-    for (auto _ : state) {
-        const std::u16string w = made(LEARNED_WORD_CAPACITY + i++ % 10000);
-        feedTypedText(w.c_str());
-        TypingDecision d;
-        benchmark::DoNotOptimize(autocorrectWord(1, &d));
-        feedTypedChar(u' ');
-        benchmark::DoNotOptimize(suggestions.suggestionTexts[0][0]);
-    }
-    state.SetLabel(label(state.range(0) != 0));
+// Each time another, so that the engine's last decision does not answer.
+bench::TimedInput spaceAfterANewWord(bool learned) {
+    return [=](size_t) {
+        static int fresh = 0;
+        setUp(learned);
+        return spaceAfter(made(LEARNED_WORD_CAPACITY + fresh++ % 10000).c_str());
+    };
 }
-BENCHMARK(BM_SpaceAfterANewWord)->Arg(0)->Arg(1);
 
-void BM_ReadFullFile(benchmark::State& state) {
-    setUp(true);
-    for (auto _ : state) benchmark::DoNotOptimize(readLearnedWords(1, fullFile.data(), fullFile.size()));
-    state.counters["file_bytes"] = double(fullFile.size());
-    state.counters["table_bytes"] = double(sizeof(LearnedTables));
+double readFullFile(size_t) {
+    const Clock::time_point t0 = Clock::now();
+    benchmark::DoNotOptimize(readLearnedWords(1, fullFile.data(), fullFile.size()));
+    return nsSince(t0);
 }
-BENCHMARK(BM_ReadFullFile)->Unit(benchmark::kMicrosecond);
 
-void BM_WriteFullFile(benchmark::State& state) {
-    setUp(true);
-    for (auto _ : state) benchmark::DoNotOptimize(serializeLearnedWords(1).size());
+double writeFullFile(size_t) {
+    const Clock::time_point t0 = Clock::now();
+    benchmark::DoNotOptimize(serializeLearnedWords(1).size());
+    return nsSince(t0);
 }
-BENCHMARK(BM_WriteFullFile)->Unit(benchmark::kMicrosecond);
 
 // A save's merge at the full size: the file read again and what this
 // keyboard learned since (a word end) added to it.
-void BM_MergeFullFile(benchmark::State& state) {
+double mergeFullFile(size_t) {
+    readLearnedWords(1, fullFile.data(), fullFile.size());
     setUp(true);
-    for (auto _ : state) {
-        state.PauseTiming();
-        readLearnedWords(1, fullFile.data(), fullFile.size());
-        type(made(3));
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(mergeLearnedWords(1, fullFile.data(), fullFile.size(), fullFile.data(), fullFile.size()));
-    }
+    type(made(3));
+    const Clock::time_point t0 = Clock::now();
+    benchmark::DoNotOptimize(mergeLearnedWords(1, fullFile.data(), fullFile.size(), fullFile.data(), fullFile.size()));
+    return nsSince(t0);
 }
-BENCHMARK(BM_MergeFullFile)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const int passes = bench::passesArgument(argc, argv, 21);
+    fillLearned();
+    setUp(true);
+    feedTypedText(u"recieve");
+    if (!bench::typedWordCorrected("learned_bench")) return 1;
+    const std::string bytes = std::to_string(fullFile.size()) + " bytes";
+    const std::vector<bench::PassRow> rows = {
+        {"a letter's suggestions (\"th\" after \"the\")", {letterSuggestions(false), letterSuggestions(true)}},
+        {"Space after a typo (recieve)", {spaceAfterATypo(false), spaceAfterATypo(true)}},
+        {"Space after a word new to the full tables", {spaceAfterANewWord(false), spaceAfterANewWord(true)}},
+        {"reading the full file (" + bytes + ")", {{}, readFullFile}},
+        {"writing it", {{}, writeFullFile}},
+        {"a save's merge of the file read again", {{}, mergeFullFile}},
+    };
+    // Every pass starts from the full tables.
+    const auto full = [] { readLearnedWords(1, fullFile.data(), fullFile.size()); };
+    bench::printPassTable(rows, bench::fastestOfPasses(rows, passes, full), passes, "no learned data",
+                          "learned data full");
+    std::printf("tables of one language: %zu bytes\n", sizeof(LearnedTables));
+    return 0;
+}
