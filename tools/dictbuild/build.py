@@ -858,6 +858,9 @@ ID_NAME_COUNT = 6     # names, places and calendar words no source counted
 ID_COLLOQUIAL_SHARE = 0.2    # a colloquial form's count against its standard word's
 ID_ABBREVIATION_SHARE = 0.05   # a chat abbreviation's
 ID_IN_SHARE = 0.05   # a colloquial -in form against its -kan or -i form
+ID_TWEET_WORD_USES = 20  # tweet uses that give a listed word of three letters or more the tweets' count
+ID_TWEET_WORD_JUMP = 4   # ...when that is at most this many times the lists' count
+ID_TWEET_FORMAL_SHARE = 0.5  # ...and the tweets use it at least this share as often as the formal texts
 SUBTITLE_FREE_RANK = 3000   # subtitle words this frequent may skip the spelling check
 ROMANISED = re.compile(r"eo|eu|yeo|hy[eou]|byu|chul|joon|tae|qing|hwa|kyu")
 ID_SCRAPS = {"ltu", "lni", "mmm", "hah", "aigoo", "oppa"}
@@ -1302,6 +1305,26 @@ def indonesian(src, out, report):
                     in_forms[form] = max(in_forms.get(form, 0), m)
     scores.update(in_forms)
     report["id_in_forms_added"] = len(in_forms)
+    # Chat's own frequencies: the subtitles and the formal texts rank many
+    # words of everyday chat (saya, selalu, rasanya, mikir, pacar) below their
+    # use, so a listed word the tweets use often counts its share of them.
+    # A word the tweets use far more than the lists say is mostly a chat
+    # spelling (gw, udah, kalo, tp) already counted by its standard word:
+    # lifted, it drew slips and regional words to it as their correction.
+    # Nor is a word of the formal texts (kepada, maka, bangsa) chat's.
+    tweet_chains = []
+    for _, ind, _ in tweets(src, ("train", "valid")):
+        tweet_chains.extend(chains(chat_line(ind)))
+    tweet_uses = Counter(w for c in tweet_chains for w in c)
+    tweet_total = sum(tweet_uses.values())
+    lifted = 0
+    for w, n in sorted(tweet_uses.items()):
+        est = int(1e8 * n / tweet_total)
+        if n >= ID_TWEET_WORD_USES and len(w) >= 3 and w in scores and scores[w] < est <= ID_TWEET_WORD_JUMP * scores[w] \
+                and n / tweet_total >= ID_TWEET_FORMAL_SHARE * text[w] / total:
+            scores[w] = est
+            lifted += 1
+    report["id_tweet_words_lifted"] = lifted
     # Regional words: the frequent ones in the list just above the unseen
     # stems, so that they are known and offered only where nothing likelier
     # is; the rarer ones among the known spellings, never offered.
@@ -1362,9 +1385,6 @@ def indonesian(src, out, report):
     # Conversational pairs: the tweets' Indonesian, weighed above the formal
     # running text; and the pairs that follow a regional word in its own
     # language's texts (piye kabare), so that it is offered where one asks.
-    tweet_chains = []
-    for _, ind, _ in tweets(src, ("train", "valid")):
-        tweet_chains.extend(chains(chat_line(ind)))
     report["id_tweet_tokens"] = sum(len(c) for c in tweet_chains)
     # (following the rare words of the list, after the pairs the other texts
     # give them: put first, they cost the formal dev texts 0.1-0.3 points)
