@@ -418,10 +418,12 @@ def write_known(path, entries):
 
 def build_bigrams(chain_list, index, aliases=None, appended=()):
     """aliases: {form index: standard word index}. A form that the text never
-    has before another word takes its standard word's followers. (Following
-    what precedes the standard word too, at the form's share, cost next-word
-    hits on the dev texts.) appended: chains whose pairs come after all of
-    chain_list's for the same word, in their own order."""
+    has before another word takes its standard word's followers, and one that
+    it has there takes them after its own (few tweets show all that follows
+    gak or udah). (Following what precedes the standard word too, at the
+    form's share, cost next-word hits on the dev texts.) appended: chains
+    whose pairs come after all of chain_list's for the same word, in their
+    own order."""
     pairs = Counter()
     for ch in chain_list:
         for a, b in zip(ch, ch[1:]):
@@ -455,11 +457,16 @@ def build_bigrams(chain_list, index, aliases=None, appended=()):
     later_by_prev = defaultdict(list)
     for (a, b), n in later.items():
         later_by_prev[a].append((n, b))
+    aliases = aliases or {}
+    borrowing = {f for f, st in aliases.items() if st in by_prev}
     records = []
-    for a in sorted(set(by_prev) | set(later_by_prev)):
+    for a in sorted(set(by_prev) | set(later_by_prev) | borrowing):
         # most frequent follower first; a tie goes to the more frequent word
         best = sorted(by_prev.get(a, []), key=lambda nb: (-nb[0], nb[1]))
         best += sorted(later_by_prev.get(a, []), key=lambda nb: (-nb[0], nb[1]))
+        if a in borrowing and a in has_own:
+            have = {b for _, b in best}
+            best += [nb for nb in sorted(by_prev[aliases[a]], key=lambda nb: (-nb[0], nb[1])) if nb[1] not in have]
         records.extend((a, b) for _, b in best[:MAX_FOLLOWERS])
     assert all(a <= 59999 and b <= 59999 for a, b in records)
     return b"".join(struct.pack("<HH", a, b) for a, b in records), len(pairs)
