@@ -6,7 +6,8 @@
 // user passed over while typing this word are remembered. Completions are the
 // words with the typed prefix that usually follow the previous word, then
 // the most frequent words with it (found through the word index,
-// predict/index.h), three in all, none of them passed over.
+// predict/index.h), three in all, none of them passed over; in Indonesian a
+// listed word's possessive form fills a slot left once its ending is begun.
 #include "predict/suggest.h"
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "predict/correction.h"
 #include "predict/index.h"
 #include "predict/known.h"
+#include "predict/languages.h"
 #include "predict/langweight.h"
 #include "predict/learned.h"
 #include "predict/offensive.h"
@@ -278,6 +280,40 @@ void notePassedOver(char16_t c) {
     }
 }
 
+// A listed word typed in full and the start of a possessive or -lah after it
+// (duitn, pelayanann, rumahk): the word with its ending (duitnya) takes a
+// slot the completions left (after them, even those passed over). The lists
+// leave such forms out, as autocorrect knows them from their stem, so no
+// completion would offer them.
+static bool offerPossessives(const char16_t* prefix, int n, const float* weights) {
+    static const char16_t* const endings[] = {u"nya", u"ku", u"mu", u"lah"};
+    constexpr int SHORTEST_STEM = 3;
+    int32_t filled = 0;
+    while (filled < SUGGESTION_COUNT && suggestions.suggestionTexts[filled][0]) ++filled;
+    bool offered = false;
+    for (int l = 0; l < languageCount && filled < SUGGESTION_COUNT; ++l) {
+        if (!languageRules(l).affixes || weights[l] < PICKED_LANGUAGE || !isWordListUsable(l)) continue;
+        for (const char16_t* ending : endings) {
+            const int length = u16len(ending);
+            for (int k = 1; k <= length && k < n && filled < SUGGESTION_COUNT; ++k) {
+                const int stem = n - k;
+                if (stem < SHORTEST_STEM || stem + length >= WORD_SLOT_UNITS || !beginsWith(prefix + stem, ending, k))
+                    continue;
+                char16_t word[WORD_SLOT_UNITS];
+                u16copy(word, stem + 1, prefix);
+                if (findExactWord(l, word) < 0) continue;
+                u16copy(word + stem, WORD_SLOT_UNITS - stem, ending);
+                bool twice = false;
+                for (int32_t s = 0; s < filled && !twice; ++s) twice = u16eq(suggestions.suggestionTexts[s], word);
+                if (twice) continue;
+                u16copy(suggestions.suggestionTexts[filled++], WORD_SLOT_UNITS, word);
+                offered = true;
+            }
+        }
+    }
+    return offered;
+}
+
 static void makeBuiltInSuggestions() {
     for (auto& slot : suggestions.suggestionTexts) slot[0] = 0;
     suggestions.unknownWord = false;
@@ -354,6 +390,7 @@ static void makeBuiltInSuggestions() {
                                               picks[l].words);
     }
     mergePicks(picks, weights);
+    if (offerPossessives(prefix, n, weights)) any = true;
     // A single unknown character is not flagged.
     if (typedWord.typedLength >= 2 && !any) suggestions.unknownWord = true;
 }

@@ -202,6 +202,47 @@ TEST_F(SuggestTest, UnknownWordIsMarkedFromTwoCharacters) {
     }
 }
 
+// The lists hold no possessive forms (autocorrect knows them from their
+// stem), so once a listed word is typed with the start of one the form is
+// offered in the slots the completions leave, as any completion is.
+TEST_F(SuggestTest, AListedWordWithTheStartOfAPossessiveOffersThatForm) {
+    app.language = 0;
+    loadTestWords(0, "duit\nduta\nrumah\nrumahan\nmu\nkamu\n");
+    struct Case { const char16_t* typed; Slots expected; };
+    const Case cases[] = {
+        {u"duitn",   {u"duitnya", u"", u""}},
+        {u"duitny",  {u"duitnya", u"", u""}},
+        {u"rumahk",  {u"rumahku", u"", u""}},
+        {u"rumahl",  {u"rumahlah", u"", u""}},
+        {u"rumaha",  {u"rumahan", u"", u""}},
+        {u"rumahm",  {u"rumahmu", u"", u""}},
+        {u"Duitn",   {u"Duitnya", u"", u""}},  // with the typed capital
+        {u"mun",     {u"", u"", u""}},        // a stem of three letters or more
+        {u"dutn",    {u"", u"", u""}},        // dut is no listed word
+    };
+    for (const Case& c : cases) {
+        resetTypedWord();
+        refreshSuggestions();
+        typeText(c.typed);
+        EXPECT_EQ(slots(), c.expected) << std::string(c.typed, c.typed + u16len(c.typed));
+        EXPECT_EQ(suggestions.unknownWord, c.expected[0].empty());
+    }
+    // After the completions, even those passed over.
+    loadTestWords(0, "duit\nduitnyaman\n");
+    resetTypedWord();
+    typeLetters(u"duitn");
+    EXPECT_EQ(slots(), (Slots{u"duitnyaman", u"duitnya", u""}));
+    typeLetters(u"y");
+    EXPECT_EQ(slots(), (Slots{u"duitnyaman", u"duitnya", u""}));
+    // English words take no Indonesian endings.
+    app.language = 1;
+    loadTestWords(1, "then\n");
+    resetTypedWord();
+    refreshSuggestions();
+    typeText(u"thenn");
+    EXPECT_EQ(slots(), (Slots{u"", u"", u""}));
+}
+
 TEST_F(SuggestTest, AcceptingTheUnknownWordTypesASpace) {
     app.learnEnabled = 0; // a kept word would be known the second time (learned_test.cpp)
     loadTestWords(1, TH_WORDS);
