@@ -18,7 +18,8 @@
 // suggestion accepted as soon as it offers the intended word, and
 // Space otherwise. Typo mode reads "typo<TAB>intended" lines, types each typo
 // (within a sentence) and a Space, and sorts the outcome: fixed, another
-// word, or left alone; --show lists those not fixed. A text whose output
+// word, or left alone; --show lists those not fixed (with a text, each
+// changed word, its language as the figures count it). A text whose output
 // does not have its number of words is an error (exit status 3), not figures.
 // The defaults are the built-in data files and the development texts under
 // data/ (the known spellings data/known_LANG.bin when there is one; --known
@@ -415,9 +416,12 @@ int evaluateText(const std::u16string& text) {
         for (char16_t c : meant) anyUpper = anyUpper || isAsciiUpper(c);
         if (!anyUpper) ++changedLower;
         if (isAsciiUpper(meant[0])) ++changedCapital;
-        if (showChanges)
-            std::fprintf(stderr, "%s %s %s\n", how, std::string(meant.begin(), meant.end()).c_str(),
-                         std::string(made.begin(), made.end()).c_str());
+        if (showChanges) {
+            const int l = languageOfWord(meant);
+            std::fprintf(stderr, "%s %s %s (%s)\n", how, std::string(meant.begin(), meant.end()).c_str(),
+                         std::string(made.begin(), made.end()).c_str(),
+                         l < languageCount ? languageTable[l].code : "other");
+        }
     };
     auto isCheckedWord = [&](const std::u16string& w) {
         std::u16string folded = w;
