@@ -4,7 +4,8 @@
 // then a suffix, each optional, and at most one prefix from the table below
 // (the table holds the usual stacks, memper-, diper-, keber-, as prefixes of
 // their own). The prefix must take the suffix found (meN- takes -kan and -i,
-// never -an; ke- comes only with -an), and meN- and peN- meet the stem the
+// never -an; ke- comes only with -an, or alone as chat's ter-: kebaca,
+// kehapus, on a stem past three letters), and meN- and peN- meet the stem the
 // way the language sounds them: the nasal takes the place of a first k, p, t
 // or s (menulis from tulis, memukul from pukul, mengirim from kirim, menyapu
 // from sapu) and is left out before l, m, n, r, w, y (melihat); chat writes
@@ -57,6 +58,7 @@ const Prefix prefixes[] = {
     {u"ku",     NO_SUFFIX | KAN | I,       PLAIN,          false},
     {u"di",     NO_SUFFIX | KAN | I | IN,  PLAIN,          true},
     {u"ke",     AN,                        PLAIN,          true},
+    {u"ke",     NO_SUFFIX,                 PLAIN,          false}, // chat's ter- (kebaca, kehapus)
     {u"se",     NO_SUFFIX,                 PLAIN,          false},
     {u"me",     NO_SUFFIX | KAN | I | IN,  NASAL,          true},
     {u"",       NO_SUFFIX | IN,            NASAL,          true},  // the colloquial nasal alone: nulis, ngomel

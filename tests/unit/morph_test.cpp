@@ -71,6 +71,8 @@ TEST_F(MorphTest, RegularFormsOfAListedStem) {
         {u"nulis",         u"tulis",     true},
         {u"diingetin",     u"inget",     true},
         {u"ngerayain",     u"raya",      true},
+        {u"kebaca",        u"baca",      true},  // ke- alone for ter-
+        {u"kebuangnya",    u"buang",     true},
     };
     for (const Case& c : cases) {
         bool affixed = !c.affixed;
@@ -84,7 +86,8 @@ TEST_F(MorphTest, FormsTheLanguageDoesNotMake) {
         u"baca",        // a bare stem is no form
         u"menulisan",   // meN- never takes -an
         u"membacaan",
-        u"kebaca",      // ke- comes only with -an
+        u"kebacakan",   // ke- takes no other suffix
+        u"keacu",       // ...nor alone a stem of three letters
         u"peambil",     // no nasal where one belongs
         u"mebaca",
         u"mentulis",    // t kept before a vowel
