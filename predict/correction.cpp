@@ -37,6 +37,7 @@ constexpr float SOUNDS_NEAR = 1.5f;       // a word found by its sound this near
 constexpr float SOUNDS_APART = 1.5f;      // ...adds this to a word within reach of other sounds
 constexpr float TWO_LIKELY_SLIPS = 6.5f;  // the most slip cost an Indonesian correction takes
 constexpr int32_t FREQUENT_ENGLISH_WORDS = 20000; // English words left alone in Indonesian text
+constexpr int32_t MIXED_IN_SPELLING_FROM = 6; // units of the shortest known spelling of a language mixed in kept
 // Both languages at once (predict/langweight.h):
 constexpr float LIKELY_LANGUAGE = 0.5f;     // a word a language this likely knows is left alone
 constexpr float CORRECTING_LANGUAGE = 0.5f; // a correction may go to a word of a language this likely
@@ -128,6 +129,18 @@ bool isFrequentEnglishWord(const char16_t* folded) {
     if (mixedIn < 0 || !isWordListUsable(mixedIn)) return false;
     const int32_t found = findExactWord(mixedIn, folded);
     return found >= 0 && (found < FREQUENT_ENGLISH_WORDS || engineSettings.mixed);
+}
+
+// A spelling the language mixed in accepts and its list lacks (meetup,
+// hashtag, webinar, playlist: the English list comes from subtitles) is as
+// often what Indonesian chat borrows: with both languages at once one of six
+// letters or more is meant as typed, its correction only offered. A shorter
+// one is too often where an Indonesian slip lands (peris for persis).
+bool isMixedInSpelling(const char16_t* folded, int n) {
+    if (!engineSettings.mixed || n < MIXED_IN_SPELLING_FROM) return false;
+    const int mixedIn = languageByCode(languageRules(engineSettings.language).mixedIn);
+    return mixedIn >= 0 && isWordListUsable(mixedIn) &&
+           findKnownSpelling(mixedIn, folded, n) == KnownSpelling::AnyCase;
 }
 
 // A correction two edits away in Indonesian must be two likely slips: the
@@ -411,6 +424,7 @@ CorrectionDecision decide() {
     float keepCost = TYPO_COST_UNREACHABLE;
     if (capital && !ownCapital && (isKnownWord(main, w, n, true) || isNameOfEitherList(w)))
         keepCost = KEEP_NAME;
+    if (mixed && isMixedInSpelling(w, n)) keepCost = 0;
     if (mixed)
         for (int l = 0; l < languageCount; ++l) {
             if (l == main || !isWordListUsable(l)) continue;

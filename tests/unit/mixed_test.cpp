@@ -186,6 +186,7 @@ TEST_F(MixedTest, IndonesianChatWithEnglishAndItsOwnFormsArrivesAsTyped) {
         u"wkwkwk ",                   // laughter
         u"anak2 ",                    // the chat 2
         u"mau repost ",               // a rare word of the English list
+        u"udah kebaca kehapus ",      // chat's ke- for ter-
     };
     for (const char16_t* text : texts) {
         SCOPED_TRACE(std::string(text, text + u16len(text)));
@@ -195,6 +196,32 @@ TEST_F(MixedTest, IndonesianChatWithEnglishAndItsOwnFormsArrivesAsTyped) {
         type(text);
         EXPECT_EQ(sent(), text);
     }
+}
+
+TEST_F(MixedTest, AnEnglishSpellingTheListLacksIsKeptUnlessShortEnoughForASlip) {
+    // meetup: a spelling the English dictionaries accept and no list holds,
+    // two edits from menutup; peris, a slip of persis, is an English one too.
+    app.language = 0;
+    app.autoCapsEnabled = 0;
+    struct Case { const char16_t* text; const char16_t* sent; };
+    const Case cases[] = {
+        {u"waktunya buat meetup ", u"waktunya buat meetup "},
+        {u"sama aja peris ", u"sama aja persis "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text, c.text + u16len(c.text)));
+        fake::keyEvents.clear();
+        resetTypedWord();
+        resetSentenceLanguages();
+        type(c.text);
+        EXPECT_EQ(sent(), c.sent);
+    }
+    // Its correction is still offered.
+    fake::keyEvents.clear();
+    resetTypedWord();
+    resetSentenceLanguages();
+    type(u"buat meetup");
+    EXPECT_EQ(decideCorrection().kind, CorrectionDecision::Offer);
 }
 
 TEST_F(MixedTest, WhereTheLanguagesDisagreeTheContextDecides) {
