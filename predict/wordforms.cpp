@@ -10,6 +10,7 @@ constexpr int32_t MIN_STEM = 3;       // a foreign stem of fewer letters makes t
 constexpr int32_t MIN_HALF = 2;       // the shorter half of a reduplication
 constexpr int32_t MAX_HELD_RUNS = 3;  // runs of a held letter tried (2^runs forms)
 constexpr int32_t DOUBLED_LAST_MOST = 5; // the longest word whose doubled last letter is emphasis
+constexpr int32_t LAST_SYLLABLE_E_MOST = 7; // the longest word whose last syllable's e may stand for a
 
 bool equalUnits(const char16_t* a, const char16_t* b, int32_t n) {
     for (int32_t i = 0; i < n; ++i)
@@ -139,6 +140,17 @@ bool isRegionalSpelling(const char16_t* w, int32_t n, KnownWordTest known, void*
     u16copy(form, n, w); // all but the last unit
     // ituh, inih: a final h after a vowel.
     if (w[n - 1] == u'h' && vowel(w[n - 2]) && known(form, n - 1, context)) return true;
+    // pinjem, sanget, dicatet: Jakarta's e for the a of a closed last
+    // syllable, after one of its own. A longer word's e is as often a slip of
+    // one vowel for another (mementingken).
+    const int32_t at = n - (w[n - 2] == u'n' && w[n - 1] == u'g' ? 3 : 2);
+    bool syllableBefore = false;
+    for (int32_t i = 0; i + 1 < at; ++i) syllableBefore = syllableBefore || vowel(w[i]);
+    if (n <= LAST_SYLLABLE_E_MOST && syllableBefore && w[at] == u'e' && !vowel(w[at - 1]) && !vowel(w[n - 1])) {
+        u16copy(form, n + 1, w);
+        form[at] = u'a';
+        if (known(form, n, context)) return true;
+    }
     if (w[n - 1] != u'e') return false;
     // gimane: a for the final e.
     u16copy(form, n + 1, w);

@@ -28,7 +28,9 @@ bool isRepeatedSyllable(const char16_t* w, int32_t n);
 bool isIndonesianAffixOnStem(const char16_t* w, int32_t n, KnownWordTest known, void* context);
 // A known word in the spelling of regional speech that runs through
 // Indonesian chat: a final h after a vowel (ituh, inih), Betawi's final e for
-// a (gimane, daripade), Javanese -e and -ne of "its, the" (kabare, fotone).
+// a (gimane, daripade), Jakarta's e for the a of a closed last syllable in a
+// word of seven letters at most (pinjem, sanget), Javanese -e and -ne of
+// "its, the" (kabare, fotone).
 bool isRegionalSpelling(const char16_t* w, int32_t n, KnownWordTest known, void* context);
 // An English contraction typed without its apostrophe (dont for don't,
 // youre, theyll): the apostrophe put back makes a word the test knows. The

@@ -336,7 +336,8 @@ bool inList(const char16_t* w, int32_t n, void* context) {
 
 TEST(WordForms, ChatsFormsOfKnownWords) {
     const char16_t* const words[] = {u"ya", u"banget", u"apa", u"nih", u"share", u"download", u"file", u"meeting",
-                                     u"itu", u"gimana", u"kabar", u"foto", u"don't", u"you're", u"accept", nullptr};
+                                     u"itu", u"gimana", u"kabar", u"foto", u"don't", u"you're", u"accept",
+                                     u"pinjam", u"senang", u"catat", u"mementingkan", nullptr};
     void* known = const_cast<const char16_t**>(words);
     struct Case { const char16_t* w; bool elongated, regional, affixed, contraction; };
     const Case cases[] = {
@@ -355,6 +356,11 @@ TEST(WordForms, ChatsFormsOfKnownWords) {
         {u"gimane",       false, true,  false, false},
         {u"kabare",       false, true,  false, false},
         {u"fotone",       false, true,  false, false},
+        {u"pinjem",       false, true,  false, false}, // e for the a of a closed last syllable
+        {u"seneng",       false, true,  false, false},
+        {u"catet",        false, true,  false, false},
+        {u"mementingken", false, false, false, false}, // ...in a long word as often a slip
+        {u"pinjemi",      false, false, false, false}, // ...only in the last syllable
         {u"dont",         false, false, false, true},
         {u"youre",        false, false, false, true},
     };
