@@ -321,6 +321,18 @@ bool isChatFormIn(int language, const char16_t* w, int n) {
     return false;
 }
 
+// A letter held three times or more (sooo, pleaseee, yesss) is emphasis,
+// which no slip makes: with both languages at once, a word of another
+// language so held is meant as typed however unlikely that language is here.
+bool isHeldInAnotherLanguage(const char16_t* w, int n) {
+    for (int l = 0; l < languageCount; ++l) {
+        int language = l;
+        if (l != engineSettings.language && isWordListUsable(l) && isElongatedWord(w, n, knownInLanguage, &language))
+            return true;
+    }
+    return false;
+}
+
 bool hasHyphen(const char16_t* w) {
     for (; *w; ++w)
         if (*w == u'-') return true;
@@ -407,6 +419,7 @@ CorrectionDecision decide() {
     if (looksLikeAbbreviation(main, w, n)) return d;
     if (isFrequentEnglishWord(w)) return d;
     if (isChatFormIn(main, w, n)) return d;
+    if (languagesMixed() && isHeldInAnotherLanguage(w, n)) return d;
     // Indonesian: a word of the list with a possessive or a particle
     // (rumahnya, bukulah) is spelled correctly; a stem with other affixes is
     // weighed against the correction (predict/morph.h).

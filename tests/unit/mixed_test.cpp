@@ -183,6 +183,7 @@ TEST_F(MixedTest, IndonesianChatWithEnglishAndItsOwnFormsArrivesAsTyped) {
         u"ngedownload filenya ",
         u"meeting-nya downloadin ",
         u"yaaa bangeeet ",            // letters held for emphasis
+        u"sooo excited ",             // ...in English too, however Indonesian the sentence
         u"wkwkwk ",                   // laughter
         u"anak2 ",                    // the chat 2
         u"mau repost ",               // a rare word of the English list
