@@ -322,15 +322,13 @@ bool isChatFormIn(int language, const char16_t* w, int n) {
 }
 
 // A letter held three times or more (sooo, pleaseee, yesss) is emphasis,
-// which no slip makes: with both languages at once, a word of another
-// language so held is meant as typed however unlikely that language is here.
-bool isHeldInAnotherLanguage(const char16_t* w, int n) {
-    for (int l = 0; l < languageCount; ++l) {
-        int language = l;
-        if (l != engineSettings.language && isWordListUsable(l) && isElongatedWord(w, n, knownInLanguage, &language))
-            return true;
-    }
-    return false;
+// which no slip makes: with both languages at once, a word of the language
+// mixed in so held is meant as typed however unlikely that language is here.
+// (English text has no language mixed in, and its typos hold a letter too:
+// adresss.)
+bool isHeldInMixedIn(const char16_t* w, int n) {
+    int mixedIn = languageByCode(languageRules(engineSettings.language).mixedIn);
+    return mixedIn >= 0 && isWordListUsable(mixedIn) && isElongatedWord(w, n, knownInLanguage, &mixedIn);
 }
 
 bool hasHyphen(const char16_t* w) {
@@ -419,7 +417,7 @@ CorrectionDecision decide() {
     if (looksLikeAbbreviation(main, w, n)) return d;
     if (isFrequentEnglishWord(w)) return d;
     if (isChatFormIn(main, w, n)) return d;
-    if (languagesMixed() && isHeldInAnotherLanguage(w, n)) return d;
+    if (languagesMixed() && isHeldInMixedIn(w, n)) return d;
     // Indonesian: a word of the list with a possessive or a particle
     // (rumahnya, bukulah) is spelled correctly; a stem with other affixes is
     // weighed against the correction (predict/morph.h).
