@@ -29,7 +29,7 @@ dev=$(cd "$(dirname "$0")/../../data/dev" && pwd)
 
 # text:language, and the modes each text is measured in (the README's tables)
 texts="dev_en:en dialogue_en:en informal_en:en story_en:en dev_id:id dialogue_id:id
-       informal_id:id reviews_id:id tweets_id:id regional_id:id mixed_id:id"
+       informal_id:id reviews_id:id tweets_id:id regional_id:id mixed_id:id mixed_chat_id:id"
 typos="typos_en:en misspell_en:en misspell_long_en:en misspell_check_en:en
        misspell_id:id slips_id:id slips_mixed_id:id"
 
