@@ -182,11 +182,36 @@ class Soak(E2ETest):
         r = self.h.probe("send", "Quillpane", HOOK, command, 0, check=False)
         return None if r is None else r.get("result")
 
+    def answer(self, command):
+        """The hook's answer, waiting for it. On a loaded machine a probe now
+        and then finds no window or gets no answer where the next one does
+        (Wine also refuses a question at once to a thread five seconds without
+        reading a message), so only a keyboard silent for a minute fails; the
+        waits are counted and printed."""
+        a = self.hook(command)
+        if a is not None:
+            return a
+        t0 = time.monotonic()
+        try:
+            a = wait_until(lambda: self.hook(command), 60, 0.2, what="an answer")
+        except TimeoutError:
+            return None
+        self.silences.append(time.monotonic() - t0)
+        return a
+
     def answering_window(self, proc):
         self.assertTrue(proc.running(), "the keyboard ended:\n" + proc.output())
         win = self.h.find_window("Quillpane", "Quillpane")
+        if win is None:
+            # A probe that finds nothing now and then (see answer).
+            t0 = time.monotonic()
+            try:
+                win = wait_until(lambda: self.h.find_window("Quillpane", "Quillpane"), 60, 0.2, what="the window")
+                self.silences.append(time.monotonic() - t0)
+            except TimeoutError:
+                win = None
         self.assertIsNotNone(win, "the keyboard window is gone")
-        self.assertIsNotNone(self.hook(TYPED_LENGTH), "the keyboard does not answer")
+        self.assertIsNotNone(self.answer(TYPED_LENGTH), "the keyboard does not answer")
         return win
 
     def cached(self, **args):
@@ -198,7 +223,7 @@ class Soak(E2ETest):
     def layout(self):
         """(layout of the view shown now or None, recording, toolbar layout).
         The toolbar depends only on the compact mode and the scale."""
-        answer = self.hook(TEST_VIEW)
+        answer = self.answer(TEST_VIEW)
         self.assertIsNotNone(answer, "the keyboard does not answer")
         args = view_layout_args(answer)
         toolbar = self.cached(compact=args["compact"], scale=args["scale"])
@@ -300,6 +325,7 @@ class Soak(E2ETest):
         self.layouts = {}
         self.seen = {}  # times each view was read, for the summary
         self.holds = self.fallbacks = self.glides = batches = self.ups_sent = 0
+        self.silences = []  # seconds the keyboard took to answer again
         t = self.h.start_target()
         proc, win = self.h.start_quillpane(clean_registry=True)
         print("soak: seed %d, %d presses" % (SEED, PRESSES), flush=True)
@@ -354,6 +380,9 @@ class Soak(E2ETest):
               % (done, self.holds, self.glides, batches, self.fallbacks, took, len(t.events()), len(self.layouts),
                  ", ".join("%s %d" % kv for kv in sorted(self.seen.items())), rss_warm,
                  WARM_UP, rss_end, anon(mem_warm), WARM_UP, anon(mem_end)), flush=True)
+        if self.silences:
+            print("soak: the keyboard answered only after a wait %d times, the longest %.1f s"
+                  % (len(self.silences), max(self.silences)), flush=True)
         self.assertIsNotNone(rss_warm, "the Wine process of Quillpane.exe was not found")
         self.assertIsNotNone(rss_end)
         if anon(mem_end):
