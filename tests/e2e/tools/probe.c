@@ -189,7 +189,12 @@ static int cmdSend(int argc, wchar_t **argv)
     WPARAM wp = (WPARAM)wcstoull(argv[2], NULL, 0);
     LPARAM lp = (LPARAM)wcstoll(argv[3], NULL, 0);
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(h, msg, wp, lp, SMTO_ABORTIFHUNG, 10000, &result)) return 1;
+    /* Wine at times refuses at once, as to a hung thread (five seconds
+       without reading a message), a window that answers the next question:
+       asked once more, the question waits its ten seconds. */
+    if (!SendMessageTimeoutW(h, msg, wp, lp, SMTO_ABORTIFHUNG, 10000, &result) &&
+        !SendMessageTimeoutW(h, msg, wp, lp, SMTO_NORMAL, 10000, &result))
+        return 1;
     out("result=%lld\n", (long long)(LONG_PTR)result);
     return 0;
 }
